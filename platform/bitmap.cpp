@@ -1,0 +1,109 @@
+#include "platform/bitmap.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace tav {
+
+QImage NewScenePicture(int width, int height)
+{
+    if (width <= 0 || height <= 0) return QImage();
+    QImage image(width, height, kSceneFormat);
+    if (image.isNull()) return image;
+    image.fill(0xFFFFFFFFu);
+    return image;
+}
+
+QImage NewModelPicture(int width, int height)
+{
+    if (width <= 0 || height <= 0) return QImage();
+    QImage image(width, height, kModelFormat);
+    if (image.isNull()) return image;
+    image.fill(0u);
+    return image;
+}
+
+QImage ToScenePicture(const QImage &image)
+{
+    if (image.isNull()) return QImage();
+    if (image.format() == kSceneFormat) return image;
+    if (image.format() == kModelFormat) {
+        // Keep the colour bytes as stored, as a 32-bit bitmap assignment does.
+        QImage out = image.copy();
+        out.reinterpretAsFormat(kSceneFormat);
+        for (int y = 0; y < out.height(); ++y) {
+            auto *line = reinterpret_cast<uint32_t *>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x) line[x] |= 0xFF000000u;
+        }
+        return out;
+    }
+    return image.convertToFormat(kSceneFormat);
+}
+
+QImage ToModelPicture(const QImage &image)
+{
+    if (image.isNull()) return QImage();
+    if (image.format() == kModelFormat) return image;
+    if (image.format() == kSceneFormat) return OpaqueForDisplay(image).convertToFormat(kModelFormat);
+    return image.convertToFormat(kModelFormat);
+}
+
+QImage OpaqueForDisplay(const QImage &scenePicture)
+{
+    if (scenePicture.isNull() || scenePicture.format() != kSceneFormat) return scenePicture;
+    QImage out = scenePicture.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<uint32_t *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] |= 0xFF000000u;
+    }
+    return out;
+}
+
+QImage LoadPicture(const QString &path, const char *format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoTransform(false);
+    QImage image;
+    if (!reader.read(&image)) return QImage();
+    return image;
+}
+
+QImage DecodePicture(const QByteArray &data, const char *format)
+{
+    QImage image;
+    if (!image.loadFromData(data, format)) return QImage();
+    return image;
+}
+
+namespace {
+QByteArray Encode(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0) writer.setQuality(quality);
+    if (!writer.write(image)) return QByteArray();
+    return bytes;
+}
+}  // namespace
+
+QByteArray EncodeJpeg(const QImage &image) { return Encode(OpaqueForDisplay(image), "JPG", kJpegQuality); }
+QByteArray EncodePng(const QImage &image) { return Encode(image, "PNG", -1); }
+QByteArray EncodeBmp(const QImage &image) { return Encode(OpaqueForDisplay(image), "BMP", -1); }
+
+bool SaveJpeg(const QImage &image, const QString &path)
+{
+    QImageWriter writer(path, "JPG");
+    writer.setQuality(kJpegQuality);
+    return writer.write(OpaqueForDisplay(image));
+}
+
+bool SavePng(const QImage &image, const QString &path)
+{
+    QImageWriter writer(path, "PNG");
+    return writer.write(image);
+}
+
+}  // namespace tav

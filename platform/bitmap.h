@@ -1,0 +1,49 @@
+#pragma once
+// Pictures of the system.
+//
+// Scene pictures (the photo, textures, light maps, cached renderings, the
+// scene picture) are QImage::Format_RGB32: bytes B, G, R, X in memory. Byte X
+// is never alpha: operations that blend or multiply write it as 0, and nothing
+// that paints a scene picture may read it as coverage.
+// Picture-model and angle pictures are QImage::Format_ARGB32 with real alpha.
+// Pictures are values (QImage shares its pixels implicitly): a result that
+// replaces a picture is assigned over it.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace tav {
+
+constexpr QImage::Format kSceneFormat = QImage::Format_RGB32;
+constexpr QImage::Format kModelFormat = QImage::Format_ARGB32;
+constexpr int kJpegQuality = 100;
+
+// A new scene picture of the size, every pixel white (0xFFFFFFFF); empty for
+// a size of 0 or less.
+QImage NewScenePicture(int width, int height);
+// A new picture-model picture, fully transparent.
+QImage NewModelPicture(int width, int height);
+
+// Explicit conversions. ToScenePicture keeps the colour bytes and sets byte X
+// to 0xFF (what loading a file gives); ToModelPicture treats a scene picture
+// as opaque whatever its byte X holds.
+QImage ToScenePicture(const QImage &image);
+QImage ToModelPicture(const QImage &image);
+
+// A copy whose byte X is 0xFF, for handing a scene picture to Qt painting or
+// display code that would otherwise take byte X as alpha.
+QImage OpaqueForDisplay(const QImage &scenePicture);
+
+// Reading from files and memory; a null image when the data cannot be decoded.
+// The format is guessed from the content; `format` ("JPG", "BMP", "PNG") forces it.
+QImage LoadPicture(const QString &path, const char *format = nullptr);
+QImage DecodePicture(const QByteArray &data, const char *format = nullptr);
+
+// JPEG at quality 100 (byte X ignored); false on a write error.
+bool SaveJpeg(const QImage &image, const QString &path);
+QByteArray EncodeJpeg(const QImage &image);
+bool SavePng(const QImage &image, const QString &path);
+QByteArray EncodePng(const QImage &image);
+QByteArray EncodeBmp(const QImage &image);
+
+}  // namespace tav

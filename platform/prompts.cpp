@@ -1,0 +1,158 @@
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tav {
+
+namespace {
+QtPrompts &QtInstance()
+{
+    static QtPrompts instance;
+    return instance;
+}
+Prompts *g_current = nullptr;
+
+QMessageBox::Icon ToQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString CaptionOr(const QString &caption)
+{
+    return caption.isEmpty() ? QApplication::applicationName() : caption;
+}
+}  // namespace
+
+Prompts &prompts() { return g_current ? *g_current : QtInstance(); }
+void SetPrompts(Prompts *p) { g_current = p; }
+
+void QtPrompts::Message(const QString &text, const QString &caption, Icon icon)
+{
+    QMessageBox box(ToQt(icon), CaptionOr(caption), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+Answer QtPrompts::Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon)
+{
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+    case Buttons::Ok: set = QMessageBox::Ok; break;
+    case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(ToQt(icon), CaptionOr(caption), text, set, QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+void QtPrompts::ShowError(const QString &text, const QString &caption)
+{
+    Message(text, caption, Icon::Error);
+}
+
+QString QtPrompts::ChooseFile(const FileDialogRequest &r)
+{
+    QFileDialog dialog(QApplication::activeWindow(), r.caption, r.initialPath, r.filter);
+    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString QtPrompts::ChooseFolder(const QString &caption, const QString &initial)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, initial);
+}
+
+QColor QtPrompts::ChooseColor(const QColor &initial, const QString &caption)
+{
+    return QColorDialog::getColor(initial, QApplication::activeWindow(), caption);
+}
+
+int QtPrompts::ShowModal(QDialog &form) { return form.exec(); }
+
+ScriptedPrompts::ScriptedPrompts() : previous_(g_current) { SetPrompts(this); }
+ScriptedPrompts::~ScriptedPrompts() { SetPrompts(previous_); }
+
+QStringList ScriptedPrompts::Texts() const
+{
+    QStringList out;
+    for (const auto &r : records)
+        if (r.kind == QLatin1String("message") || r.kind == QLatin1String("error") || r.kind == QLatin1String("ask"))
+            out << r.text;
+    return out;
+}
+
+void ScriptedPrompts::Message(const QString &text, const QString &caption, Icon)
+{
+    records.push_back({QStringLiteral("message"), text, caption});
+}
+
+Answer ScriptedPrompts::Ask(const QString &text, const QString &caption, Buttons buttons, Icon)
+{
+    records.push_back({QStringLiteral("ask"), text, caption});
+    if (answers.empty()) return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void ScriptedPrompts::ShowError(const QString &text, const QString &caption)
+{
+    records.push_back({QStringLiteral("error"), text, caption});
+}
+
+QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
+{
+    records.push_back({QStringLiteral("file"), request.filter, request.caption});
+    if (files.empty()) return QString();
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QString ScriptedPrompts::ChooseFolder(const QString &caption, const QString &)
+{
+    records.push_back({QStringLiteral("folder"), QString(), caption});
+    if (folders.empty()) return QString();
+    QString f = folders.front();
+    folders.pop_front();
+    return f;
+}
+
+QColor ScriptedPrompts::ChooseColor(const QColor &, const QString &caption)
+{
+    records.push_back({QStringLiteral("color"), QString(), caption});
+    if (colors.empty()) return QColor();
+    QColor c = colors.front();
+    colors.pop_front();
+    return c;
+}
+
+int ScriptedPrompts::ShowModal(QDialog &form)
+{
+    records.push_back({QStringLiteral("modal"), form.objectName(), form.windowTitle()});
+    if (modals.empty()) return QDialog::Rejected;
+    auto run = std::move(modals.front());
+    modals.pop_front();
+    return run(form);
+}
+
+}  // namespace tav

@@ -1,0 +1,105 @@
+#pragma once
+// One interface for everything that waits on the user: message boxes,
+// questions, file, colour and folder dialogs and modal forms. The programs use
+// QtPrompts; tests install ScriptedPrompts, which answers from a script and
+// records every text and caption, so no test ever blocks on a dialog.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace tav {
+
+enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Warning, Error, Question };
+
+struct FileDialogRequest {
+    bool save = false;
+    QString caption;
+    QString filter;       // Qt filter text, "图片 (*.jpg *.bmp)"
+    QString initialPath;
+    QString defaultSuffix;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // A message box with an OK button.
+    virtual void Message(const QString &text, const QString &caption = QString(), Icon icon = Icon::None) = 0;
+    // A question; returns the button chosen (closing the box counts as Cancel,
+    // or No when there is no Cancel button).
+    virtual Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon = Icon::Question) = 0;
+    // The standard exception display.
+    virtual void ShowError(const QString &text, const QString &caption) = 0;
+    // Empty text when the dialog was cancelled.
+    virtual QString ChooseFile(const FileDialogRequest &request) = 0;
+    virtual QString ChooseFolder(const QString &caption, const QString &initial) = 0;
+    // Invalid colour when cancelled.
+    virtual QColor ChooseColor(const QColor &initial, const QString &caption = QString()) = 0;
+    // Shows a form modally and returns its result code.
+    virtual int ShowModal(QDialog &form) = 0;
+};
+
+// The prompts in force; QtPrompts unless a test installed another.
+Prompts &prompts();
+// Installs prompts for the rest of the run (or until replaced); nullptr restores QtPrompts.
+void SetPrompts(Prompts *p);
+
+// Message box shorthand used by handlers: ShowMessage("请先选择区域。").
+inline void ShowMessage(const QString &text) { prompts().Message(text); }
+
+class QtPrompts : public Prompts {
+public:
+    void Message(const QString &text, const QString &caption, Icon icon) override;
+    Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
+    void ShowError(const QString &text, const QString &caption) override;
+    QString ChooseFile(const FileDialogRequest &request) override;
+    QString ChooseFolder(const QString &caption, const QString &initial) override;
+    QColor ChooseColor(const QColor &initial, const QString &caption) override;
+    int ShowModal(QDialog &form) override;
+};
+
+// Answers from queues and records every prompt. An empty queue answers with a
+// default (Cancel, the empty text, an invalid colour, the form's rejection),
+// so a forgotten answer fails the test instead of hanging it.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Record {
+        QString kind;  // "message", "ask", "error", "file", "folder", "color", "modal"
+        QString text;
+        QString caption;
+    };
+    ScriptedPrompts();   // installs itself
+    ~ScriptedPrompts() override;  // restores the previous prompts
+
+    std::deque<Answer> answers;
+    std::deque<QString> files;
+    std::deque<QString> folders;
+    std::deque<QColor> colors;
+    // A modal form runs this instead of its event loop; returns the result code.
+    std::deque<std::function<int(QDialog &)>> modals;
+    std::vector<Record> records;
+
+    // Texts of every message and error shown, in order.
+    QStringList Texts() const;
+
+    void Message(const QString &text, const QString &caption, Icon icon) override;
+    Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
+    void ShowError(const QString &text, const QString &caption) override;
+    QString ChooseFile(const FileDialogRequest &request) override;
+    QString ChooseFolder(const QString &caption, const QString &initial) override;
+    QColor ChooseColor(const QColor &initial, const QString &caption) override;
+    int ShowModal(QDialog &form) override;
+
+private:
+    Prompts *previous_ = nullptr;
+};
+
+}  // namespace tav

@@ -1,0 +1,41 @@
+#pragma once
+// A typed key/value store in place of the system registry. Keys are named as
+// the system names them ("HKEY_LOCAL_MACHINE" + "SOFTWARE\VELD\TAVLINE\1.0");
+// each value has a type as registry values do. The store is one JSON file:
+// TAV_REGISTRY names it, else $XDG_CONFIG_HOME/tav/registry.json.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tav {
+
+enum class RegType { String, ExpandString, Integer, Binary };
+
+struct RegValue {
+    RegType type = RegType::String;
+    QString text;       // String, ExpandString
+    int32_t integer = 0;  // Integer
+    QByteArray binary;  // Binary
+};
+
+class RegistryStore {
+public:
+    // The store in force: TAV_REGISTRY or the XDG default.
+    static RegistryStore &Default();
+    explicit RegistryStore(const QString &file);
+
+    QString File() const { return file_; }
+    bool KeyExists(const QString &root, const QString &key) const;
+    std::optional<RegValue> Get(const QString &root, const QString &key, const QString &name) const;
+    // Creates the key when missing; false when the file cannot be written.
+    bool Set(const QString &root, const QString &key, const QString &name, const RegValue &value);
+    bool CreateKey(const QString &root, const QString &key);
+
+    // Path of the default store file, without opening it.
+    static QString DefaultFile();
+
+private:
+    QString file_;
+};
+
+}  // namespace tav
