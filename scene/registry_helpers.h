@@ -1,0 +1,21 @@
+#pragma once
+// Registry values read and written by their stored type, over the typed store.
+#include <QString>
+
+namespace tav {
+
+extern const QString kHKeyLocalMachine;  // "HKEY_LOCAL_MACHINE"
+
+// The program's own key, "SOFTWARE\VELD\TAVLINE\1.0" unless the main window set another.
+QString ProgramRegistryKey();
+void SetProgramRegistryKey(const QString &key);
+
+// A string or expandable string as its text, an integer as decimal text; any
+// other type, a missing value or key gives the empty text.
+QString ReadRegValue(const QString &root, const QString &key, const QString &name);
+// Writes an integer when the value exists as an integer, else a string.
+// False when the text is no integer for an integer value, or the store
+// cannot be written.
+bool WriteRegValue(const QString &root, const QString &key, const QString &name, const QString &text);
+
+}  // namespace tav

@@ -1,0 +1,116 @@
+#include "platform/bitmap.h"
+#include "platform/input_state.h"
+#include "platform/program_folder.h"
+#include "platform/registry.h"
+#include "platform/user_change.h"
+
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tav;
+
+TEST(Bitmap, NewAreaIsWhiteAndFormatsConvertExplicitly)
+{
+    const QImage scene = NewScenePicture(3, 2);
+    ASSERT_EQ(scene.format(), QImage::Format_RGB32);
+    EXPECT_EQ(reinterpret_cast<const uint32_t *>(scene.constScanLine(1))[2], 0xFFFFFFFFu);
+    EXPECT_TRUE(NewScenePicture(0, 5).isNull());
+    EXPECT_TRUE(NewScenePicture(5, -1).isNull());
+
+    // Byte X of a scene picture is not alpha: a pixel whose byte X is 0 stays
+    // fully visible when turned into a model picture or shown.
+    QImage laid = NewScenePicture(1, 1);
+    reinterpret_cast<uint32_t *>(laid.scanLine(0))[0] = 0x00336699u;
+    const QImage model = ToModelPicture(laid);
+    EXPECT_EQ(model.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(model.pixel(0, 0), 0xFF336699u);
+    EXPECT_EQ(reinterpret_cast<const uint32_t *>(OpaqueForDisplay(laid).constScanLine(0))[0], 0xFF336699u);
+
+    QImage translucent(1, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, 0x80112233u);
+    EXPECT_EQ(ToScenePicture(translucent).format(), QImage::Format_RGB32);
+    EXPECT_EQ(ToScenePicture(translucent).pixel(0, 0) & 0xFFFFFFu, 0x112233u);
+}
+
+TEST(Bitmap, JpegRoundTripThroughMemory)
+{
+    QImage image = NewScenePicture(16, 16);
+    image.fill(0xFF204080u);
+    const QByteArray jpeg = EncodeJpeg(image);
+    ASSERT_FALSE(jpeg.isEmpty());
+    const QImage back = DecodePicture(jpeg);
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_NEAR(qRed(back.pixel(8, 8)), 0x20, 2);  // quality 100
+    EXPECT_TRUE(DecodePicture(QByteArray("not a picture")).isNull());
+}
+
+TEST(ProgramFolder, BackslashPathsLandBelowTheFolderWithTheirCase)
+{
+    SetProgramFolder(QStringLiteral("/opt/tav"));
+    EXPECT_EQ(ProgramPath(QStringLiteral("\\temp\\temp.tav")), QStringLiteral("/opt/tav/temp/temp.tav"));
+    EXPECT_EQ(ProgramPath(QStringLiteral("\\product\\Maps\\A1.h2d")), QStringLiteral("/opt/tav/product/Maps/A1.h2d"));
+    SetProgramFolder(QString());
+}
+
+TEST(Registry, TypedValuesPersistInTheStoreFile)
+{
+    QTemporaryDir dir;
+    RegistryStore store(dir.filePath(QStringLiteral("reg.json")));
+    const QString root = QStringLiteral("HKEY_LOCAL_MACHINE");
+    const QString key = QStringLiteral("SOFTWARE\\VELD\\TAVLINE\\2D\\HOME");
+    EXPECT_FALSE(store.Get(root, key, QStringLiteral("UPDATE")));
+    RegValue v;
+    v.type = RegType::Integer;
+    v.integer = -5;
+    ASSERT_TRUE(store.Set(root, key, QStringLiteral("UPDATE"), v));
+
+    RegistryStore reopened(store.File());
+    const auto got = reopened.Get(root, key.toLower(), QStringLiteral("update"));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->type, RegType::Integer);
+    EXPECT_EQ(got->integer, -5);
+    EXPECT_TRUE(reopened.KeyExists(root, key));
+}
+
+TEST(UserChange, ActsOnlyOnUserChangesAndOnceAfterADrag)
+{
+    FakeInputState input;
+    QSlider slider;
+    slider.setRange(0, 100);
+    std::vector<int> acted;
+    UserChangeGate::Attach(&slider, [&](int v) { acted.push_back(v); });
+
+    slider.setValue(10);  // no focus: not the user's change
+    input.focused.insert(&slider);
+    UserChangeGate::SetByCode(&slider, 20);  // set by code
+    EXPECT_TRUE(acted.empty());
+
+    slider.setValue(30);  // keyboard change with focus
+    EXPECT_EQ(acted, std::vector<int>{30});
+
+    input.leftButtonDown = true;  // a drag: several values, one action at the end
+    slider.setValue(40);
+    slider.setValue(50);
+    EXPECT_EQ(acted.size(), 1u);
+    input.leftButtonDown = false;
+    emit slider.sliderReleased();
+    EXPECT_EQ(acted, (std::vector<int>{30, 50}));
+
+    QSpinBox box;
+    std::vector<int> boxActed;
+    UserChangeGate::Attach(&box, [&](int v) { boxActed.push_back(v); });
+    input.focused.insert(&box);
+    box.setValue(7);
+    UserChangeGate::SetByCode(&box, 8);
+    EXPECT_EQ(boxActed, std::vector<int>{7});
+}
+
+TEST(InputState, ControlPressIsReportedOnce)
+{
+    FakeInputState input;
+    input.controlPressed = true;
+    EXPECT_TRUE(inputState().ControlPressedSinceLastAsked());
+    EXPECT_FALSE(inputState().ControlPressedSinceLastAsked());
+}
