@@ -1,0 +1,119 @@
+#include "catalog/connection.h"
+
+#include "platform/errors.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <atomic>
+
+namespace tav {
+
+namespace {
+
+QString NewConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tav-connection-%1").arg(++counter);
+}
+
+}  // namespace
+
+TConnection::TConnection(const QString &connectionString)
+    : connectionString_(connectionString), name_(NewConnectionName()) {}
+
+TConnection::~TConnection()
+{
+    Close();
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::removeDatabase(name_);
+}
+
+void TConnection::SetConnectionString(const QString &text)
+{
+    Close();
+    connectionString_ = text;
+}
+
+QString TConnection::DataSource() const
+{
+    QString source;
+    const QStringList pairs = connectionString_.split(QLatin1Char(';'));
+    for (const QString &pair : pairs) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (pair.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            source = pair.mid(eq + 1).trimmed();
+    }
+    if (source.size() >= 2 && source.startsWith(QLatin1Char('"')) && source.endsWith(QLatin1Char('"')))
+        source = source.mid(1, source.size() - 2);
+    return source;
+}
+
+void TConnection::Open()
+{
+    if (Connected())
+        return;
+    const QString path = DataSource();
+    if (path.isEmpty())
+        throw DatabaseError(QStringLiteral("No data source is given for the connection."));
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw DatabaseError(QStringLiteral("Could not find file '%1'.").arg(path));
+
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    // mode=rw: SQLite must not create a missing file behind our back.
+    QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        throw DatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, text));
+    }
+    // SQLite reads the file lazily; touch the schema so a damaged or foreign
+    // file fails now.
+    bool readable = false;
+    QString text;
+    {
+        QSqlQuery probe(db);
+        readable = probe.exec(QStringLiteral("select count(*) from sqlite_master"));
+        if (!readable)
+            text = probe.lastError().text();
+    }
+    if (!readable) {
+        db.close();
+        throw DatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, text));
+    }
+}
+
+void TConnection::Close()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isOpen())
+        db.close();
+}
+
+bool TConnection::Connected() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QSqlDatabase TConnection::Database() const
+{
+    if (!Connected())
+        throw DatabaseError(QStringLiteral("Connection is closed."));
+    return QSqlDatabase::database(name_, false);
+}
+
+void OpenConnection(TConnection &connection)
+{
+    connection.Open();
+}
+
+}  // namespace tav

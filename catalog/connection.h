@@ -1,0 +1,45 @@
+#pragma once
+// A database connection as the catalogue code knows it: a connection string
+// of "key=value" pairs whose "Data Source" names the database file, opened and
+// closed on demand. Every file is an SQLite database reached through QtSql.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tav {
+
+class TConnection {
+public:
+    explicit TConnection(const QString &connectionString = QString());
+    ~TConnection();
+    TConnection(const TConnection &) = delete;
+    TConnection &operator=(const TConnection &) = delete;
+
+    QString ConnectionString() const { return connectionString_; }
+    // Closes the connection first when it is open: the next Open uses the new text.
+    void SetConnectionString(const QString &text);
+    // The value of the last "Data Source" key of the connection string.
+    QString DataSource() const;
+
+    // Opens the file named by the data source. A missing file is an error,
+    // never a new empty database; a file that is not a database fails here
+    // too, not at the first statement. Throws DatabaseError.
+    void Open();
+    void Close();
+    bool Connected() const;
+
+    // The QtSql handle the queries run on; only valid while connected.
+    QSqlDatabase Database() const;
+
+private:
+    QString connectionString_;
+    QString name_;
+};
+
+// Opens a connection component; a failure reaches the caller.
+void OpenConnection(TConnection &connection);
+
+// How long a statement waits for the other program's lock on the same file
+// before it fails.
+inline constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace tav

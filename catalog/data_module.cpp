@@ -1,0 +1,84 @@
+#include "catalog/data_module.h"
+
+#include "platform/errors.h"
+#include "platform/program_folder.h"
+
+#include <QRegularExpression>
+
+namespace tav {
+
+TDataModule_Manager *DataModule_Manager = nullptr;
+
+namespace {
+
+const QString kProviderSettings = QStringLiteral("Provider=QSQLITE;Mode=Share Deny None");
+
+// Table and column names cannot be bound as parameters; they are accepted
+// only as plain identifiers and quoted.
+QString Identifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(name).hasMatch())
+        throw DatabaseError(QStringLiteral("Invalid table or column name '%1'").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+}  // namespace
+
+TDataModule_Manager::TDataModule_Manager(QObject *parent)
+    : QObject(parent),
+      ADOConnectionLocal(kProviderSettings + QStringLiteral(";Data Source=") + ProgramPath(QStringLiteral("\\db\\product.cdb"))),
+      QuerySelect(ADOConnectionLocal),
+      QueryExec(ADOConnectionLocal),
+      QueryGetRowID(ADOConnectionLocal),
+      DbConBackup(kProviderSettings),
+      QyBackup(DbConBackup)
+{
+    setObjectName(QStringLiteral("DataModule_Manager"));
+    DataModuleCreate();
+    DataModule_Manager = this;
+}
+
+TDataModule_Manager::~TDataModule_Manager()
+{
+    if (DataModule_Manager == this)
+        DataModule_Manager = nullptr;
+}
+
+void TDataModule_Manager::DataModuleCreate()
+{
+    OpenConnection(ADOConnectionLocal);
+    BackupConnectionString = DbConBackup.ConnectionString();
+}
+
+int TDataModule_Manager::RunSqlCommand(const QString &text, const QVariantList &params)
+{
+    if (QueryExec.Active())
+        QueryExec.Close();
+    QueryExec.SetSql(text, params);
+    QueryExec.ExecSql();
+    return 1;
+}
+
+int TDataModule_Manager::GetNextId(const QString &table, const QString &column)
+{
+    // Descending with a limit gives the same row the ascending read ended on
+    // (SQLite sorts nulls first ascending, last descending), without reading
+    // the whole column.
+    const QString col = Identifier(column);
+    const QString statement =
+        QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(col, Identifier(table));
+    if (QueryGetRowID.Active())
+        QueryGetRowID.Close();
+    QueryGetRowID.SetSql(statement);
+    QueryGetRowID.Open();
+    int result = 1;
+    if (QueryGetRowID.RecordCount() > 0) {
+        QueryGetRowID.Last();
+        result = QueryGetRowID.FieldByName(column).AsInteger() + 1;
+    }
+    QueryGetRowID.Close();
+    return result;
+}
+
+}  // namespace tav

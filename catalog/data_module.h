@@ -1,0 +1,56 @@
+#pragma once
+// The data module of both programs: one connection to the local product
+// database "\db\product.cdb", the shared query QuerySelect that every
+// catalogue read and write goes through, the helpers RunSqlCommand and
+// GetNextId, and a second connection for package databases.
+//
+// Database errors are DatabaseError exceptions; they reach the command that
+// issued the statement, whose RunGuarded shows them. Nothing is wrapped in a
+// transaction, so rows a command wrote before the error stay.
+#include "catalog/connection.h"
+#include "catalog/query.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+namespace tav {
+
+class TDataModule_Manager : public QObject {
+    Q_OBJECT
+public:
+    // Opens the local database; a file that cannot be opened throws
+    // DatabaseError, which ends the start-up.
+    explicit TDataModule_Manager(QObject *parent = nullptr);
+    ~TDataModule_Manager() override;
+
+    TConnection ADOConnectionLocal;
+    // tavdesk's name of the same connection.
+    TConnection &ADOConnection1 = ADOConnectionLocal;
+    TQuery QuerySelect;
+    TQuery QueryExec;
+    TQuery QueryGetRowID;
+
+    // Package databases: set the connection string to BackupConnectionString
+    // + ";Data Source=" + the file's full path, then open it.
+    TConnection DbConBackup;
+    TQuery QyBackup;
+    QString BackupConnectionString;
+
+    // Runs one statement that returns no rows; each "?" takes the next value
+    // of params. Returns 1.
+    int RunSqlCommand(const QString &text, const QVariantList &params = {});
+
+    // The next free id of a column: the largest value plus one, 1 for an
+    // empty table. The id is not reserved, so post each row before asking
+    // for the next.
+    int GetNextId(const QString &table, const QString &column);
+
+private:
+    void DataModuleCreate();
+};
+
+// The one data module of the running program; null before it is created.
+extern TDataModule_Manager *DataModule_Manager;
+
+}  // namespace tav
