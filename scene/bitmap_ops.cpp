@@ -1,0 +1,269 @@
+#include "scene/bitmap_ops.h"
+
+#include "platform/bitmap.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tav {
+
+namespace {
+
+using E = Extended;
+const E kInv255 = 1.0L / 255.0L;
+
+bool Is32Bit(QImage::Format f)
+{
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+QImage As32Bit(const QImage &image)
+{
+    if (image.isNull() || Is32Bit(image.format())) return image;
+    return image.convertToFormat(kSceneFormat);
+}
+
+const uint32_t *Row(const QImage &image, int y) { return reinterpret_cast<const uint32_t *>(image.constScanLine(y)); }
+uint32_t *Row(QImage &image, int y) { return reinterpret_cast<uint32_t *>(image.scanLine(y)); }
+const uchar *Bytes(const QImage &image, int y) { return image.constScanLine(y); }
+uchar *Bytes(QImage &image, int y) { return image.scanLine(y); }
+
+// Weights outside 0..1 or a negative factor could leave the byte range; a
+// stored channel is always a byte.
+uchar ToByte(int32_t v) { return static_cast<uchar>(std::clamp(v, 0, 255)); }
+
+// Position of a base pixel in a second picture, or -1 when outside it.
+int Shifted(int pos, int delta, int size)
+{
+    const int64_t p = int64_t(pos) + delta;
+    return (p >= 0 && p < size) ? static_cast<int>(p) : -1;
+}
+
+// Runs mix(baseBytes, secondBytes, outBytes) for every base pixel whose
+// position in the second picture is inside; other pixels copy the base.
+template <typename Mix>
+QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix)
+{
+    const QImage base = As32Bit(baseIn);
+    if (base.isNull()) return QImage();
+    const QImage second = As32Bit(secondIn);
+    const int w = base.width(), h = base.height();
+    const int sw = second.width(), sh = second.height();
+    QImage result(w, h, base.format());
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *b = Row(base, y);
+        uint32_t *out = Row(result, y);
+        const int sy = second.isNull() ? -1 : Shifted(y, dy, sh);
+        if (sy < 0) {
+            std::copy(b, b + w, out);
+            continue;
+        }
+        const uchar *bb = Bytes(base, y);
+        const uchar *sb = Bytes(second, sy);
+        uchar *ob = reinterpret_cast<uchar *>(out);
+        for (int x = 0; x < w; ++x) {
+            const int sx = Shifted(x, dx, sw);
+            if (sx < 0) {
+                out[x] = b[x];
+                continue;
+            }
+            mix(bb + 4 * x, sb + 4 * sx, ob + 4 * x);
+            ob[4 * x + 3] = 0;
+        }
+    }
+    return result;
+}
+
+// Source index of each target index for the foreshortening stretch.
+std::vector<int> StretchMap(int size, float f)
+{
+    std::vector<int> map(static_cast<size_t>(size));
+    const double c = static_cast<double>((E(1) - f) / size);
+    for (int i = 0; i < size; ++i) {
+        int32_t s = i;
+        if (f != 1.0f) {
+            const double radicand = static_cast<double>(E(4) * c * i + E(f) * f);
+            s = TruncL((E(std::sqrt(radicand)) - f) / (E(2) * c));
+        }
+        map[static_cast<size_t>(i)] = std::clamp(s, 0, size - 1);
+    }
+    return map;
+}
+
+}  // namespace
+
+void ResampleBilinear(QImage &target, const QImage &sourceIn)
+{
+    if (target.isNull() || sourceIn.isNull()) return;
+    if (!Is32Bit(target.format())) target = target.convertToFormat(kSceneFormat);
+    const QImage source = As32Bit(sourceIn);
+    const int dw = target.width(), dh = target.height();
+    const int sw = source.width(), sh = source.height();
+    // A single target row or column has no spread to divide by: it maps onto
+    // the source's first row or column.
+    const int64_t nx = std::max(dw - 1, 1);
+    const int64_t ny = std::max(dh - 1, 1);
+    const uint64_t D = static_cast<uint64_t>(nx * ny);
+
+    std::vector<int> x0(static_cast<size_t>(dw)), x1(static_cast<size_t>(dw));
+    std::vector<uint64_t> wx(static_cast<size_t>(dw)), fx(static_cast<size_t>(dw));
+    for (int c = 0; c < dw; ++c) {
+        const int64_t rx = int64_t(c) * (sw - 1);
+        const size_t i = static_cast<size_t>(c);
+        x0[i] = static_cast<int>(rx / nx);
+        fx[i] = static_cast<uint64_t>(rx % nx);
+        wx[i] = static_cast<uint64_t>(nx) - fx[i];
+        x1[i] = fx[i] == 0 ? x0[i] : x0[i] + 1;
+    }
+
+    for (int r = 0; r < dh; ++r) {
+        const int64_t ry = int64_t(r) * (sh - 1);
+        const int y0 = static_cast<int>(ry / ny);
+        const uint64_t fy = static_cast<uint64_t>(ry % ny);
+        const uint64_t wy = static_cast<uint64_t>(ny) - fy;
+        const uchar *A = Bytes(source, y0);
+        const uchar *B = fy == 0 ? A : Bytes(source, y0 + 1);
+        uchar *out = Bytes(target, r);
+        for (int c = 0; c < dw; ++c) {
+            const size_t i = static_cast<size_t>(c);
+            const uchar *a0 = A + 4 * x0[i], *a1 = A + 4 * x1[i];
+            const uchar *b0 = B + 4 * x0[i], *b1 = B + 4 * x1[i];
+            const uint64_t w00 = wx[i] * wy, w10 = fx[i] * wy, w01 = wx[i] * fy, w11 = fx[i] * fy;
+            for (int k = 0; k < 4; ++k) {
+                const uint64_t sum = a0[k] * w00 + a1[k] * w10 + b0[k] * w01 + b1[k] * w11 + D / 2;
+                out[4 * c + k] = static_cast<uchar>(sum / D);
+            }
+        }
+    }
+}
+
+QImage ResampleBitmap(const QImage &sourceIn, int width, int height)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull() || width <= 0 || height <= 0) return QImage();
+    if (width == source.width() && height == source.height()) return source.copy();
+    QImage result(width, height, source.format());
+    ResampleBilinear(result, source);
+    return result;
+}
+
+QImage RemapBitmap(const QImage &sourceIn, float fx, float fy)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull()) return QImage();
+    const int w = source.width(), h = source.height();
+    const std::vector<int> cols = StretchMap(w, fx);
+    const std::vector<int> rows = StretchMap(h, fy);
+    QImage result(w, h, source.format());
+    for (int j = 0; j < h; ++j) {
+        const uint32_t *s = Row(source, rows[static_cast<size_t>(j)]);
+        uint32_t *out = Row(result, j);
+        for (int i = 0; i < w; ++i) out[i] = s[cols[static_cast<size_t>(i)]];
+    }
+    return result;
+}
+
+QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, float factor)
+{
+    return MixShifted(base, light, dx, dy, [factor](const uchar *b, const uchar *l, uchar *out) {
+        float lum = static_cast<float>((l[0] * E(0.299) + l[1] * E(0.587) + l[2] * E(0.114)) * factor);
+        if (lum > 255.0f) lum = 255.0f;
+        for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
+    });
+}
+
+QImage CrossFadeBitmaps(const QImage &base, const QImage &over, int dx, int dy, float weight)
+{
+    return MixShifted(base, over, dx, dy, [weight](const uchar *b, const uchar *o, uchar *out) {
+        for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(o[k] * E(weight) + (E(1) - weight) * b[k]));
+    });
+}
+
+QImage TintBitmap(const QImage &sourceIn, uint32_t colour)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull()) return QImage();
+    const E c[3] = {E((colour >> 16) & 0xFF) * kInv255, E((colour >> 8) & 0xFF) * kInv255, E(colour & 0xFF) * kInv255};
+    const int w = source.width(), h = source.height();
+    QImage result(w, h, source.format());
+    for (int y = 0; y < h; ++y) {
+        const uchar *s = Bytes(source, y);
+        uchar *out = Bytes(result, y);
+        for (int x = 0; x < 4 * w; x += 4) {
+            for (int k = 0; k < 3; ++k) out[x + k] = ToByte(TruncL(c[k] * (s[x + k] * kInv255) * 255));
+            out[x + 3] = 0;
+        }
+    }
+    return result;
+}
+
+QImage MirrorBitmapHorizontally(const QImage &sourceIn)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull()) return QImage();
+    const int w = source.width(), h = source.height();
+    QImage result(w, h, source.format());
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *s = Row(source, y);
+        std::reverse_copy(s, s + w, Row(result, y));
+    }
+    return result;
+}
+
+QImage FlipBitmapVertically(const QImage &sourceIn)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull()) return QImage();
+    const int w = source.width(), h = source.height();
+    QImage result(w, h, source.format());
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *s = Row(source, h - 1 - y);
+        std::copy(s, s + w, Row(result, y));
+    }
+    return result;
+}
+
+QImage BlendFlippedReflection(const QImage &base, const QImage &source, int dx, int dy, float weight)
+{
+    return CrossFadeBitmaps(base, FlipBitmapVertically(source), dx, dy, weight);
+}
+
+QImage BlendReflection(const QImage &base, const QImage &source, int dx, int dy, float weight)
+{
+    return CrossFadeBitmaps(base, MirrorBitmapHorizontally(source), dx, dy, weight);
+}
+
+QImage RotateBitmap90(const QImage &sourceIn)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull()) return QImage();
+    const int w = source.width(), h = source.height();
+    QImage result(h, w, source.format());
+    std::vector<uint32_t *> out(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) out[static_cast<size_t>(x)] = Row(result, w - 1 - x);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *s = Row(source, y);
+        for (int x = 0; x < w; ++x) out[static_cast<size_t>(x)][y] = s[x];
+    }
+    return result;
+}
+
+QImage CropBitmap(const QImage &sourceIn, int x, int y, int width, int height)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull() || width <= 0 || height <= 0) return QImage();
+    QImage result = NewScenePicture(width, height);
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t right = std::min<int64_t>(int64_t(x) + width, source.width());
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, source.height());
+    for (int64_t sy = top; sy < bottom; ++sy) {
+        const uint32_t *s = Row(source, static_cast<int>(sy));
+        std::copy(s + left, s + right, Row(result, static_cast<int>(sy - y)) + (left - x));
+    }
+    return result;
+}
+
+}  // namespace tav

@@ -1,0 +1,317 @@
+#include "scene/bitmap_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace tav {
+namespace {
+
+using Bytes4 = std::array<uint8_t, 4>;  // bytes 0..3 in memory order
+
+QImage Picture(int w, int h, const std::function<Bytes4(int x, int y)> &fill,
+               QImage::Format format = QImage::Format_RGB32)
+{
+    QImage img(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Bytes4 b = fill(x, y);
+            std::memcpy(img.scanLine(y) + 4 * x, b.data(), 4);
+        }
+    return img;
+}
+
+QImage Solid(int w, int h, Bytes4 b)
+{
+    return Picture(w, h, [b](int, int) { return b; });
+}
+
+Bytes4 At(const QImage &img, int x, int y)
+{
+    Bytes4 b;
+    std::memcpy(b.data(), img.constScanLine(y) + 4 * x, 4);
+    return b;
+}
+
+// Every pixel distinct, byte 3 included.
+QImage Numbered(int w, int h, QImage::Format format = QImage::Format_RGB32)
+{
+    return Picture(w, h, [w](int x, int y) {
+        const uint8_t n = static_cast<uint8_t>(y * w + x);
+        return Bytes4{n, static_cast<uint8_t>(n + 100), static_cast<uint8_t>(n + 200), static_cast<uint8_t>(n + 50)};
+    }, format);
+}
+
+void ExpectSamePixels(const QImage &a, const QImage &b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) ASSERT_EQ(At(a, x, y), At(b, x, y)) << x << "," << y;
+}
+
+TEST(BitmapOpsResample, SameSizeIsAnIdenticalCopy)
+{
+    const QImage src = Numbered(5, 3);
+    const QImage out = ResampleBitmap(src, 5, 3);
+    ExpectSamePixels(out, src);
+    EXPECT_NE(out.constBits(), src.constBits()) << "a new picture, not the source's pixels";
+}
+
+TEST(BitmapOpsResample, BilinearRoundsHalvesUpAndKeepsCorners)
+{
+    const QImage src = Picture(2, 2, [](int x, int y) {
+        return Bytes4{static_cast<uint8_t>(x ? 255 : 0), static_cast<uint8_t>(y ? 90 : 10), 7, 0};
+    });
+    const QImage out = ResampleBitmap(src, 3, 3);
+    ASSERT_EQ(out.size(), QSize(3, 3));
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(At(out, 1, y)[0], 128) << "row " << y;  // 127.5 up
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(At(out, x, 1)[1], 50) << "column " << x;
+    EXPECT_EQ(At(out, 0, 0), At(src, 0, 0));
+    EXPECT_EQ(At(out, 2, 0), At(src, 1, 0));
+    EXPECT_EQ(At(out, 0, 2), At(src, 0, 1));
+    EXPECT_EQ(At(out, 2, 2), At(src, 1, 1));
+
+    // Shrinking also keeps the corners.
+    const QImage big = Numbered(7, 5);
+    const QImage small = ResampleBitmap(big, 3, 2);
+    EXPECT_EQ(At(small, 0, 0), At(big, 0, 0));
+    EXPECT_EQ(At(small, 2, 1), At(big, 6, 4));
+}
+
+TEST(BitmapOpsResample, SingleRowOrColumnTargetTakesFirstSourceLine)
+{
+    const QImage src = Numbered(4, 3);
+    const QImage row = ResampleBitmap(src, 4, 1);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(row, x, 0), At(src, x, 0));
+    const QImage column = ResampleBitmap(src, 1, 3);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(At(column, 0, y), At(src, 0, y));
+    const QImage one = ResampleBitmap(src, 1, 1);
+    EXPECT_EQ(At(one, 0, 0), At(src, 0, 0));
+}
+
+TEST(BitmapOpsRemap, StretchFollowsTheSquareRootRule)
+{
+    const QImage src = Picture(100, 3, [](int x, int y) {
+        return Bytes4{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0, 9};
+    });
+    ExpectSamePixels(RemapBitmap(src, 1.0f, 1.0f), src);
+
+    const QImage bent = RemapBitmap(src, 0.5f, 1.0f);
+    ASSERT_EQ(bent.size(), src.size());
+    EXPECT_EQ(At(bent, 50, 0)[0], 61);
+    EXPECT_EQ(At(bent, 0, 0)[0], 0);
+    int previous = 0;
+    for (int x = 0; x < 100; ++x) {
+        const int col = At(bent, x, 2)[0];
+        EXPECT_GE(col, previous);
+        previous = col;
+        EXPECT_EQ(At(bent, x, 2)[1], 2) << "rows stay where they are";
+        EXPECT_EQ(At(bent, x, 2)[3], 9) << "whole pixels are copied";
+    }
+    EXPECT_EQ(previous, 99);
+}
+
+TEST(BitmapOpsLight, WhiteLightLeavesEveryByteValue)
+{
+    const QImage base = Picture(256, 1, [](int x, int) {
+        const uint8_t v = static_cast<uint8_t>(x);
+        return Bytes4{v, static_cast<uint8_t>(255 - v), v, 0x7F};
+    });
+    for (float factor : {1.0f, 2.0f}) {  // a factor above 1 is capped at 255
+        const QImage out = ApplyLightMap(base, Solid(256, 1, {255, 255, 255, 255}), 0, 0, factor);
+        for (int x = 0; x < 256; ++x) {
+            const Bytes4 b = At(base, x, 0);
+            EXPECT_EQ(At(out, x, 0), (Bytes4{b[0], b[1], b[2], 0})) << "value " << x << " factor " << factor;
+        }
+    }
+}
+
+TEST(BitmapOpsLight, LuminanceWeighsBytesInMemoryOrder)
+{
+    struct Case {
+        Bytes4 light;
+        Bytes4 base;
+        Bytes4 expected;
+    } cases[] = {
+        {{255, 0, 0, 0}, {255, 255, 255, 1}, {76, 76, 76, 0}},     // 0.299 x 255 = 76.245
+        {{0, 255, 0, 0}, {255, 255, 255, 1}, {149, 149, 149, 0}},  // 0.587 x 255 = 149.685
+        {{0, 0, 255, 0}, {255, 255, 255, 1}, {29, 29, 29, 0}},     // 0.114 x 255 = 29.07
+        {{128, 128, 128, 0}, {100, 200, 255, 1}, {50, 100, 128, 0}},
+        {{0, 0, 0, 0}, {100, 200, 255, 1}, {0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        const QImage out = ApplyLightMap(Solid(1, 1, c.base), Solid(1, 1, c.light), 0, 0, 1.0f);
+        EXPECT_EQ(At(out, 0, 0), c.expected) << int(c.light[0]) << "," << int(c.light[1]) << "," << int(c.light[2]);
+    }
+}
+
+TEST(BitmapOpsLight, OffsetSelectsTheLightPixel)
+{
+    // Light columns 10..19 are white, the rest black; base column x reads
+    // light column x + 10, and the light map is 10 pixels narrower.
+    const QImage light = Picture(30, 4, [](int x, int) {
+        const uint8_t v = (x >= 10 && x < 20) ? 255 : 0;
+        return Bytes4{v, v, v, 0};
+    });
+    const QImage base = Solid(40, 4, {10, 20, 30, 0x7F});
+    const QImage out = ApplyLightMap(base, light, 10, 0, 1.0f);
+    for (int x = 0; x < 40; ++x) {
+        const Bytes4 expected = x < 10 ? Bytes4{10, 20, 30, 0} : x < 20 ? Bytes4{0, 0, 0, 0} : Bytes4{10, 20, 30, 0x7F};
+        EXPECT_EQ(At(out, x, 1), expected) << "column " << x;
+    }
+    // A row offset moves rows the same way: only base rows 2 and 3 are covered.
+    const QImage shifted = ApplyLightMap(base, light, 0, -2, 1.0f);
+    EXPECT_EQ(At(shifted, 0, 1)[3], 0x7F);
+    EXPECT_EQ(At(shifted, 0, 2), (Bytes4{0, 0, 0, 0}));
+    EXPECT_EQ(At(shifted, 15, 3), (Bytes4{10, 20, 30, 0}));
+}
+
+TEST(BitmapOpsBlend, CrossFadeTruncates)
+{
+    struct Case {
+        uint8_t over, base;
+        float w;
+        uint8_t expected;
+    } cases[] = {
+        {200, 100, 0.5f, 150}, {201, 100, 0.5f, 150}, {200, 100, 0.0f, 100},
+        {200, 100, 1.0f, 200}, {0, 255, 0.25f, 191},
+    };
+    for (const Case &c : cases) {
+        const QImage out = CrossFadeBitmaps(Solid(1, 1, {c.base, c.base, c.base, 9}),
+                                            Solid(1, 1, {c.over, c.over, c.over, 9}), 0, 0, c.w);
+        EXPECT_EQ(At(out, 0, 0), (Bytes4{c.expected, c.expected, c.expected, 0}))
+            << int(c.over) << " on " << int(c.base) << " at " << c.w;
+    }
+    // Only the covered part is mixed.
+    const QImage out = CrossFadeBitmaps(Solid(4, 1, {100, 100, 100, 9}), Solid(2, 1, {200, 200, 200, 9}), -2, 0, 0.5f);
+    EXPECT_EQ(At(out, 1, 0), (Bytes4{100, 100, 100, 9}));
+    EXPECT_EQ(At(out, 2, 0), (Bytes4{150, 150, 150, 0}));
+}
+
+TEST(BitmapOpsBlend, ReflectionsMirrorOrFlipTheSource)
+{
+    const QImage base = Solid(2, 2, {0, 0, 0, 0});
+    const QImage src = Numbered(2, 2);
+    const QImage flipped = BlendFlippedReflection(base, src, 0, 0, 1.0f);
+    const QImage mirrored = BlendReflection(base, src, 0, 0, 1.0f);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            Bytes4 f = At(src, x, 1 - y), m = At(src, 1 - x, y);
+            f[3] = m[3] = 0;
+            EXPECT_EQ(At(flipped, x, y), f);
+            EXPECT_EQ(At(mirrored, x, y), m);
+        }
+}
+
+TEST(BitmapOpsTint, MultipliesByColour)
+{
+    // Red 255, green 128, blue 0.
+    const QImage out = TintBitmap(Solid(1, 1, {200, 200, 200, 5}), 0x0080FF);
+    EXPECT_EQ(At(out, 0, 0), (Bytes4{0, 100, 200, 0}));
+
+    const QImage all = Picture(256, 1, [](int x, int) {
+        const uint8_t v = static_cast<uint8_t>(x);
+        return Bytes4{v, static_cast<uint8_t>(255 - v), v, 0x7F};
+    });
+    const QImage white = TintBitmap(all, 0xFFFFFF);
+    for (int x = 0; x < 256; ++x) {
+        const Bytes4 b = At(all, x, 0);
+        EXPECT_EQ(At(white, x, 0), (Bytes4{b[0], b[1], b[2], 0})) << "value " << x;
+    }
+}
+
+TEST(BitmapOpsCopy, MirrorFlipRotateMoveWholePixels)
+{
+    const QImage src = Numbered(3, 2);
+    const QImage mirror = MirrorBitmapHorizontally(src);
+    const QImage flip = FlipBitmapVertically(src);
+    const QImage turn = RotateBitmap90(src);
+    ASSERT_EQ(turn.size(), QSize(2, 3));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(At(mirror, x, y), At(src, 2 - x, y));
+            EXPECT_EQ(At(flip, x, y), At(src, x, 1 - y));
+            EXPECT_EQ(At(turn, y, 2 - x), At(src, x, y));
+        }
+    EXPECT_EQ(At(turn, 0, 0), At(src, 2, 0)) << "the top-right pixel becomes the top-left";
+}
+
+TEST(BitmapOpsCopy, PictureFormats)
+{
+    // A picture with real alpha keeps its format and its alpha bytes.
+    const QImage argb = Numbered(3, 2, QImage::Format_ARGB32);
+    const QImage mirror = MirrorBitmapHorizontally(argb);
+    EXPECT_EQ(mirror.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(At(mirror, 0, 0), At(argb, 2, 0));
+
+    // A 24-bit picture is read as its 32-bit conversion.
+    QImage rgb888(2, 1, QImage::Format_RGB888);
+    rgb888.setPixel(0, 0, qRgb(10, 20, 30));
+    rgb888.setPixel(1, 0, qRgb(40, 50, 60));
+    const QImage flipped = FlipBitmapVertically(rgb888);
+    EXPECT_EQ(flipped.format(), QImage::Format_RGB32);
+    EXPECT_EQ(At(flipped, 1, 0)[0], 60);
+    EXPECT_EQ(At(flipped, 1, 0)[2], 40);
+}
+
+TEST(BitmapOpsCrop, CopiesTheRectangleAndLeavesOutsideWhite)
+{
+    const QImage src = Numbered(4, 3);
+    const QImage inside = CropBitmap(src, 1, 1, 2, 2);
+    ASSERT_EQ(inside.size(), QSize(2, 2));
+    EXPECT_EQ(inside.format(), QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(At(inside, x, y), At(src, x + 1, y + 1));
+
+    const QImage overhang = CropBitmap(src, -1, 2, 3, 2);
+    ASSERT_EQ(overhang.size(), QSize(3, 2));
+    EXPECT_EQ(At(overhang, 0, 0), (Bytes4{255, 255, 255, 255}));
+    EXPECT_EQ(At(overhang, 1, 0), At(src, 0, 2));
+    EXPECT_EQ(At(overhang, 2, 0), At(src, 1, 2));
+    EXPECT_EQ(At(overhang, 1, 1), (Bytes4{255, 255, 255, 255}));
+
+    const QImage away = CropBitmap(src, 100, 100, 2, 2);
+    EXPECT_EQ(At(away, 1, 1), (Bytes4{255, 255, 255, 255}));
+}
+
+TEST(BitmapOpsEmpty, EmptyPictureOrSizeGivesEmptyResult)
+{
+    const QImage none;
+    const QImage pic = Numbered(3, 2);
+    const std::vector<std::pair<const char *, QImage>> results{
+        {"resample empty", ResampleBitmap(none, 3, 3)},
+        {"resample to width 0", ResampleBitmap(pic, 0, 3)},
+        {"resample to negative height", ResampleBitmap(pic, 3, -1)},
+        {"remap", RemapBitmap(none, 0.5f, 0.5f)},
+        {"light on empty base", ApplyLightMap(none, pic, 0, 0, 1.0f)},
+        {"fade on empty base", CrossFadeBitmaps(none, pic, 0, 0, 0.5f)},
+        {"tint", TintBitmap(none, 0xFFFFFF)},
+        {"mirror", MirrorBitmapHorizontally(none)},
+        {"flip", FlipBitmapVertically(none)},
+        {"reflection on empty base", BlendReflection(none, pic, 0, 0, 0.5f)},
+        {"rotate", RotateBitmap90(none)},
+        {"crop empty", CropBitmap(none, 0, 0, 2, 2)},
+        {"crop width 0", CropBitmap(pic, 0, 0, 0, 2)},
+        {"crop negative height", CropBitmap(pic, 0, 0, 2, -3)},
+    };
+    for (const auto &[what, result] : results) EXPECT_TRUE(result.isNull()) << what;
+
+    // An empty second picture covers nothing: the base comes back.
+    ExpectSamePixels(ApplyLightMap(pic, none, 0, 0, 1.0f), pic);
+    ExpectSamePixels(CrossFadeBitmaps(pic, none, 0, 0, 0.5f), pic);
+    ExpectSamePixels(BlendFlippedReflection(pic, none, 0, 0, 0.5f), pic);
+
+    // Resampling into or from nothing leaves the target alone.
+    QImage target = Solid(2, 2, {1, 2, 3, 4});
+    ResampleBilinear(target, none);
+    EXPECT_EQ(At(target, 1, 1), (Bytes4{1, 2, 3, 4}));
+    QImage emptyTarget;
+    ResampleBilinear(emptyTarget, pic);
+    EXPECT_TRUE(emptyTarget.isNull());
+}
+
+}  // namespace
+}  // namespace tav
