@@ -1,8 +1,8 @@
 #include "scene/region_ops.h"
+#include "scene/geometry.h"
 #include "scene/scene.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tav {
 
@@ -27,15 +27,8 @@ TavPolygon NormalizeModelCopy(TavPolygon &region)
     copy.offsetX = copy.offsetY = 0;
     copy.scaleX = copy.scaleY = 100;
     if (!copy.points.empty()) {
-        int minX = std::numeric_limits<int>::max(), minY = minX;
-        int maxX = std::numeric_limits<int>::min(), maxY = maxX;
-        for (const QPoint &p : copy.points) {
-            minX = std::min(minX, p.x());
-            minY = std::min(minY, p.y());
-            maxX = std::max(maxX, p.x());
-            maxY = std::max(maxY, p.y());
-        }
-        copy.quad = {QPoint(minX, minY), QPoint(maxX, minY), QPoint(maxX, maxY), QPoint(minX, maxY)};
+        const QPoint lo = MinCornerOfPointList(copy.points), hi = MaxCornerOfPointList(copy.points);
+        copy.quad = {lo, QPoint(hi.x(), lo.y()), hi, QPoint(lo.x(), hi.y())};
     }
     return copy;
 }
