@@ -53,8 +53,8 @@ bool StrictlyConvex(const std::array<cv::Point2d, 4> &corners);
 bool Perspective(const std::array<cv::Point2d, 4> &from, const std::array<cv::Point2d, 4> &to, cv::Matx33d &out);
 
 // Fills dst, whose pixel (u, v) shows src at dstToSrc * (u, v, 1), bilinear,
-// black outside src. Large pictures are done in bands of rows so progress can
-// be reported between them; OpenCV spreads each band over its threads.
+// black outside src, on OpenCV's threads; progress (or none) hears the
+// fraction of rows done on the calling thread, 1 at the end.
 void WarpInto(const cv::Mat &src, cv::Mat &dst, const cv::Matx33d &dstToSrc, TavProgress progress);
 
 // Runs a body that must not let an exception cross the C boundary.

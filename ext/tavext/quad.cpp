@@ -4,7 +4,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace tavext {
 
@@ -66,20 +68,54 @@ bool Perspective(const std::array<cv::Point2d, 4> &from, const std::array<cv::Po
     return std::abs(cv::determinant(out)) > 1e-12;
 }
 
+namespace {
+
+// Stripes of rows warped on OpenCV's threads. The calling thread takes its
+// share of stripes too and reports the rows done after each of its own, so
+// progress comes on the caller's thread without stopping the others.
+class WarpStripes : public cv::ParallelLoopBody {
+public:
+    WarpStripes(const cv::Mat &src, cv::Mat &dst, const cv::Matx33d &dstToSrc, int stripeRows, TavProgress progress)
+        : src_(src), dst_(dst), dstToSrc_(dstToSrc), stripeRows_(stripeRows), progress_(progress),
+          caller_(std::this_thread::get_id())
+    {
+    }
+
+    void operator()(const cv::Range &stripes) const override
+    {
+        for (int s = stripes.start; s < stripes.end; ++s) {
+            const int y0 = s * stripeRows_;
+            const int y1 = std::min(dst_.rows, y0 + stripeRows_);
+            cv::Mat part = dst_.rowRange(y0, y1);
+            const cv::Matx33d shift(1, 0, 0, 0, 1, y0, 0, 0, 1);
+            // Nested inside the parallel loop, OpenCV runs this call on the current thread alone.
+            cv::warpPerspective(src_, part, dstToSrc_ * shift, part.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                                cv::BORDER_CONSTANT, cv::Scalar::all(0));
+            const int done = rowsDone_.fetch_add(y1 - y0) + (y1 - y0);
+            if (progress_ && std::this_thread::get_id() == caller_ && done < dst_.rows)
+                progress_(double(done) / dst_.rows);
+        }
+    }
+
+private:
+    const cv::Mat &src_;
+    cv::Mat &dst_;
+    cv::Matx33d dstToSrc_;
+    int stripeRows_;
+    TavProgress progress_;
+    std::thread::id caller_;
+    mutable std::atomic<int> rowsDone_{0};
+};
+
+}  // namespace
+
 void WarpInto(const cv::Mat &src, cv::Mat &dst, const cv::Matx33d &dstToSrc, TavProgress progress)
 {
-    constexpr int kBandRows = 128;
-    constexpr int kMaxBands = 20;
-    const int bands = progress ? std::clamp(dst.rows / kBandRows, 1, kMaxBands) : 1;
-    for (int k = 0; k < bands; ++k) {
-        const int y0 = int(int64_t(dst.rows) * k / bands);
-        const int y1 = int(int64_t(dst.rows) * (k + 1) / bands);
-        cv::Mat band = dst.rowRange(y0, y1);
-        const cv::Matx33d shift(1, 0, 0, 0, 1, y0, 0, 0, 1);
-        cv::warpPerspective(src, band, dstToSrc * shift, band.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                            cv::BORDER_CONSTANT, cv::Scalar::all(0));
-        if (progress) progress(double(k + 1) / bands);
-    }
+    // About 64 K pixels a stripe, as OpenCV divides its own warps.
+    const int stripeRows = std::max(1, (1 << 16) / std::max(1, dst.cols));
+    const int stripes = (dst.rows + stripeRows - 1) / stripeRows;
+    cv::parallel_for_(cv::Range(0, stripes), WarpStripes(src, dst, dstToSrc, stripeRows, progress), stripes);
+    if (progress) progress(1.0);
 }
 
 }  // namespace tavext
