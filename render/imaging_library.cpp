@@ -3,6 +3,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <dlfcn.h>

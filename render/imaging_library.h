@@ -53,9 +53,9 @@ void UnbindImagingLibrary();
 // no copy, valid while the picture is alive and unchanged.
 TavPicture LibraryView(const QImage &picture);
 
-// Takes over a picture the library returned: a QImage over its pixels, which
-// the library's free call releases when the last copy of the QImage goes. A
-// null QImage for none (the picture is freed when it cannot be taken over).
+// Takes over a picture the bound library returned: a QImage over its pixels
+// (no copy), which the library's free call releases when the last copy of the
+// QImage goes. A null QImage for none, or when no library is bound.
 QImage AdoptLibraryPicture(TavPicture *picture, QImage::Format format = QImage::Format_RGB32);
 
 }  // namespace tav

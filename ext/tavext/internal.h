@@ -40,7 +40,6 @@ struct Quad {
     int64_t BoxHeight() const { return maxY - minY + 1; }
     // Corners of the bounding box in the order TL, TR, BR, BL.
     std::array<cv::Point2d, 4> BoxCorners() const;
-    bool IsOwnBox() const;
 };
 
 // False for a quad that is not strictly convex (three corners on a line,

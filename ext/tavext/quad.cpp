@@ -16,8 +16,6 @@ std::array<cv::Point2d, 4> Quad::BoxCorners() const
     return {cv::Point2d(x0, y0), cv::Point2d(x1, y0), cv::Point2d(x1, y1), cv::Point2d(x0, y1)};
 }
 
-bool Quad::IsOwnBox() const { return corners == BoxCorners(); }
-
 bool StrictlyConvex(const std::array<cv::Point2d, 4> &c)
 {
     int positive = 0, negative = 0;

@@ -23,9 +23,10 @@
  * 0) a quad that is not strictly convex: three corners on a line, a crossed
  * ("bow-tie") or a dented quad.
  *
- * Size limit: a picture the library creates is at most TAVEXT_MAX_SIDE pixels
- * on each side and TAVEXT_MAX_PIXELS pixels in all; a request for a larger one
- * (a quad read from a downloaded document can be anything) returns none.
+ * Size limit: a picture the library reads or creates is at most
+ * TAVEXT_MAX_SIDE pixels on each side and TAVEXT_MAX_PIXELS pixels in all; a
+ * request beyond it (a quad read from a downloaded document can be anything)
+ * returns none.
  *
  * Progress: the long calls take a callback or none. It is called on the
  * caller's thread, between parts of the work, with the fraction done (0..1);
