@@ -1,6 +1,10 @@
 #include "render/warps.h"
 
 #include "render/imaging_library.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+#include "scene/geometry.h"
+#include "scene/quad_fit.h"
 
 namespace tav {
 
@@ -134,6 +138,36 @@ std::vector<QPoint> MapOutlineToQuad(const TavPolygon &region, const QuadPoints 
     std::vector<QPoint> out = region.points;
     PsTransPoint(region.points, out, quad);
     return out;
+}
+
+uint32_t AutoFitQuad(const TavPolygon &region, QuadPoints &out)
+{
+    QuadPoints fitted;
+    if (!FitQuadToRegion(region, fitted)) return 0;
+    const QPoint lo = MinCornerOfPoints(fitted.data(), 4), hi = MaxCornerOfPoints(fitted.data(), 4);
+    const QuadPoints rect = {lo, QPoint(hi.x(), lo.y()), hi, QPoint(lo.x(), hi.y())};
+    QuadPoints mapped = fitted;
+    const uint32_t ok = TransPoint(rect, mapped, region.quad);
+    if (ok & 0xFF) out = mapped;
+    return ok;
+}
+
+bool PlaceModelInRegion(const TavPolygon &surface, TavPolygon &model, int x, int y)
+{
+    if (surface.realWidth <= 0 || surface.realHeight <= 0) {
+        ShowMessage(QStringLiteral("区域的实际尺寸不正确，请先设置区域的宽度和高度。"));
+        return false;
+    }
+    const QPoint p = aTransPoint(QPoint(x, y), surface.quad);
+    const QPoint box = RegionPixelSize(surface);
+    const int w = Trunc(static_cast<double>(box.x()) * model.realWidth / surface.realWidth);
+    const int h = Trunc(static_cast<double>(box.y()) * model.realHeight / surface.realHeight);
+    const QuadPoints rect = {QPoint(p.x(), p.y()), QPoint(p.x() + w - 1, p.y()), QPoint(p.x() + w - 1, p.y() + h - 1),
+                             QPoint(p.x(), p.y() + h - 1)};
+    QuadPoints mapped = rect;
+    TransPoint(rect, mapped, surface.quad);
+    model.quad = mapped;
+    return true;
 }
 
 void MapRectToQuad(int x1, int y1, int x2, int y2, const TavPolygon &region, QuadPoints &out)

@@ -46,6 +46,16 @@ QImage WarpToMesh(int columns, int rows, const std::vector<QPoint> &source, cons
 // a plain copy of them when the mapping fails.
 std::vector<QPoint> MapOutlineToQuad(const TavPolygon &region, const QuadPoints &quad);
 
+// A new quad fitted to the region's outline and seen through its current
+// quad; the low byte of the result is nonzero when out holds it.
+uint32_t AutoFitQuad(const TavPolygon &region, QuadPoints &out);
+
+// Sets the model's quad so that it stands at the drop point (x, y) of the
+// surface, sized by the ratio of real sizes, in the surface's perspective.
+// A surface whose real width or height is 0 or less is refused with a message
+// and the model is left as it was.
+bool PlaceModelInRegion(const TavPolygon &surface, TavPolygon &model, int x, int y);
+
 // The rectangle spanned by two image points in the region's plane, seen in
 // the image: (x1, y1), top-right, (x2, y2), bottom-left.
 void MapRectToQuad(int x1, int y1, int x2, int y2, const TavPolygon &region, QuadPoints &out);

@@ -2,6 +2,7 @@
 #include "imaging_test_support.h"
 
 #include "render/warps.h"
+#include "platform/prompts.h"
 
 namespace tav {
 namespace {
@@ -139,6 +140,43 @@ TEST_F(QuadMappingTest, OutlineIsCarriedOntoTheQuad)
     region.SetSingleContour({QPoint(0, 0), QPoint(10, 0), QPoint(10, 10), QPoint(0, 10)});
     const auto mapped = MapOutlineToQuad(region, kQuads[2]);
     EXPECT_EQ(mapped, std::vector<QPoint>(kQuads[2].begin(), kQuads[2].end()));
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST_F(QuadMappingTest, ModelDroppedOnAPlainSurfaceStandsAtThePointAtItsRealSize)
+{
+    TavPolygon surface;
+    surface.SetSingleContour({QPoint(0, 0), QPoint(599, 0), QPoint(599, 299), QPoint(0, 299)});
+    surface.quad = {QPoint(0, 0), QPoint(599, 0), QPoint(599, 299), QPoint(0, 299)};
+    surface.realWidth = 6000;   // 10 mm a pixel
+    surface.realHeight = 3000;
+    TavPolygon model;
+    model.realWidth = 1000;
+    model.realHeight = 500;
+    ASSERT_TRUE(PlaceModelInRegion(surface, model, 40, 30));
+    EXPECT_EQ(model.quad, (QuadPoints{QPoint(40, 30), QPoint(139, 30), QPoint(139, 79), QPoint(40, 79)}));
+
+    ScriptedPrompts prompts;
+    surface.realHeight = 0;
+    const QuadPoints before = model.quad;
+    EXPECT_FALSE(PlaceModelInRegion(surface, model, 1, 1));
+    EXPECT_EQ(model.quad, before);
+    EXPECT_EQ(prompts.Texts().size(), 1);
+}
+
+TEST_F(QuadMappingTest, AutoFitOfABoxOutlineOnAPlainQuadGivesTheBox)
+{
+    TavPolygon r;
+    r.SetSingleContour({QPoint(10, 10), QPoint(110, 10), QPoint(110, 60), QPoint(10, 60)});
+    r.quad = {QPoint(10, 10), QPoint(110, 10), QPoint(110, 60), QPoint(10, 60)};
+    QuadPoints out{};
+    ASSERT_NE(AutoFitQuad(r, out) & 0xFF, 0u);
+    EXPECT_EQ(out, r.quad);
 }
 
 }  // namespace
