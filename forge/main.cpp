@@ -1,15 +1,12 @@
+// The template authoring program tavforge.
+#include "forge/forge_program.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tavforge"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("tavforge"));
-    window.setCentralWidget(new QLabel(QStringLiteral("tavforge")));
-    window.resize(1280, 720);
-    window.show();
-    return app.exec();
+    tav::ForgeStart start;
+    start.arguments = QApplication::arguments().mid(1);
+    return tav::RunForge(std::move(start));
 }

@@ -19,6 +19,17 @@ make_db() {
   cat "$@" | sqlite3 -bail "$target.new"
   mv "$target.new" "$target"
 }
+# The local page the advert banner shows when the web service cannot be reached.
+if [ ! -f "$demo/say/ssno.htm" ]; then
+  cat > "$demo/say/ssno.htm" <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><style>
+html,body{margin:0;height:100%;overflow:hidden;font-family:"Noto Sans CJK SC",sans-serif}
+body{display:flex;align-items:center;justify-content:center;background:linear-gradient(90deg,#2b4c6f,#6b8fb3);color:#fff}
+b{font-size:18px;letter-spacing:2px}span{font-size:12px;margin-left:12px;opacity:.85}
+</style></head><body><b>家居雅筑 模板工具</b><span>勾画区域 · 设定透视 · 保存模板</span></body></html>
+HTML
+fi
 make_db "$demo/db/backup.cdb" "$schema/product.sql"
 make_db "$demo/db/product.cdb" "$schema/product.sql" "$schema/demo_materials.sql"
 exit 0

@@ -1,0 +1,69 @@
+#include "forge/forge_program.h"
+
+#include "catalog/data_module.h"
+#include "catalog/form_load_type.h"
+#include "catalog/form_product_ie.h"
+#include "forge/form_about.h"
+#include "forge/form_main.h"
+#include "platform/errors.h"
+#include "platform/program_folder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+#include <memory>
+
+namespace tav {
+
+const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
+                                     QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
+
+int RunForge(ForgeStart start)
+{
+    int code = 0;
+    const bool ok = RunGuarded([&] {
+        QCoreApplication::setApplicationName(QStringLiteral("家居雅筑2012-模板工具"));
+
+        std::unique_ptr<TFormAbout> splash;
+        if (start.splashMilliseconds > 0) {
+            splash = std::make_unique<TFormAbout>();
+            splash->setWindowFlag(Qt::FramelessWindowHint);
+            splash->show();
+            splash->repaint();
+            QCoreApplication::processEvents();
+            QThread::msleep(static_cast<unsigned long>(start.splashMilliseconds));
+        }
+        QDir::setCurrent(ProgramFolder());
+
+        auto note = [&](const QObject &form) {
+            if (start.created) start.created(form.objectName());
+        };
+        TFormMain::Options options;
+        options.arguments = start.arguments;
+        options.advertBrowser = start.advertBrowser;
+        auto window = std::make_unique<TFormMain>(options, std::move(start.neighbours));
+        note(*window);
+        if (!window->LibraryBound()) {
+            code = 1;
+            return;
+        }
+        TFormProductIE productIE;
+        note(productIE);
+        TFormLoadType loadType(window.get());
+        note(loadType);
+        TDataModule_Manager dataModule;
+        note(dataModule);
+        FormProductIE = &productIE;
+        FormLoadType = &loadType;
+        splash.reset();
+
+        window->show();
+        if (start.started) start.started(*window);
+        code = QApplication::exec();
+        FormProductIE = nullptr;
+        FormLoadType = nullptr;
+    });
+    return ok ? code : 1;
+}
+
+}  // namespace tav

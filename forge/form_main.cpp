@@ -1,0 +1,624 @@
+#include "forge/form_main.h"
+
+#include "catalog/data_module.h"
+#include "catalog/navigate_post.h"
+#include "catalog/newest_material.h"
+#include "catalog/web_browser.h"
+#include "catalog/web_service.h"
+#include "forge/form_about.h"
+#include "forge/picture_image.h"
+#include "forge/settings_file.h"
+#include "forge/shell_open.h"
+#include "forge/start_document.h"
+#include "forge/temp_folder.h"
+#include "forge/view_zoom.h"
+#include "platform/bitmap.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/program_folder.h"
+#include "platform/prompts.h"
+#include "render/imaging_library.h"
+#include "scene/bitmap_ops.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tav {
+
+TFormMain *FormMain = nullptr;
+
+namespace {
+
+const QString kOpenPictureFilter = QStringLiteral("选择jpg文件 (*.jpg);;选择bmp文件 (*.bmp)");
+const QString kOpenTavFilter = QStringLiteral("打开家居雅筑2D文件(*.tav)");
+const QString kSaveTavFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
+const QString kTavFolder = QStringLiteral("\\tav");
+constexpr int kBiaoqianWidth = 14;
+
+// The small arrow pictures of the right panel's tab.
+QImage ArrowPicture(bool pointsRight)
+{
+    QImage picture(kBiaoqianWidth, 40, QImage::Format_RGB32);
+    picture.fill(QColor(0xD8, 0xDE, 0xE6));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0x50, 0x60));
+    const int l = 3, r = kBiaoqianWidth - 3;
+    if (pointsRight)
+        painter.drawPolygon(QPolygon{{l, 13}, {r, 20}, {l, 27}});
+    else
+        painter.drawPolygon(QPolygon{{r, 13}, {l, 20}, {r, 27}});
+    return picture;
+}
+
+QFrame *NewHandle(QWidget *parent, const QString &name, int size)
+{
+    auto *handle = new QFrame(parent);
+    handle->setObjectName(name);
+    handle->setFrameShape(QFrame::Box);
+    handle->setStyleSheet(QStringLiteral("background:#FF00FF; border:1px solid black;"));
+    handle->resize(size, size);
+    handle->hide();
+    return handle;
+}
+
+void ShowToolButton(QToolButton *button, bool visible)
+{
+    if (auto *action = qobject_cast<QAction *>(button->property("toolAction").value<QObject *>()))
+        action->setVisible(visible);
+    else
+        button->setVisible(visible);
+}
+
+}  // namespace
+
+TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours, QWidget *parent)
+    : QMainWindow(parent), options_(std::move(options)), neighbours_(std::move(neighbours))
+{
+    if (!neighbours_) neighbours_ = std::make_unique<PendingNeighbours>();
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(kMainCaption);
+    productTolerance = 10;
+    advertPage = WebServicePage(QStringLiteral("/tavline/ss.asp"));
+    tutorialPage = WebServicePage(QStringLiteral("/demo/tavdeskhome.htm"));
+
+    BuildMenus();
+    BuildToolBar();
+    BuildClientArea();
+    resize(1366, 768);
+
+    // The region list box mirrors the scene's list entry for entry.
+    connect(&scene_, &Scene::regionInserted, this,
+            [this](int index, const QString &text) { ListBoxPoly->insertItem(index, text); });
+    connect(&scene_, &Scene::regionRemoved, this, [this](int index) { delete ListBoxPoly->takeItem(index); });
+    connect(&scene_, &Scene::regionMoved, this, [this](int from, int to) {
+        QListWidgetItem *item = ListBoxPoly->takeItem(from);
+        ListBoxPoly->insertItem(to, item);
+    });
+    connect(&scene_, &Scene::listTextChanged, this, [this](int index, const QString &text) {
+        if (QListWidgetItem *item = ListBoxPoly->item(index)) item->setText(text);
+    });
+    connect(&scene_, &Scene::listCleared, ListBoxPoly, &QListWidget::clear);
+
+    FormMain = this;
+    RunGuarded([this] { FormCreate(); });
+}
+
+TFormMain::~TFormMain()
+{
+    RunGuarded([this] { FormDestroy(); });
+    if (FormMain == this) FormMain = nullptr;
+}
+
+// --- building -------------------------------------------------------------------
+
+void TFormMain::BuildMenus()
+{
+    auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
+    };
+    MenuFile = menuBar()->addMenu(QStringLiteral("文件"));
+    NOpenImage = MenuFile->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("打开底图..."));
+    NOpenTavFile = MenuFile->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("打开模板..."));
+    NSaveTavFile = MenuFile->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存模板"));
+    NSaveAs = MenuFile->addAction(QStringLiteral("另存为..."));
+    MenuFile->addSeparator();
+    N9 = MenuFile->addAction(QStringLiteral("退出"));
+    guarded(NOpenImage, &TFormMain::ToolButtonOpenImageClick);
+    guarded(NOpenTavFile, &TFormMain::NOpenTavFileClick);
+    connect(NSaveTavFile, &QAction::triggered, this, [this] { RunGuarded([this] { NSaveTavFileClick(); }); });
+    connect(NSaveAs, &QAction::triggered, this, [this] { RunGuarded([this] { NSaveAsClick(); }); });
+    guarded(N9, &TFormMain::N9Click);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("视图"));
+    NHelpOnOff = view->addAction(QStringLiteral("显示提示"));
+    NHelpOnOff->setCheckable(true);
+    NHelpOnOff->setChecked(true);
+    // The handler sets the mark itself, as the menu item did.
+    connect(NHelpOnOff, &QAction::triggered, this, [this] {
+        NHelpOnOff->setChecked(!NHelpOnOff->isChecked());
+        RunGuarded([this] { NHelpOnOffClick(); });
+    });
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助"));
+    NOnlineDemo = help->addAction(QStringLiteral("视频教学"));
+    NForumPage = help->addAction(QStringLiteral("溪友论坛"));
+    NHomePage = help->addAction(QStringLiteral("棠溪网"));
+    help->addSeparator();
+    NAbout = help->addAction(QStringLiteral("关于软件"));
+    for (QAction *item : {NAbout, NHomePage, NForumPage, NOnlineDemo})
+        connect(item, &QAction::triggered, this, [this, item] { RunGuarded([&] { NAboutClick(item->text()); }); });
+}
+
+void TFormMain::BuildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("工具栏"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(24, 24));
+    auto button = [&](const QString &text, QStyle::StandardPixmap icon) {
+        auto *b = new QToolButton(bar);
+        b->setText(text);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        // A widget in a tool bar is shown and hidden through its action.
+        QAction *action = bar->addWidget(b);
+        b->setProperty("toolAction", QVariant::fromValue(static_cast<QObject *>(action)));
+        return b;
+    };
+    ToolButtonOpenImage = button(QStringLiteral("打开底图"), QStyle::SP_DirOpenIcon);
+    ToolButtonOpenTav = button(QStringLiteral("打开模板"), QStyle::SP_DialogOpenButton);
+    ToolButtonSaveTav = button(QStringLiteral("保存模板"), QStyle::SP_DialogSaveButton);
+    bar->addSeparator();
+    ToolButtonMatedit = button(QStringLiteral("材质编辑"), QStyle::SP_FileDialogDetailedView);
+    ToolButtonMaptool = button(QStringLiteral("贴图工具"), QStyle::SP_FileDialogContentsView);
+    ToolButtonCurtain = button(QStringLiteral("窗帘"), QStyle::SP_TitleBarShadeButton);
+    // Their tools come with the material pieces.
+    ToolButtonMatedit->setEnabled(false);
+    ToolButtonMaptool->setEnabled(false);
+    ToolButtonCurtain->setEnabled(false);
+    connect(ToolButtonOpenImage, &QToolButton::clicked, NOpenImage, &QAction::trigger);
+    connect(ToolButtonOpenTav, &QToolButton::clicked, NOpenTavFile, &QAction::trigger);
+    connect(ToolButtonSaveTav, &QToolButton::clicked, NSaveTavFile, &QAction::trigger);
+
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    if (options_.advertBrowser) {
+        CppWebBrowserAd = new TCppWebBrowser(bar);
+        CppWebBrowserAd->setObjectName(QStringLiteral("CppWebBrowserAd"));
+        CppWebBrowserAd->setFixedSize(468, 52);
+        bar->addWidget(CppWebBrowserAd);
+        connect(CppWebBrowserAd, &TCppWebBrowser::NavigateError, this,
+                [this] { RunGuarded([this] { CppWebBrowserAdNavigateError(); }); });
+        connect(CppWebBrowserAd, &TCppWebBrowser::NavigateComplete2, this,
+                [this] { RunGuarded([this] { CppWebBrowserAdNavigateComplete2(); }); });
+    }
+}
+
+void TFormMain::BuildClientArea()
+{
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    clientArea_ = new QWidget(central);
+    clientArea_->installEventFilter(this);
+    column->addWidget(clientArea_, 1);
+
+    PanelBack = new QWidget(clientArea_);
+    PanelBack->setObjectName(QStringLiteral("PanelBack"));
+    PanelBack->setAutoFillBackground(true);
+    QPalette back = PanelBack->palette();
+    back.setColor(QPalette::Window, QColor(0x80, 0x88, 0x90));
+    PanelBack->setPalette(back);
+
+    PanelImage = new QWidget(PanelBack);
+    PanelImage->setObjectName(QStringLiteral("PanelImage"));
+    Image2 = new TImage(PanelImage);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image3 = new TImage(PanelImage, true);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image1 = new TImage(PanelImage, true);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    PanelImage->installEventFilter(this);
+
+    ScrollBarX = new QScrollBar(Qt::Horizontal, PanelBack);
+    ScrollBarY = new QScrollBar(Qt::Vertical, PanelBack);
+    for (QScrollBar *bar : {ScrollBarX, ScrollBarY}) {
+        bar->setRange(0, 100);
+        bar->setPageStep(0);
+        bar->hide();
+    }
+    connect(ScrollBarX, &QScrollBar::actionTriggered, this,
+            [this] { RunGuarded([this] { ScrollBarXScroll(ScrollBarX->sliderPosition()); }); });
+    connect(ScrollBarY, &QScrollBar::actionTriggered, this,
+            [this] { RunGuarded([this] { ScrollBarYScroll(ScrollBarY->sliderPosition()); }); });
+
+    node1 = NewHandle(PanelBack, QStringLiteral("node1"), 10);
+    node2 = NewHandle(PanelBack, QStringLiteral("node2"), 10);
+    node3 = NewHandle(PanelBack, QStringLiteral("node3"), 10);
+    node4 = NewHandle(PanelBack, QStringLiteral("node4"), 10);
+    node5 = NewHandle(PanelBack, QStringLiteral("node5"), 10);
+    node6 = NewHandle(PanelBack, QStringLiteral("node6"), 10);
+    node7 = NewHandle(PanelBack, QStringLiteral("node7"), 10);
+    node8 = NewHandle(PanelBack, QStringLiteral("node8"), 10);
+    NodeMove = NewHandle(PanelBack, QStringLiteral("NodeMove"), 10);
+    nodebutton = NewHandle(PanelBack, QStringLiteral("nodebutton"), 8);
+
+    PanelBiaoqian = new QWidget(clientArea_);
+    PanelBiaoqian->setObjectName(QStringLiteral("PanelBiaoqian"));
+    PanelBiaoqian->resize(kBiaoqianWidth, 40);
+    imgright = new TImage(PanelBiaoqian);
+    imgright->setObjectName(QStringLiteral("imgright"));
+    imgright->SetPicture(ArrowPicture(true));
+    imgright->setToolTip(QStringLiteral("隐藏面板"));
+    imgright->setGeometry(0, 0, kBiaoqianWidth, 40);
+    imgright->setCursor(Qt::PointingHandCursor);
+    imgleft = new TImage(PanelBiaoqian);
+    imgleft->setObjectName(QStringLiteral("imgleft"));
+    imgleft->SetPicture(ArrowPicture(false));
+    imgleft->setToolTip(QStringLiteral("显示面板"));
+    imgleft->setGeometry(0, 0, kBiaoqianWidth, 40);
+    imgleft->setCursor(Qt::PointingHandCursor);
+    imgleft->hide();
+    connect(imgright, &TImage::clicked, this, [this] { RunGuarded([this] { imgrightClick(); }); });
+    connect(imgleft, &TImage::clicked, this, [this] { RunGuarded([this] { imgleftClick(); }); });
+
+    BuildRightPanel();
+    column->addWidget(BuildBottomBar());
+    setCentralWidget(central);
+
+    TimerShowWeb = new QTimer(this);
+    TimerShowWeb->setObjectName(QStringLiteral("TimerShowWeb"));
+    TimerShowWeb->setSingleShot(true);
+    TimerShowWeb->setInterval(1000);
+    connect(TimerShowWeb, &QTimer::timeout, this, [this] { RunGuarded([this] { TimerShowWebTimer(); }); });
+}
+
+void TFormMain::BuildRightPanel()
+{
+    PageControlRight = new QTabWidget(clientArea_);
+    PageControlRight->setObjectName(QStringLiteral("PageControlRight"));
+
+    TabSheetPoly = new QWidget;
+    auto *poly = new QVBoxLayout(TabSheetPoly);
+    poly->setContentsMargins(4, 4, 4, 4);
+    poly->addWidget(new QLabel(QStringLiteral("区域列表"), TabSheetPoly));
+    ListBoxPoly = new QListWidget(TabSheetPoly);
+    ListBoxPoly->setObjectName(QStringLiteral("ListBoxPoly"));
+    poly->addWidget(ListBoxPoly, 1);
+    PageControlRight->addTab(TabSheetPoly, QStringLiteral("区域操作"));
+
+    TabSheetMat = new QWidget;
+    auto *mat = new QVBoxLayout(TabSheetMat);
+    mat->setContentsMargins(4, 4, 4, 4);
+    GroupBoxProduct = new QGroupBox(QStringLiteral("当前产品"), TabSheetMat);
+    auto *form = new QFormLayout(GroupBoxProduct);
+    form->setContentsMargins(6, 6, 6, 6);
+    ImageParts = new TImage(GroupBoxProduct);
+    ImageParts->setObjectName(QStringLiteral("ImageParts"));
+    ImageParts->setFixedSize(180, 140);
+    form->addRow(ImageParts);
+    EditPartsWidth = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
+    EditPartsHeight = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
+    form->addRow(QStringLiteral("宽(mm)"), EditPartsWidth);
+    form->addRow(QStringLiteral("高(mm)"), EditPartsHeight);
+    ComboBoxRot = new QComboBox(GroupBoxProduct);
+    ComboBoxRot->addItems({"0", "90", "45", "135", "180", "270"});
+    form->addRow(QStringLiteral("旋转"), ComboBoxRot);
+    CheckBoxFit = new QCheckBox(QStringLiteral("整铺"), GroupBoxProduct);
+    CheckBoxMirror = new QCheckBox(QStringLiteral("镜像"), GroupBoxProduct);
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(CheckBoxFit);
+    checks->addWidget(CheckBoxMirror);
+    form->addRow(checks);
+    RadioButtonBack = new QRadioButton(QStringLiteral("环境色"), GroupBoxProduct);
+    ShapeColor = new QFrame(GroupBoxProduct);
+    ShapeColor->setObjectName(QStringLiteral("ShapeColor"));
+    ShapeColor->setFixedSize(40, 18);
+    ShapeColor->setStyleSheet(QStringLiteral("background:white; border:1px solid #606060;"));
+    auto *ambient = new QHBoxLayout;
+    ambient->addWidget(RadioButtonBack);
+    ambient->addWidget(ShapeColor);
+    ambient->addStretch(1);
+    form->addRow(ambient);
+    mat->addWidget(GroupBoxProduct);
+    mat->addStretch(1);
+    PageControlRight->addTab(TabSheetMat, QString());
+
+    TabSheetModel = new QWidget;
+    PageControlRight->addTab(TabSheetModel, QString());
+    TabSheetCurtain = new QWidget;
+    PageControlRight->addTab(TabSheetCurtain, QStringLiteral("窗帘"));
+}
+
+QWidget *TFormMain::BuildBottomBar()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("PanelBottom"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 2, 6, 2);
+
+    LabelPro = new QLabel(QStringLiteral("处理进度"), bar);
+    ProgressBar1 = new QProgressBar(bar);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setFixedWidth(140);
+    ProgressBar1->setTextVisible(false);
+    row->addWidget(LabelPro);
+    row->addWidget(ProgressBar1);
+    row->addSpacing(12);
+
+    PanelHelp = new QWidget(bar);
+    PanelHelp->setObjectName(QStringLiteral("PanelHelp"));
+    auto *help = new QHBoxLayout(PanelHelp);
+    help->setContentsMargins(0, 0, 0, 0);
+    LabelHelp = new QLabel(PanelHelp);
+    LabelHelp->setObjectName(QStringLiteral("LabelHelp"));
+    LabelHelp->setStyleSheet(QStringLiteral("color:#1F4E99;"));
+    help->addWidget(LabelHelp);
+    help->addStretch(1);
+    row->addWidget(PanelHelp, 1);
+    CheckBoxHelp = new QCheckBox(QStringLiteral("隐藏提示"), bar);
+    row->addWidget(CheckBoxHelp);
+    connect(CheckBoxHelp, &QCheckBox::clicked, this, [this] { RunGuarded([this] { CheckBoxHelpClick(); }); });
+    row->addSpacing(12);
+
+    row->addWidget(new QLabel(QStringLiteral("缩放"), bar));
+    EditScaleZoom = new QLineEdit(QStringLiteral("100"), bar);
+    EditScaleZoom->setObjectName(QStringLiteral("EditScaleZoom"));
+    EditScaleZoom->setFixedWidth(44);
+    EditScaleZoom->installEventFilter(this);
+    row->addWidget(EditScaleZoom);
+    row->addWidget(new QLabel(QStringLiteral("%"), bar));
+    TrackBarScale = new QSlider(Qt::Horizontal, bar);
+    TrackBarScale->setObjectName(QStringLiteral("TrackBarScale"));
+    TrackBarScale->setRange(kZoomTrackMin, kZoomTrackMax);
+    TrackBarScale->setPageStep(50);
+    TrackBarScale->setTickPosition(QSlider::NoTicks);
+    TrackBarScale->setValue(100);
+    TrackBarScale->setFixedWidth(200);
+    row->addWidget(TrackBarScale);
+    connect(TrackBarScale, &QSlider::valueChanged, this, [this] { RunGuarded([this] { TrackBarScaleChange(); }); });
+    return bar;
+}
+
+void TFormMain::LayOutClientArea()
+{
+    const int w = clientArea_->width(), h = clientArea_->height();
+    PageControlRight->setGeometry(w - rightPanelWidth_, 0, rightPanelWidth_, h);
+    PageControlRight->setVisible(rightPanelWidth_ > 0);
+    const int tabLeft = PageControlRight->x() - PanelBiaoqian->width();
+    PanelBiaoqian->move(tabLeft, (h - PanelBiaoqian->height()) / 2);
+    PanelBiaoqian->raise();
+    PanelBack->setGeometry(0, 0, std::max(0, tabLeft), h);
+    const int hx = ScrollBarX->sizeHint().height(), wy = ScrollBarY->sizeHint().width();
+    ScrollBarX->setGeometry(0, PanelBack->height() - hx, PanelBack->width() - wy, hx);
+    ScrollBarY->setGeometry(PanelBack->width() - wy, 0, wy, PanelBack->height() - hx);
+    ScrollBarX->raise();
+    ScrollBarY->raise();
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == clientArea_ && event->type() == QEvent::Resize) {
+        LayOutClientArea();
+        RunGuarded([this] { FormResize(); });
+    } else if (watched == PanelImage && event->type() == QEvent::Resize) {
+        for (TImage *image : {Image2, Image3, Image1}) image->setGeometry(PanelImage->rect());
+    } else if (watched == EditScaleZoom && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        QChar c;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            c = QLatin1Char('\r');
+        else if (key->key() == Qt::Key_Backspace)
+            c = QChar(8);
+        else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            c = key->text().at(0);
+        else
+            return false;  // keys without a character (arrows, Delete) are the box's own
+        RunGuarded([&] { EditScaleZoomKeyPress(c); });
+        return c.isNull();
+    } else if (watched == EditScaleZoom && event->type() == QEvent::FocusOut) {
+        RunGuarded([this] { EditScaleZoomExit(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- start and end --------------------------------------------------------------
+
+void TFormMain::FormCreate()
+{
+    programRegistryKey = kProgramRegistryKey;
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    ShowToolButton(ToolButtonMatedit, true);
+    ShowToolButton(ToolButtonMaptool, true);
+    ShowToolButton(ToolButtonCurtain, false);
+    PageControlRight->setTabVisible(PageControlRight->indexOf(TabSheetCurtain), false);
+
+    libraryBound_ = BindImagingLibrary(ImagingBinding::Forge);
+    if (!libraryBound_) return;
+
+    handles = {node1, node2, node3, node4, node5, node6, node7, node8, NodeMove};
+
+    QImage design = NewScenePicture(options_.designPicture.width(), options_.designPicture.height());
+    scene_.background = design;
+    Image2->SetPicture(scene_.background);
+
+    PanelImage->resize(scene_.background.size());
+    PanelImage->move(Trunc(PanelBack->width() * 0.5 - PanelImage->width() * 0.5),
+                     Trunc(PanelBack->height() * 0.5 - PanelImage->height() * 0.5));
+
+    whiteOverlay = NewScenePicture(PanelImage->width(), PanelImage->height());
+    Image1->SetPicture(whiteOverlay);
+    Image3->SetPicture(whiteOverlay);
+
+    PageControlRight->setTabText(PageControlRight->indexOf(TabSheetMat), QStringLiteral("材料"));
+    PageControlRight->setTabText(PageControlRight->indexOf(TabSheetModel), QStringLiteral("模型"));
+
+    EmptyTemporaryFolder(options_.arguments.isEmpty() ? QString() : StartDocumentPath(options_.arguments));
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormMain::FormShow()
+{
+    // The working area has its real size only now that the window is shown.
+    LayOutClientArea();
+    CentrePanelImage();
+    PanelBiaoqian->move(PageControlRight->x() - PanelBiaoqian->width(), PanelBiaoqian->y());
+    zoom = 1.0f;
+    scene_.background = ToScenePicture(Image2->Picture());
+    if (CppWebBrowserAd) NavigatePost(*CppWebBrowserAd, advertPage, {});
+    LabelHelp->setText(kHintStart);
+
+    const QString path = StartDocumentPath(options_.arguments);
+    bool opened = false;
+    switch (KindOfStartDocument(path)) {
+    case StartDocumentKind::Template:
+        opened = neighbours_->LoadTemplateDocument(*this, path);
+        LabelHelp->setText(kHintDocument);
+        break;
+    case StartDocumentKind::Model:
+        opened = neighbours_->OpenModelAsDocument(*this, path);
+        LabelHelp->setText(kHintDocument);
+        break;
+    case StartDocumentKind::None:
+        break;
+    }
+    if (opened) UpdateCaption();
+
+    if (DataModule_Manager) {
+        TDataModule_Manager &module = *DataModule_Manager;
+        OpenConnection(module.ADOConnectionLocal);
+        if (OpenNewestMaterial(module.QuerySelect)) {
+            const QString pattern = ProgramPath(QStringLiteral("\\product\\maps\\") +
+                                                module.QuerySelect.FieldByName(QStringLiteral("PartsNumber")).AsString() +
+                                                QStringLiteral(".h2d"));
+            if (QFileInfo(pattern).isFile()) {
+                if (std::optional<QImage> picture = neighbours_->ReadPatternFile(*this, pattern, productTolerance))
+                    ImageParts->SetPicture(*picture);
+            }
+        }
+        module.QuerySelect.Close();
+    }
+
+    if (options_.arguments.isEmpty()) TimerShowWeb->start();
+}
+
+void TFormMain::TimerShowWebTimer()
+{
+    TimerShowWeb->stop();
+    neighbours_->ToolButtonSampleClick(*this);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    bool allow = false;
+    RunGuarded([&] { allow = FormCloseQuery(); });
+    if (allow)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    if (scene_.RegionCount() == 0) return true;
+    bool close = true;
+    switch (prompts().Ask(kCloseQuestion, kPromptCaption, Buttons::YesNoCancel, Icon::Question)) {
+    case Answer::Yes:
+        // The window closes only once the scene is really on disk.
+        close = NSaveTavFileClick();
+        break;
+    case Answer::Cancel:
+        close = false;
+        break;
+    default:
+        break;
+    }
+    if (OutlineColorChanged) WriteSettingsFile(ProgramPath(kSettingsFile), OutlineColor);
+    return close;
+}
+
+void TFormMain::FormDestroy()
+{
+    if (destroyed_) return;
+    destroyed_ = true;
+    TimerShowWeb->stop();
+    EmptyTemporaryFolder();
+}
+
+void TFormMain::N9Click() { close(); }
+
+void TFormMain::NAboutClick(const QString &caption)
+{
+    if (caption.contains(QStringLiteral("关于软件"))) {
+        TFormAbout about(this);
+        prompts().ShowModal(about);
+    } else if (caption.contains(QStringLiteral("棠溪网"))) {
+        ShellOpen(WebServiceAddress());
+    } else if (caption.contains(QStringLiteral("溪友论坛"))) {
+        ShellOpen(WebServicePage(QStringLiteral("/bbs5")));
+    } else if (caption.contains(QStringLiteral("视频教学"))) {
+        ShellOpen(tutorialPage);
+    }
+}
+
+void TFormMain::CppWebBrowserAdNavigateError() { CppWebBrowserAd->Tag = -1; }
+
+void TFormMain::CppWebBrowserAdNavigateComplete2()
+{
+    if (CppWebBrowserAd->Tag != -1) return;
+    const QString local = ProgramFolder() + QStringLiteral("/say/ssno.htm");
+    if (!QFileInfo(local).isFile()) return;
+    const QString localUrl = QUrl::fromLocalFile(local).toString();
+    CppWebBrowserAd->Tag = 0;
+    // The local page replaces a failed advert once; should it fail itself, it stays.
+    if (CppWebBrowserAd->LocationURL() == localUrl) return;
+    NavigatePost(*CppWebBrowserAd, localUrl, {});
+}
+
+void TFormMain::UpdateCaption()
+{
+    const QString title = QCoreApplication::applicationName();
+    setWindowTitle(scene_.documentPath.isEmpty() ? title : title + QStringLiteral("  ") + scene_.documentPath);
+}
+
+}  // namespace tav

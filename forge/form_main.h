@@ -1,0 +1,186 @@
+#pragma once
+// The authoring window of tavforge: menus and tool bar, the picture area of
+// three stacked pictures over the working area, the right-hand panel with the
+// region list and the product panel, the bottom bar with the zoom controls,
+// hint and progress, and the advert browser. It owns the scene.
+#include "forge/forge_neighbours.h"
+#include "scene/scene.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QRadioButton;
+class QScrollBar;
+class QSlider;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace tav {
+
+class TCppWebBrowser;
+class TImage;
+
+inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2013-模板工具 专业版");
+inline const QString kMainCaption = QStringLiteral("家居雅筑2013-模板工具 专业版");
+inline const QString kProgramRegistryKey = QStringLiteral("SOFTWARE\\VELD\\TAVLINE\\1.0");
+inline const QString kHintStart = QStringLiteral("提示：点击开启勾边按钮，选取要更换材料的区域");
+inline const QString kHintDocument = QStringLiteral("提示：在图中点击，选取要更换材料的区域");
+inline const QString kHintNewDocument = QStringLiteral("提示：请点击开启勾边，进行区域勾画");
+inline const QString kCloseQuestion = QStringLiteral("退出软件前你要保存方案吗 ?");
+inline const QString kPromptCaption = QStringLiteral("操作提示：");
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        QStringList arguments;         // the command line without the program
+        bool advertBrowser = true;     // tests leave the advert page out
+        QSize designPicture{800, 600};  // the picture the window starts with in Image2
+    };
+    // Builds the window and runs FormCreate; neighbours may be null (PendingNeighbours).
+    explicit TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours = nullptr,
+                       QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // False when the imaging library did not bind: the program ends unused.
+    bool LibraryBound() const { return libraryBound_; }
+
+    Scene &scene() { return scene_; }
+    ForgeNeighbours &neighbours() { return *neighbours_; }
+
+    // --- handlers ------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    // True when the window may close.
+    bool FormCloseQuery();
+    void FormDestroy();
+    void N9Click();
+    void NAboutClick(const QString &caption);
+    void CppWebBrowserAdNavigateError();
+    void CppWebBrowserAdNavigateComplete2();
+    void TimerShowWebTimer();
+
+    void ToolButtonOpenImageClick();
+    void NOpenTavFileClick();
+    // True when the document was written.
+    bool NSaveTavFileClick();
+    bool NSaveAsClick();
+
+    void TrackBarScaleChange();
+    void EditScaleZoomKeyPress(QChar &key);
+    void EditScaleZoomExit();
+    void ScrollBarXScroll(int position);
+    void ScrollBarYScroll(int position);
+    void FormResize();
+    void imgrightClick();
+    void imgleftClick();
+    void NHelpOnOffClick();
+    void CheckBoxHelpClick();
+
+    // The centring rule of the picture panel in the working area.
+    void CentrePanelImage();
+    // The picture panel laid out for the background photo after a new photo or document.
+    void LayOutForPhoto();
+    // Caption: the application title, and two blanks and the document path when there is one.
+    void UpdateCaption();
+
+    // --- state -----------------------------------------------------------------
+    float zoom = 1.0f;
+    QImage whiteOverlay;
+    int32_t productTolerance = 10;
+    int productKind = 2;
+    QString productInfo;
+    uint32_t OutlineColor = 0x000000;  // 0x00BBGGRR
+    bool OutlineColorChanged = false;
+    QString programRegistryKey;
+    QString advertPage;
+    QString tutorialPage;
+    // The outline-drawing switch of the editing tools; off until they arrive.
+    bool outlineDrawing = false;
+    std::vector<QFrame *> handles;  // node1..node8, NodeMove
+
+    // --- components --------------------------------------------------------------
+    QMenu *MenuFile = nullptr;
+    QAction *NOpenImage = nullptr, *NOpenTavFile = nullptr, *NSaveTavFile = nullptr, *NSaveAs = nullptr, *N9 = nullptr;
+    QAction *NHelpOnOff = nullptr, *NAbout = nullptr, *NHomePage = nullptr, *NForumPage = nullptr,
+            *NOnlineDemo = nullptr;
+    QToolButton *ToolButtonOpenImage = nullptr, *ToolButtonOpenTav = nullptr, *ToolButtonSaveTav = nullptr,
+                *ToolButtonMatedit = nullptr, *ToolButtonMaptool = nullptr, *ToolButtonCurtain = nullptr;
+    TCppWebBrowser *CppWebBrowserAd = nullptr;
+
+    QWidget *PanelBack = nullptr;
+    QWidget *PanelImage = nullptr;
+    TImage *Image2 = nullptr, *Image3 = nullptr, *Image1 = nullptr;
+    QScrollBar *ScrollBarX = nullptr, *ScrollBarY = nullptr;
+    QFrame *node1 = nullptr, *node2 = nullptr, *node3 = nullptr, *node4 = nullptr, *node5 = nullptr,
+           *node6 = nullptr, *node7 = nullptr, *node8 = nullptr, *NodeMove = nullptr, *nodebutton = nullptr;
+
+    QWidget *PanelBiaoqian = nullptr;
+    TImage *imgright = nullptr, *imgleft = nullptr;
+    QTabWidget *PageControlRight = nullptr;
+    QWidget *TabSheetPoly = nullptr, *TabSheetMat = nullptr, *TabSheetModel = nullptr, *TabSheetCurtain = nullptr;
+    QListWidget *ListBoxPoly = nullptr;
+    QGroupBox *GroupBoxProduct = nullptr;
+    TImage *ImageParts = nullptr;
+    QLineEdit *EditPartsWidth = nullptr, *EditPartsHeight = nullptr;
+    QCheckBox *CheckBoxFit = nullptr, *CheckBoxMirror = nullptr;
+    QComboBox *ComboBoxRot = nullptr;
+    QRadioButton *RadioButtonBack = nullptr;
+    QFrame *ShapeColor = nullptr;
+
+    QWidget *PanelHelp = nullptr;
+    QLabel *LabelHelp = nullptr;
+    QCheckBox *CheckBoxHelp = nullptr;
+    QLabel *LabelPro = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLineEdit *EditScaleZoom = nullptr;
+    QSlider *TrackBarScale = nullptr;
+    QTimer *TimerShowWeb = nullptr;
+
+    // Width the right-hand panel takes; 0 while hidden.
+    int RightPanelWidth() const { return rightPanelWidth_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildClientArea();
+    void BuildRightPanel();
+    QWidget *BuildBottomBar();
+    void LayOutClientArea();
+    QString SaveDialogPath();
+    void SetPanelSizeForZoom();
+
+    Options options_;
+    std::unique_ptr<ForgeNeighbours> neighbours_;
+    Scene scene_;
+    bool libraryBound_ = false;
+    bool shown_ = false;
+    bool destroyed_ = false;
+    int rightPanelWidth_ = 220;
+    QWidget *clientArea_ = nullptr;
+};
+
+// The authoring window of the running program; null before it is created.
+extern TFormMain *FormMain;
+
+}  // namespace tav

@@ -1,0 +1,124 @@
+// The document commands of the authoring window: a new photo, open, save and
+// save as.
+#include "forge/form_main.h"
+
+#include "forge/picture_image.h"
+#include "forge/temp_folder.h"
+#include "platform/bitmap.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/program_folder.h"
+#include "platform/prompts.h"
+#include "scene/bitmap_ops.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollBar>
+
+namespace tav {
+
+namespace {
+const QString kTavFolder = QStringLiteral("\\tav");
+}
+
+void TFormMain::ToolButtonOpenImageClick()
+{
+    FileDialogRequest request;
+    request.filter = QStringLiteral("选择jpg文件 (*.jpg);;选择bmp文件 (*.bmp)");
+    const QString path = prompts().ChooseFile(request);
+    if (path.isEmpty()) return;
+    const Answer answer = prompts().Ask(QStringLiteral("选'是'用新底图重新开始，选'否'替换底图。"), kPromptCaption,
+                                        Buttons::YesNoCancel, Icon::Question);
+    if (answer == Answer::Cancel) return;
+    const bool newDocument = answer == Answer::Yes;
+
+    QImage picture = LoadPicture(path, path.endsWith(QLatin1String(".bmp")) ? "BMP" : "JPG");
+    if (picture.isNull()) throw TavError(QStringLiteral("图片文件打不开：%1").arg(path));
+
+    if (!newDocument && picture.size() != scene_.background.size()) {
+        ShowMessage(QStringLiteral("图文件和当前底图大小不同，不能替换。"));
+        return;
+    }
+    if (newDocument && picture.width() > PanelBack->width() + 100 &&
+        prompts().Ask(QStringLiteral("底图尺寸远大于操作区域，是否自动调整底图大小？"), kPromptCaption, Buttons::YesNo,
+                      Icon::Question) == Answer::Yes) {
+        const int width = PanelBack->width() - ScrollBarY->width() - 2;
+        const float ratio = static_cast<float>(picture.height()) / static_cast<float>(picture.width());
+        if (width > 0) picture = ResampleBitmap(picture, width, Trunc(static_cast<double>(width) * ratio));
+    }
+    scene_.background = ToScenePicture(picture);
+    Image2->SetPicture(scene_.background);
+
+    if (newDocument) {
+        neighbours_->ResetEditState(*this);
+        scene_.Clear();
+        scene_.CurrentRegion.reset();
+        LayOutForPhoto();
+    }
+    LabelHelp->setText(kHintNewDocument);
+    scene_.documentPath.clear();
+    UpdateCaption();
+    scene_.ClearUndo();
+    EmptyTemporaryFolder();
+}
+
+void TFormMain::NOpenTavFileClick()
+{
+    FileDialogRequest request;
+    request.initialPath = ProgramPath(kTavFolder);
+    request.filter = QStringLiteral("打开家居雅筑2D文件(*.tav)");
+    const QString path = prompts().ChooseFile(request);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    if (neighbours_->LoadTemplateDocument(*this, path)) UpdateCaption();
+    EmptyTemporaryFolder();
+    LabelHelp->setText(kHintNewDocument);
+}
+
+QString TFormMain::SaveDialogPath()
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.initialPath = ProgramPath(kTavFolder);
+    request.filter = QStringLiteral("家居雅筑2D文件 (*.tav)");
+    request.defaultSuffix = QStringLiteral("tav");
+    for (;;) {
+        const QString path = prompts().ChooseFile(request);
+        if (path.isEmpty() || !QFileInfo::exists(path)) return path;
+        if (prompts().Ask(QStringLiteral("文件已存在，是否覆盖原文件？"), kPromptCaption, Buttons::YesNo,
+                          Icon::Question) == Answer::Yes)
+            return path;
+    }
+}
+
+bool TFormMain::NSaveTavFileClick()
+{
+    if (scene_.RegionCount() == 0) {
+        ShowMessage(QStringLiteral("当前没有区域数据。"));
+        return false;
+    }
+    bool written = false;
+    if (scene_.documentPath.isEmpty()) {
+        const QString path = SaveDialogPath();
+        if (path.isEmpty()) return false;
+        written = neighbours_->SaveTemplateDocument(*this, path);
+    } else {
+        const QString lower = scene_.documentPath.toLower();
+        if (lower.endsWith(QLatin1String(".tav")))
+            written = neighbours_->SaveTemplateDocument(*this, scene_.documentPath);
+        else if (lower.endsWith(QLatin1String(".c2d")))
+            written = neighbours_->SaveSelectionAsModel(*this, scene_.documentPath);
+    }
+    if (written) UpdateCaption();
+    return written;
+}
+
+bool TFormMain::NSaveAsClick()
+{
+    const QString path = SaveDialogPath();
+    if (path.isEmpty()) return false;
+    const bool written = neighbours_->SaveTemplateDocument(*this, path);
+    if (written) UpdateCaption();
+    return written;
+}
+
+}  // namespace tav

@@ -1,0 +1,32 @@
+#pragma once
+// A picture control of the window: shows its picture stretched over its own
+// rectangle. A transparent one lets white show what lies beneath, which is
+// how the outline and quad overlays sit on the scene picture.
+#include <QImage>
+#include <QWidget>
+
+namespace tav {
+
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget *parent = nullptr, bool transparent = false);
+
+    const QImage &Picture() const { return picture_; }
+    void SetPicture(const QImage &picture);
+    bool Transparent() const { return transparent_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage picture_;
+    QImage shown_;  // the picture as painted: white made clear on a transparent control
+    bool transparent_ = false;
+};
+
+}  // namespace tav
