@@ -1,0 +1,106 @@
+#pragma once
+// A program folder with the imaging library beside it, and neighbours that
+// record what the window asks of them, for tests of the authoring window.
+#include "forge/form_main.h"
+#include "forge/forge_neighbours.h"
+#include "forge/picture_image.h"
+#include "platform/program_folder.h"
+#include "render/imaging_library.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tav::testing {
+
+struct NeighbourLog {
+    QStringList calls;         // "load <path>", "model <path>", "save <path>", "savemodel <path>", ...
+    bool saveSucceeds = true;
+    std::optional<QImage> pattern;
+    int32_t patternTolerance = 10;
+};
+
+class RecordingNeighbours : public ForgeNeighbours {
+public:
+    explicit RecordingNeighbours(std::shared_ptr<NeighbourLog> log) : log_(std::move(log)) {}
+    bool LoadTemplateDocument(TFormMain &, const QString &path) override { return Note("load " + path, true); }
+    bool SaveTemplateDocument(TFormMain &w, const QString &path) override
+    {
+        if (log_->saveSucceeds) w.scene().documentPath = path;
+        return Note("save " + path, log_->saveSucceeds);
+    }
+    bool OpenModelAsDocument(TFormMain &, const QString &path) override { return Note("model " + path, true); }
+    bool SaveSelectionAsModel(TFormMain &, const QString &path) override
+    {
+        return Note("savemodel " + path, log_->saveSucceeds);
+    }
+    std::optional<QImage> ReadPatternFile(TFormMain &, const QString &path, int32_t &tolerance) override
+    {
+        log_->calls << "pattern " + path;
+        if (log_->pattern) tolerance = log_->patternTolerance;
+        return log_->pattern;
+    }
+    void ToolButtonSampleClick(TFormMain &) override { log_->calls << QStringLiteral("library"); }
+    void ResetEditState(TFormMain &) override { log_->calls << QStringLiteral("reset"); }
+    void ListBoxPolyClick(TFormMain &) override { log_->calls << QStringLiteral("select"); }
+    void PlaceQuadHandles(TFormMain &) override { log_->calls << QStringLiteral("handles"); }
+
+private:
+    bool Note(const QString &call, bool result)
+    {
+        log_->calls << call;
+        return result;
+    }
+    std::shared_ptr<NeighbourLog> log_;
+};
+
+class ForgeFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous_ = ProgramFolder();
+        SetProgramFolder(dir.path());
+        UseLibrary(QStringLiteral("libTavExtDll.so"));
+    }
+    void TearDown() override
+    {
+        UnbindImagingLibrary();
+        SetProgramFolder(previous_);
+    }
+    // Puts a build of the imaging library into the program folder (empty: none).
+    void UseLibrary(const QString &variant)
+    {
+        const QString target = dir.path() + "/libTavExtDll.so";
+        QFile::remove(target);
+        if (!variant.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/" + variant, target));
+        }
+    }
+    QString Path(const QString &relative) const { return dir.path() + "/" + relative; }
+    void Touch(const QString &relative)
+    {
+        QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
+        QFile file(Path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    std::unique_ptr<TFormMain> NewWindow(const QStringList &arguments = {})
+    {
+        TFormMain::Options options;
+        options.arguments = arguments;
+        options.advertBrowser = false;
+        return std::make_unique<TFormMain>(options, std::make_unique<RecordingNeighbours>(log));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<NeighbourLog> log = std::make_shared<NeighbourLog>();
+
+private:
+    QString previous_;
+};
+
+}  // namespace tav::testing

@@ -1,0 +1,259 @@
+// Start and end of the authoring window: the start document, the timer, the
+// temporary folder, the library check, the close question and the settings file.
+#include "forge_window_fixture.h"
+
+#include "catalog/data_module.h"
+#include "catalog/product_schema.h"
+#include "forge/forge_program.h"
+#include "forge/shell_open.h"
+#include "platform/prompts.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace tav::testing {
+namespace {
+
+using StartTest = ForgeFolderTest;
+
+TEST_F(StartTest, StartDocumentFollowsTheCommandLine)
+{
+    Touch("My Rooms/a.TAV");
+    Touch("models/m.c2d");
+    Touch("start/start.tav");
+    Touch("notes.txt");
+    struct Case {
+        QStringList arguments;
+        QString call;  // empty: nothing opened
+        bool timer;
+    };
+    const Case cases[] = {
+        {{Path("My"), "Rooms/a.TAV"}, "load " + Path("My Rooms/a.TAV"), false},
+        {{Path("models/m.c2d")}, "model " + Path("models/m.c2d"), false},
+        {{}, "load " + Path("start/start.tav"), true},
+        {{Path("notes.txt")}, "", false},
+        {{Path("absent.tav")}, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join('|').toStdString());
+        log->calls.clear();
+        auto window = NewWindow(c.arguments);
+        ASSERT_TRUE(window->LibraryBound());
+        window->show();
+        EXPECT_EQ(log->calls, c.call.isEmpty() ? QStringList{} : QStringList{c.call});
+        EXPECT_EQ(window->LabelHelp->text(), c.call.isEmpty() ? kHintStart : kHintDocument);
+        EXPECT_EQ(window->TimerShowWeb->isActive(), c.timer);
+        EXPECT_EQ(window->zoom, 1.0f);
+    }
+}
+
+TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond)
+{
+    auto window = NewWindow();
+    window->show();
+    EXPECT_TRUE(log->calls.isEmpty());
+    EXPECT_EQ(window->LabelHelp->text(), kHintStart);
+    ASSERT_TRUE(window->TimerShowWeb->isActive());
+    EXPECT_EQ(window->TimerShowWeb->interval(), 1000);
+    EXPECT_TRUE(window->TimerShowWeb->isSingleShot());
+    window->TimerShowWeb->setInterval(0);
+    window->TimerShowWeb->start();
+    for (int i = 0; i < 20 && log->calls.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->calls, QStringList{"library"});
+    EXPECT_FALSE(window->TimerShowWeb->isActive());
+}
+
+TEST_F(StartTest, CreationEmptiesTheTemporaryFolderButSparesTheHandedOverDocument)
+{
+    Touch("temp/temp.tav");
+    Touch("temp/temp_polyimage.jpg");
+    Touch("temp/sub/keep.png");
+    {
+        auto window = NewWindow({Path("temp/temp.tav")});
+        EXPECT_TRUE(QFile::exists(Path("temp/temp.tav")));
+        EXPECT_FALSE(QFile::exists(Path("temp/temp_polyimage.jpg")));
+        window->show();
+        EXPECT_EQ(log->calls, QStringList{"load " + Path("temp/temp.tav")});
+    }
+    // Destroying the window empties the folder of every file.
+    EXPECT_FALSE(QFile::exists(Path("temp/temp.tav")));
+    EXPECT_TRUE(QFile::exists(Path("temp/sub/keep.png")));
+}
+
+TEST_F(StartTest, ProgramCreatesItsFormsInOrderAndShowsTheNewestMaterial)
+{
+    QDir().mkpath(Path("db"));
+    CreateProductDatabase(Path("db/product.cdb"));
+    {
+        TDataModule_Manager module;
+        module.RunSqlCommand("insert into TableSales (SalesID, SalesName) values (1, 'shop')");
+        module.RunSqlCommand("insert into TablePartsSubType (PSTypeID, PSTypeName, PMTypeID, ParentID, PartsSubType) "
+                             "values (10, 'm', 1, -1, 2)");
+        module.RunSqlCommand("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, PSTypeID, SalesID) "
+                             "values (5, 'T-05', 'tile', '600*600', 10, 1)");
+    }
+    Touch("product/maps/T-05.h2d");
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(QColor(10, 120, 200));
+    log->pattern = tile;
+    log->patternTolerance = 33;
+
+    ForgeStart start;
+    start.splashMilliseconds = 0;
+    start.advertBrowser = false;
+    start.neighbours = std::make_unique<RecordingNeighbours>(log);
+    QStringList created;
+    start.created = [&](const QString &name) { created << name; };
+    bool started = false;
+    start.started = [&](TFormMain &window) {
+        started = true;
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.ImageParts->Picture(), tile);
+        EXPECT_EQ(window.productTolerance, 33);
+        EXPECT_TRUE(window.TimerShowWeb->isActive());
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    };
+    EXPECT_EQ(RunForge(std::move(start)), 0);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(created, kForgeFormOrder);
+    EXPECT_EQ(log->calls, QStringList{"pattern " + Path("product/maps/T-05.h2d")});
+}
+
+TEST_F(StartTest, LibraryFailuresEndTheProgramWithoutOpeningAnything)
+{
+    Touch("start/start.tav");
+    const QString any = QStringLiteral("TavExtDll.dll函数加载失败");
+    struct Case {
+        QString variant;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"", {"TavExtDll.dll加载失败", any, "TransformMap函数加载失败", any, any, any, any, any, any,
+              "GetBumpMap函数加载失败", "ScaleMapCV函数加载失败", "FillBitmapByMask函数加载失败",
+              "GaussBlurCV2函数加载失败"}},
+        // After the missing library: a library once loaded from a path stays loaded.
+        {"libTavExtDll_noGetBumpMap.so", {"GetBumpMap函数加载失败"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variant.toStdString());
+        UseLibrary(c.variant);
+        log->calls.clear();
+        ScriptedPrompts prompts;
+        ForgeStart start;
+        start.splashMilliseconds = 0;
+        start.advertBrowser = false;
+        start.neighbours = std::make_unique<RecordingNeighbours>(log);
+        QStringList created;
+        start.created = [&](const QString &name) { created << name; };
+        bool started = false;
+        start.started = [&](TFormMain &) { started = true; };
+        EXPECT_EQ(RunForge(std::move(start)), 1);
+        EXPECT_EQ(prompts.Texts(), c.messages);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(created, QStringList{"FormMain"});
+        EXPECT_TRUE(log->calls.isEmpty());
+    }
+}
+
+class CloseTest : public ForgeFolderTest {
+protected:
+    void SetUp() override
+    {
+        ForgeFolderTest::SetUp();
+        window = NewWindow();
+        window->show();
+        log->calls.clear();
+    }
+    void AddRegion() { window->scene().AppendRegion(NewRegion(), QStringLiteral("墙面")); }
+    QByteArray Settings() const
+    {
+        QFile file(dir.path() + "/tavdesk.ini");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(CloseTest, EmptySceneClosesWithoutQuestionOrSettings)
+{
+    window->OutlineColorChanged = true;
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_EQ(Settings(), QByteArray("<none>"));
+}
+
+TEST_F(CloseTest, CancelKeepsTheWindowAndWritesTheSettingsEachTime)
+{
+    AddRegion();
+    window->OutlineColor = 0x0000FF;
+    window->OutlineColorChanged = true;
+    ScriptedPrompts prompts;
+    prompts.answers = {Answer::Cancel, Answer::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].text, kCloseQuestion);
+    EXPECT_EQ(prompts.records[0].caption, kPromptCaption);
+    EXPECT_EQ(Settings(), QByteArray("ServerIP=\r\nLineColor=clRed"));
+    QFile::remove(dir.path() + "/tavdesk.ini");
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(Settings(), QByteArray("ServerIP=\r\nLineColor=clRed"));
+}
+
+TEST_F(CloseTest, YesClosesOnlyWhenTheDocumentWasWritten)
+{
+    struct Case {
+        const char *name;
+        QStringList files;  // answers of the save dialog
+        bool saveSucceeds;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"dialog cancelled", {""}, true, false},
+        {"write failed", {Path("room.tav")}, false, false},
+        {"written", {Path("room.tav")}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window = NewWindow();
+        window->show();
+        AddRegion();
+        log->calls.clear();
+        log->saveSucceeds = c.saveSucceeds;
+        ScriptedPrompts prompts;
+        prompts.answers = {Answer::Yes};
+        prompts.files = {c.files.begin(), c.files.end()};
+        EXPECT_EQ(window->close(), c.closes);
+        EXPECT_EQ(Settings(), QByteArray("<none>"));
+    }
+    EXPECT_EQ(log->calls, QStringList{"save " + Path("room.tav")});
+}
+
+TEST_F(CloseTest, NoClosesWithoutSaving)
+{
+    AddRegion();
+    ScriptedPrompts prompts;
+    prompts.answers = {Answer::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(log->calls.isEmpty());
+}
+
+TEST_F(CloseTest, HelpMenuOpensTheAboutBoxAndTheServicePages)
+{
+    QStringList opened;
+    SetUrlOpener([&](const QString &url) { opened << url; });
+    ScriptedPrompts prompts;
+    for (const char *caption : {"关于软件", "棠溪网", "溪友论坛", "视频教学"}) window->NAboutClick(QString::fromUtf8(caption));
+    SetUrlOpener({});
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].kind, QStringLiteral("modal"));
+    EXPECT_EQ(prompts.records[0].caption, QStringLiteral("关于软件"));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_FALSE(opened[0].endsWith('/'));
+    EXPECT_EQ(opened[1], opened[0] + "/bbs5");
+    EXPECT_EQ(opened[2], opened[0] + "/demo/tavdeskhome.htm");
+}
+
+}  // namespace
+}  // namespace tav::testing
