@@ -1,0 +1,176 @@
+// The window's zoom box and track bar, scroll bars, right panel and hint switches.
+#include "forge_window_fixture.h"
+
+#include "forge/view_zoom.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace tav::testing {
+namespace {
+
+class ViewTest : public ForgeFolderTest {
+protected:
+    void SetUp() override
+    {
+        ForgeFolderTest::SetUp();
+        window = NewWindow();
+        window->show();
+        log->calls.clear();
+    }
+    // Types the text into the zoom box and presses Enter; returns whether Enter was kept.
+    bool Enter(const QString &text)
+    {
+        window->EditScaleZoom->setText(text);
+        QChar key = QLatin1Char('\r');
+        window->EditScaleZoomKeyPress(key);
+        return !key.isNull();
+    }
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(ViewTest, TrackBarSetsZoomBoxAndShowsScrollBarsAboveOne)
+{
+    const QSize photo = window->scene().background.size();
+    window->TrackBarScale->setValue(10);
+    EXPECT_FLOAT_EQ(window->zoom, 0.1f);
+    EXPECT_EQ(window->EditScaleZoom->text(), QStringLiteral("10"));
+    EXPECT_EQ(window->PanelImage->size(), PanelSizeForZoom(photo, 0.1f));
+    EXPECT_TRUE(log->calls.contains("reset"));
+
+    window->TrackBarScale->setValue(90);
+    EXPECT_FALSE(window->ScrollBarX->isVisible());
+    EXPECT_FALSE(window->ScrollBarY->isVisible());
+    window->TrackBarScale->setValue(110);
+    EXPECT_TRUE(window->ScrollBarX->isVisible());
+    EXPECT_TRUE(window->ScrollBarY->isVisible());
+    // Zooming back does not hide them.
+    window->TrackBarScale->setValue(100);
+    EXPECT_TRUE(window->ScrollBarX->isVisible());
+}
+
+TEST_F(ViewTest, ZoomBoxAppliesOnlyFiftyToThreeHundred)
+{
+    const QSize photo = window->scene().background.size();
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(Enter("10"));
+    EXPECT_EQ(prompts.Texts(), QStringList{kZoomRangeMessage});
+    EXPECT_FLOAT_EQ(window->zoom, 1.0f);
+
+    EXPECT_FALSE(Enter("150"));
+    EXPECT_FLOAT_EQ(window->zoom, 1.5f);
+    EXPECT_EQ(window->PanelImage->size(), QSize(Trunc(photo.width() * 1.5 + 2), Trunc(photo.height() * 1.5 + 2)));
+    EXPECT_EQ(window->TrackBarScale->value(), 150);
+    EXPECT_TRUE(log->calls.contains("select"));
+
+    prompts.records.clear();
+    Enter("400");
+    Enter("");
+    EXPECT_EQ(prompts.Texts(), (QStringList{kZoomRangeMessage, kZoomRangeMessage}));
+    EXPECT_FLOAT_EQ(window->zoom, 1.5f);
+    window->EditScaleZoomExit();
+    EXPECT_EQ(window->EditScaleZoom->text(), QStringLiteral("150"));
+
+    // A text that is no number is the conversion error, and nothing changes.
+    window->EditScaleZoom->setText(QStringLiteral("1x"));
+    QChar key = QLatin1Char('\r');
+    EXPECT_FALSE(RunGuarded([&] { window->EditScaleZoomKeyPress(key); }));
+    EXPECT_FLOAT_EQ(window->zoom, 1.5f);
+
+    for (const QChar c : {QChar(u'7'), QChar(8)}) {
+        QChar k = c;
+        window->EditScaleZoomKeyPress(k);
+        EXPECT_EQ(k, c);
+    }
+    QChar letter = QLatin1Char('a');
+    window->EditScaleZoomKeyPress(letter);
+    EXPECT_TRUE(letter.isNull());
+}
+
+TEST_F(ViewTest, ScrollBarsMoveThePanelOverTheFreeRoom)
+{
+    window->scene().background = QImage(2000, 2000, QImage::Format_RGB32);
+    window->LayOutForPhoto();
+    ASSERT_EQ(window->PanelImage->height(), 2002);
+    window->ScrollBarX->hide();
+    window->ScrollBarY->setMaximum(100);
+    const int Hb = window->PanelBack->height();
+    window->ScrollBarYScroll(50);
+    EXPECT_EQ(window->PanelImage->y(), 50 * (Hb - 2002 - 0 - 2) / 100);
+
+    window->ScrollBarX->show();
+    window->ScrollBarX->setMaximum(100);
+    window->ScrollBarXScroll(100);
+    const int Wb = window->PanelBack->width();
+    EXPECT_EQ(window->PanelImage->x(), Wb - 2002 - (window->ScrollBarY->width() + 2) - 2);
+    EXPECT_FALSE(log->calls.contains("handles"));
+
+    // With the handles shown, the end of the bar brings the lowest handle into view.
+    for (QFrame *handle : window->handles) {
+        handle->show();
+        handle->move(10, 100);
+    }
+    window->node3->move(10, Hb + 80);
+    window->ScrollBarX->hide();
+    const int top = window->PanelImage->y();
+    window->ScrollBarYScroll(100);
+    EXPECT_EQ(window->PanelImage->y(), top - 80);
+    EXPECT_TRUE(log->calls.contains("handles"));
+}
+
+TEST_F(ViewTest, RightPanelHidesAndComesBackAtItsWidth)
+{
+    const int right = window->PageControlRight->x() + window->PageControlRight->width();
+    EXPECT_EQ(window->PageControlRight->width(), kRightPanelWidth);
+    const int backWidth = window->PanelBack->width();
+
+    window->imgrightClick();
+    EXPECT_EQ(window->RightPanelWidth(), 0);
+    EXPECT_TRUE(window->imgright->isHidden());
+    EXPECT_FALSE(window->imgleft->isHidden());
+    EXPECT_EQ(window->PanelBiaoqian->x(), right - window->PanelBiaoqian->width());
+    EXPECT_GT(window->PanelBack->width(), backWidth);
+    const int hx = window->ScrollBarX->height(), wy = window->ScrollBarY->width();
+    EXPECT_EQ(window->PanelImage->x(), CentredOffset(window->PanelBack->width(), wy, window->PanelImage->width()));
+    EXPECT_EQ(window->PanelImage->y(), CentredOffset(window->PanelBack->height(), hx, window->PanelImage->height()));
+
+    window->imgleftClick();
+    EXPECT_EQ(window->PageControlRight->width(), kRightPanelWidth);
+    EXPECT_EQ(window->PageControlRight->x() + window->PageControlRight->width(), right);
+    EXPECT_EQ(window->PanelBiaoqian->x(), window->PageControlRight->x() - window->PanelBiaoqian->width());
+    EXPECT_FALSE(window->imgright->isHidden());
+    EXPECT_TRUE(window->imgleft->isHidden());
+    EXPECT_EQ(window->PanelBack->width(), backWidth);
+}
+
+TEST_F(ViewTest, HintSwitchesDoNotFollowEachOther)
+{
+    EXPECT_TRUE(window->NHelpOnOff->isChecked());
+    EXPECT_FALSE(window->PanelHelp->isHidden());
+    window->NHelpOnOffClick();
+    EXPECT_FALSE(window->NHelpOnOff->isChecked());
+    EXPECT_TRUE(window->PanelHelp->isHidden());
+
+    window->CheckBoxHelp->setChecked(false);
+    window->CheckBoxHelpClick();
+    EXPECT_FALSE(window->PanelHelp->isHidden());
+    EXPECT_FALSE(window->NHelpOnOff->isChecked());
+    window->CheckBoxHelp->setChecked(true);
+    window->CheckBoxHelpClick();
+    EXPECT_TRUE(window->PanelHelp->isHidden());
+
+    window->NHelpOnOff->trigger();  // the menu item itself
+    EXPECT_TRUE(window->NHelpOnOff->isChecked());
+    EXPECT_FALSE(window->PanelHelp->isHidden());
+}
+
+}  // namespace
+}  // namespace tav::testing
