@@ -243,6 +243,7 @@ TEST(TemplateDocument, SectionsFollowTheVersion)
         EXPECT_EQ(scene.ListText(1), c.groups ? QStringLiteral("[g]灯") : QStringLiteral("灯"));
         EXPECT_EQ(scene.lamps.size(), c.lights ? 1u : 0u);
         EXPECT_EQ(scene.AmbientColor, c.ambient ? 0x00ABCDEFu : 0x111111u);
+        EXPECT_TRUE(scene.angleRecords.empty());  // an angle count of 1 makes none
         ExpectConsistent(scene);
     }
 }
@@ -278,6 +279,56 @@ TEST(TemplateDocument, ReferencesThatDoNotFitAreDropped)
     ASSERT_EQ(back.lamps.size(), 1u);  // not a lamp, no owner, then one light per lamp
     EXPECT_EQ(back.lamps[0]->owner.lock(), back.RegionAt(1));
     ExpectConsistent(back);
+}
+
+TEST(TemplateDocument, AngleBlockKeepsTheTextureAtItsIndex)
+{
+    const QImage texture = Picture(4, 4, QColor(1, 2, 3, 90), kModelFormat);
+    const QImage other = Picture(5, 4, QColor(9, 8, 7, 200), kModelFormat);
+    const QByteArray textureBlob = ToBlob(EncodePng(texture));
+    RegionPtr lamp = Region(QStringLiteral("灯"), kPictureModel);
+    lamp->brightness = 401;
+    RegionPtr model = Region(QStringLiteral("柜"), kModelRegion);
+    model->brightness = 401;
+    const struct {
+        const char *what;
+        uint32_t count, current;
+        std::vector<QByteArray> pictures;
+        size_t size;
+        int index;
+    } cases[] = {
+        {"current in the middle", 3, 1, {ToBlob(EncodePng(other)), ToBlob(EncodePng(other))}, 3, 1},
+        {"current last", 2, 1, {ToBlob(EncodePng(other))}, 2, 1},
+        {"current past the count", 3, 7, {ToBlob(EncodePng(other)), ToBlob(EncodePng(other))}, 3, 2},
+        {"a picture that cannot be read", 3, 2, {ToBlob(EncodePng(other)), QByteArray("junk")}, 2, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteWriter w;
+        w.Bytes(Header(16, Background(), 2));
+        w.Bytes(Entry(*model, 16));
+        w.Bytes(Entry(*lamp, 16, StoredRegionSlots{static_cast<uint32_t>(textureBlob.size()), 0, 0}));
+        w.Bytes(textureBlob);
+        w.U32(c.count);
+        w.U32(c.current);
+        for (const QByteArray &p : c.pictures) {
+            w.U32(static_cast<uint32_t>(p.size()));
+            w.Bytes(p);
+        }
+        w.Zeros(12);
+        ScriptedPrompts prompts;
+        Scene scene;
+        FakeServices services;
+        ASSERT_TRUE(ReadTemplateDocument(scene, services, w.Data()));
+        const TavPolygonEx *angles = scene.AngleRecordOf(scene.RegionAt(1).get());
+        ASSERT_NE(angles, nullptr);
+        EXPECT_EQ(angles->anglePictures.size(), c.size);
+        EXPECT_EQ(angles->currentIndex, c.index);
+        EXPECT_EQ(scene.RegionAt(1)->texture, texture);
+        EXPECT_EQ(scene.RegionAt(1)->brightness, 0);
+        EXPECT_EQ(scene.RegionAt(0)->brightness, 401);
+        ExpectConsistent(scene);
+    }
 }
 
 TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
