@@ -223,8 +223,10 @@ TEST(TemplateDocument, SectionsFollowTheVersion)
             if (RecordLayoutBytes(v) >= 1180) doc += QByteArray("\x01\0\0\0", 4);
         }
         ByteWriter sections;
-        sections.U32(1);
+        sections.U32(2);
         WriteStoredGroup(sections, SGroupPL{QStringLiteral("g"), {0, 1}});
+        // Only one member inside the list: dropped, no text changes.
+        WriteStoredGroup(sections, SGroupPL{QStringLiteral("h"), {1, 5}});
         sections.U32(1);
         SLightObject light;
         light.owner = 2;
