@@ -13,6 +13,9 @@ namespace tav {
 namespace {
 
 const QString kBadDocument = QStringLiteral("文件格式不正确");
+// Picture-model pictures are written as PNG but were always opened by
+// content, so whatever image file a document holds there is taken.
+constexpr const char *kModelPictureFormat = nullptr;
 
 // The decoders' own failure, shown by the standard exception display.
 QImage Decode(const QByteArray &blob, const char *format)
@@ -60,7 +63,7 @@ void ReadAngleBlock(ByteReader &in, RegionEntry &entry)
     record->owner = entry.region;
     for (uint32_t i = 0; i + 1 < count; ++i) {
         const uint32_t length = in.U32();
-        QImage picture = DecodePicture(in.Bytes(length), "PNG");
+        QImage picture = DecodePicture(in.Bytes(length), kModelPictureFormat);
         // A picture that cannot be read is left out.
         if (!picture.isNull()) record->anglePictures.push_back(ToModelPicture(picture));
     }
@@ -99,7 +102,7 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version)
     r.cached = QImage();
     if (stored.record.textureLength != 0) {
         if (r.kind == kPictureModel)
-            r.texture = ToModelPicture(Decode(in.Bytes(stored.record.textureLength), "PNG"));
+            r.texture = ToModelPicture(Decode(in.Bytes(stored.record.textureLength), kModelPictureFormat));
         else
             r.texture = ReadScenePicture(in, stored.record.textureLength, "JPG");
     }
