@@ -32,4 +32,10 @@ HTML
 fi
 make_db "$demo/db/backup.cdb" "$schema/product.sql"
 make_db "$demo/db/product.cdb" "$schema/product.sql" "$schema/demo_materials.sql"
+
+
+# Demo pictures, pattern files and the start document; kept when present.
+if [ -x "$build/tavdemo" ]; then
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/tavdemo" "$demo"
+fi
 exit 0

@@ -1,0 +1,47 @@
+// Writes the demo content of a program folder: tavdemo <program folder>.
+// Files that are already there are kept, so a user's changes survive.
+#include "demo/demo_pictures.h"
+#include "platform/bitmap.h"
+#include "scene/pattern_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+
+namespace {
+
+bool Missing(const QString &path) { return !QFileInfo::exists(path); }
+
+bool WriteMaterials(const QString &folder)
+{
+    bool ok = true;
+    for (const char *sub : {"/product/jpg", "/product/xjpg", "/product/maps"}) QDir().mkpath(folder + QLatin1String(sub));
+    for (const auto &m : tav::demo::DemoMaterials()) {
+        const QString jpg = folder + QStringLiteral("/product/jpg/") + m.partsNumber + QStringLiteral(".jpg");
+        const QString thumb = folder + QStringLiteral("/product/xjpg/") + m.partsNumber + QStringLiteral(".jpg");
+        const QString map = folder + QStringLiteral("/product/maps/") + m.partsNumber + QStringLiteral(".h2d");
+        const QImage picture = tav::demo::DrawMaterial(m.partsNumber);
+        if (Missing(jpg)) ok = tav::SaveJpeg(picture, jpg) && ok;
+        if (Missing(thumb)) ok = tav::SaveJpeg(picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation), thumb) && ok;
+        if (Missing(map)) ok = tav::WritePatternFile(map, jpg, 10) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tavdemo <program folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    bool ok = WriteMaterials(folder);
+    QDir().mkpath(folder + QStringLiteral("/start"));
+    const QString room = folder + QStringLiteral("/start/room.jpg");
+    if (Missing(room)) ok = tav::SaveJpeg(tav::demo::DrawRoomPhoto(), room) && ok;
+    return ok ? 0 : 1;
+}

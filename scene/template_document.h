@@ -1,0 +1,52 @@
+#pragma once
+// The template document (.tav): the whole scene in one file. Header, the
+// background photo, every region entry in the layout of the header's version
+// (old_region_records.h) with its pictures, angle pictures and perspective
+// mesh, then groups (version 7 on), lamp lights (14 on) and the ambient colour
+// (15 on). Version 16 is written; every version 0..255 is read.
+//
+// Pictures are stored in the blob form: the bytes of an image file and one
+// byte 0xFF, the stored length counting that byte.
+#include "scene/document_services.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+
+namespace tav {
+
+class Scene;
+
+constexpr uint8_t kTemplateVersion = 16;
+constexpr int kTemplateHeaderBytes = 20;
+constexpr uint8_t kBackgroundBmp = 0;
+constexpr uint8_t kBackgroundJpeg = 1;
+
+// File size + 1, the length AppendFileToStream writes; 0 when the file
+// cannot be opened.
+uint32_t StoredFileLength(const QString &path);
+// Writes the file's bytes and one 0xFF to the output; false, and nothing
+// written, when the file cannot be opened.
+bool AppendFileToStream(QIODevice &out, const QString &path);
+// The blob form of a file held in memory.
+QByteArray ToBlob(const QByteArray &fileBytes);
+
+// Replaces the scene by the document. The scene and its undo stack are
+// emptied first; a bad document shows "文件格式不正确" and leaves the regions
+// read before the fault, each whole. Renders the scene, sets its document path
+// and returns true when the document was read to its end.
+bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QString &path);
+// The same from bytes already in memory (the document path is not touched).
+bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes);
+
+// Writes the scene as a version-16 document. The file is replaced only once
+// the whole document is written, so a failed save keeps the previous one.
+// Offers to burn blurred regions into the photo first. Sets the scene's
+// document path and returns true when written.
+bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QString &path);
+// The document bytes of the scene; empty after a failure, which has been
+// reported ("读底图数据失败", "写文件失败。").
+QByteArray WriteTemplateDocument(const Scene &scene);
+
+}  // namespace tav

@@ -1,0 +1,231 @@
+#include "platform/bitmap.h"
+#include "platform/prompts.h"
+#include "scene/lamp_kinds.h"
+#include "scene/old_region_records.h"
+#include "scene/scene.h"
+#include "scene/stored_records.h"
+#include "scene/template_document.h"
+
+#include <QFile>
+
+namespace tav {
+
+namespace {
+
+const QString kBadDocument = QStringLiteral("文件格式不正确");
+// Picture-model pictures are written as PNG but were always opened by
+// content, so whatever image file a document holds there is taken.
+constexpr const char *kModelPictureFormat = nullptr;
+
+// The decoders' own failure, shown by the standard exception display.
+QImage Decode(const QByteArray &blob, const char *format)
+{
+    QImage image = DecodePicture(blob, format);
+    if (image.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
+    return image;
+}
+
+QImage ReadScenePicture(ByteReader &in, uint32_t length, const char *format)
+{
+    return ToScenePicture(Decode(in.Bytes(length), format));
+}
+
+std::vector<QPoint> ReadGrid(ByteReader &in, qsizetype count)
+{
+    in.Need(count * 8);
+    std::vector<QPoint> grid(static_cast<size_t>(count));
+    for (QPoint &p : grid) {
+        const int32_t x = in.I32();
+        p = QPoint(x, in.I32());
+    }
+    return grid;
+}
+
+// One region with the side records read behind it. Nothing joins the scene
+// until the whole entry has been read, so a document cut inside an entry
+// never leaves a half-built region (a mesh flag without its mesh).
+struct RegionEntry {
+    RegionPtr region;
+    uint32_t parentSlot = 0;
+    std::unique_ptr<TavPolygonEx> angles;
+    std::unique_ptr<TavPolygonMesh> mesh;
+};
+
+void ReadAngleBlock(ByteReader &in, RegionEntry &entry)
+{
+    TavPolygon &r = *entry.region;
+    const uint32_t count = in.U32();
+    if (count < 2) return;
+    const uint32_t current = in.U32();
+    // Each further picture takes at least its length word.
+    if (count - 1 > static_cast<uint64_t>(in.Remaining()) / 4) throw StreamError(QStringLiteral("angle count"));
+    auto record = std::make_unique<TavPolygonEx>();
+    record->owner = entry.region;
+    for (uint32_t i = 0; i + 1 < count; ++i) {
+        const uint32_t length = in.U32();
+        QImage picture = DecodePicture(in.Bytes(length), kModelPictureFormat);
+        // A picture that cannot be read is left out.
+        if (!picture.isNull()) record->anglePictures.push_back(ToModelPicture(picture));
+    }
+    // The texture is the current picture; an index past the pictures read
+    // puts it last, so the record always holds the texture at its index.
+    const size_t at = std::min<size_t>(current, record->anglePictures.size());
+    record->anglePictures.insert(record->anglePictures.begin() + static_cast<qsizetype>(at), r.texture);
+    record->currentIndex = static_cast<int32_t>(at);
+    entry.angles = std::move(record);
+}
+
+void ReadMeshBlock(ByteReader &in, RegionEntry &entry)
+{
+    const uint32_t columns = in.U32();
+    const uint32_t rows = in.U32();
+    if (columns > kMaxMeshLines || rows > kMaxMeshLines) throw StreamError(QStringLiteral("mesh too large"));
+    auto mesh = std::make_unique<TavPolygonMesh>();
+    mesh->owner = entry.region;
+    mesh->columns = static_cast<int32_t>(columns);
+    mesh->rows = static_cast<int32_t>(rows);
+    const qsizetype n = static_cast<qsizetype>(columns) * rows;
+    mesh->source = ReadGrid(in, n);
+    mesh->edited = ReadGrid(in, n);
+    entry.mesh = std::move(mesh);
+}
+
+RegionEntry ReadEntry(ByteReader &in, uint8_t version)
+{
+    StoredPolygon stored = ReadRegionEntry(in, version);
+    RegionEntry entry;
+    entry.region = stored.region;
+    entry.parentSlot = stored.record.parentIndexPlus1;
+    TavPolygon &r = *entry.region;
+    r.texture = QImage();
+    r.lightMap = QImage();
+    r.cached = QImage();
+    if (stored.record.textureLength != 0) {
+        if (r.kind == kPictureModel)
+            r.texture = ToModelPicture(Decode(in.Bytes(stored.record.textureLength), kModelPictureFormat));
+        else
+            r.texture = ReadScenePicture(in, stored.record.textureLength, "JPG");
+    }
+    if (stored.record.lightMapLength != 0) r.lightMap = ReadScenePicture(in, stored.record.lightMapLength, "JPG");
+    if (r.kind == kPictureModel) {
+        if (r.brightness > 400) r.brightness = 0;
+        ReadAngleBlock(in, entry);
+    }
+    if (r.kind == kPlainRegion && r.meshFlag == 0) ReadMeshBlock(in, entry);
+    return entry;
+}
+
+void ResolveParents(Scene &scene, const std::vector<uint32_t> &parentSlots)
+{
+    const int count = scene.RegionCount();
+    for (int i = 0; i < count; ++i) {
+        RegionPtr r = scene.RegionAt(i);
+        const uint32_t slot = parentSlots[static_cast<size_t>(i)];
+        r->parent.reset();
+        if (slot == 0) continue;
+        const int64_t k = static_cast<int64_t>(slot) - 1;
+        if (r->kind != kModelRegion || k >= count || k == i) continue;
+        RegionPtr parent = scene.RegionAt(static_cast<int>(k));
+        if (parent->kind != kModelRegion) continue;
+        r->parent = parent;
+        scene.SetListText(i, QStringLiteral("[") + parent->name + QStringLiteral("]") + r->name);
+    }
+}
+
+void ReadGroups(ByteReader &in, Scene &scene)
+{
+    const uint32_t count = in.U32();
+    for (uint32_t g = 0; g < count; ++g) {
+        const SGroupPL stored = ReadStoredGroup(in);
+        std::unique_ptr<TavGroupPL> group = GroupFromStoredRecord(scene, stored);
+        if (!group) continue;
+        const QString prefix = QStringLiteral("[") + group->name + QStringLiteral("]");
+        for (uint32_t index : stored.indices) {
+            const auto i = static_cast<int32_t>(index);
+            if (i >= 0 && i < scene.RegionCount()) scene.SetListText(i, prefix + scene.ListText(i));
+        }
+        scene.groups.push_back(std::move(group));
+    }
+}
+
+void ReadLights(ByteReader &in, Scene &scene, DocumentServices &services)
+{
+    const uint32_t count = in.U32();
+    for (uint32_t l = 0; l < count; ++l) {
+        const SLightObject stored = ReadStoredLight(in);
+        const uint32_t v = stored.owner;
+        if (v == 0 || v > static_cast<uint32_t>(scene.RegionCount())) continue;
+        RegionPtr owner = scene.RegionAt(static_cast<int>(v - 1));
+        // A lamp has one light; a second one naming it would outlive the lamp.
+        if (!IsLampModel(*owner) || scene.FindLightOfRegion(owner.get()) >= 0) continue;
+        std::unique_ptr<TLightObject> light = services.LightFromStored(stored);
+        if (!light) continue;
+        light->owner = owner;
+        scene.lamps.push_back(std::move(light));
+    }
+}
+
+}  // namespace
+
+bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
+{
+    scene.Clear();
+    try {
+        ByteReader in(bytes);
+        in.Need(kTemplateHeaderBytes);
+        if (in.Bytes(4) != QByteArrayLiteral("vat.")) throw StreamError(kBadDocument);
+        const uint8_t version = in.U8();
+        in.Skip(3);
+        const uint32_t backgroundLength = in.U32();
+        const uint8_t backgroundKind = in.U8();
+        in.Skip(3);
+        const int32_t regionCount = in.I32();
+        if (regionCount < 0) throw StreamError(QStringLiteral("negative region count"));
+
+        const QByteArray background = in.Bytes(backgroundLength);
+        if (backgroundKind == kBackgroundBmp)
+            scene.background = ToScenePicture(Decode(background, "BMP"));
+        else if (backgroundKind == kBackgroundJpeg)
+            scene.background = ToScenePicture(Decode(background, "JPG"));
+
+        std::vector<uint32_t> parentSlots;
+        for (int32_t i = 0; i < regionCount; ++i) {
+            RegionEntry entry = ReadEntry(in, version);
+            scene.AppendRegion(entry.region, entry.region->name);
+            if (entry.angles) scene.angleRecords.push_back(std::move(entry.angles));
+            if (entry.mesh) scene.meshes.push_back(std::move(entry.mesh));
+            parentSlots.push_back(entry.parentSlot);
+        }
+        ResolveParents(scene, parentSlots);
+
+        if (version >= 7) ReadGroups(in, scene);
+        if (version >= 14) ReadLights(in, scene, services);
+        if (version >= 15) scene.AmbientColor = in.U32();
+    } catch (const StreamError &) {
+        prompts().Message(kBadDocument);
+        return false;
+    } catch (const TavError &) {
+        ShowException(std::current_exception());
+        return false;
+    }
+    services.RenderAllRegions(scene);
+    scene.ClearUndo();
+    return true;
+}
+
+bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        scene.Clear();
+        ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!ReadTemplateDocument(scene, services, bytes)) return false;
+    scene.documentPath = path;
+    return true;
+}
+
+}  // namespace tav

@@ -1,0 +1,179 @@
+#include "platform/bitmap.h"
+#include "platform/prompts.h"
+#include "scene/region_record.h"
+#include "scene/scene.h"
+#include "scene/stored_records.h"
+#include "scene/template_document.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tav {
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("写文件失败。");
+
+struct SaveFailure {
+    QString message;
+};
+
+QByteArray EncodeOrFail(const QImage &picture, bool png)
+{
+    QByteArray bytes = png ? EncodePng(picture) : EncodeJpeg(picture);
+    if (bytes.isEmpty()) throw SaveFailure{kWriteFailed};
+    return ToBlob(bytes);
+}
+
+void WriteGrid(ByteWriter &out, const std::vector<QPoint> &grid, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPoint p = i < static_cast<qsizetype>(grid.size()) ? grid[static_cast<size_t>(i)] : QPoint();
+        out.I32(p.x());
+        out.I32(p.y());
+    }
+}
+
+void WriteRegionEntry(ByteWriter &out, const Scene &scene, const TavPolygon &region)
+{
+    // The record's counts must match the arrays behind it, or the entries
+    // after it would be read out of step.
+    const TavPolygon *r = &region;
+    TavPolygon matched;
+    if (r->pointCount != static_cast<int32_t>(r->points.size()) ||
+        r->contourCount != static_cast<int32_t>(r->contourEnds.size())) {
+        matched = region;
+        matched.pointCount = static_cast<int32_t>(matched.points.size());
+        matched.contourCount = static_cast<int32_t>(matched.contourEnds.size());
+        r = &matched;
+    }
+
+    StoredRegionSlots stored;
+    QByteArray texture;
+    QByteArray lightMap;
+    if (!r->texture.isNull()) {
+        texture = EncodeOrFail(r->texture, r->kind == kPictureModel);
+        stored.textureLength = static_cast<uint32_t>(texture.size());
+    }
+    if (r->kind == kModelRegion && !r->lightMap.isNull()) {
+        lightMap = EncodeOrFail(r->lightMap, false);
+        stored.lightMapLength = static_cast<uint32_t>(lightMap.size());
+    }
+    stored.parentIndexPlus1 = static_cast<uint32_t>(scene.FindRegionIndex(r->parent) + 1);
+
+    WriteRegionRecord(out, *r, stored);
+    for (const QPoint &p : r->points) {
+        out.I32(p.x());
+        out.I32(p.y());
+    }
+    for (int32_t end : r->contourEnds) out.I32(end);
+    out.Bytes(texture);
+    out.Bytes(lightMap);
+
+    if (r->kind == kPictureModel) {
+        const TavPolygonEx *angles = scene.AngleRecordOf(&region);
+        if (!angles) {
+            out.U32(1);
+        } else {
+            out.U32(static_cast<uint32_t>(angles->anglePictures.size()));
+            if (angles->anglePictures.size() > 1) {
+                // The current picture went out as the texture.
+                out.U32(static_cast<uint32_t>(angles->currentIndex));
+                for (size_t i = 0; i < angles->anglePictures.size(); ++i) {
+                    if (static_cast<int64_t>(i) == angles->currentIndex) continue;
+                    const QByteArray blob = EncodeOrFail(angles->anglePictures[i], true);
+                    out.U32(static_cast<uint32_t>(blob.size()));
+                    out.Bytes(blob);
+                }
+            }
+        }
+    }
+    if (r->kind == kPlainRegion) {
+        if (const TavPolygonMesh *mesh = scene.MeshOf(&region)) {
+            out.U32(static_cast<uint32_t>(mesh->columns));
+            out.U32(static_cast<uint32_t>(mesh->rows));
+            const qsizetype n = static_cast<qsizetype>(std::max(mesh->columns, 0)) * std::max(mesh->rows, 0);
+            WriteGrid(out, mesh->source, n);
+            WriteGrid(out, mesh->edited, n);
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t StoredFileLength(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<uint32_t>(file.size() + 1);
+}
+
+bool AppendFileToStream(QIODevice &out, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    return out.write(ToBlob(bytes)) == bytes.size() + 1;
+}
+
+QByteArray ToBlob(const QByteArray &fileBytes)
+{
+    QByteArray blob = fileBytes;
+    blob.append(static_cast<char>(0xFF));
+    return blob;
+}
+
+QByteArray WriteTemplateDocument(const Scene &scene)
+{
+    try {
+        const QByteArray jpeg = EncodeJpeg(scene.background);
+        if (jpeg.isEmpty()) throw SaveFailure{QStringLiteral("读底图数据失败")};
+        const QByteArray background = ToBlob(jpeg);
+
+        ByteWriter out;
+        out.Bytes(QByteArrayLiteral("vat."));
+        out.U8(kTemplateVersion);
+        out.Zeros(3);
+        out.U32(static_cast<uint32_t>(background.size()));
+        out.U8(kBackgroundJpeg);
+        out.Zeros(3);
+        out.I32(scene.RegionCount());
+        out.Bytes(background);
+
+        for (const RegionPtr &r : scene.Regions()) WriteRegionEntry(out, scene, *r);
+
+        out.U32(static_cast<uint32_t>(scene.groups.size()));
+        for (const auto &group : scene.groups) WriteStoredGroup(out, GroupToStoredRecord(scene, *group));
+
+        out.U32(static_cast<uint32_t>(scene.lamps.size()));
+        for (const auto &light : scene.lamps) {
+            const auto owner = static_cast<uint32_t>(scene.FindRegionIndex(light->owner) + 1);
+            WriteStoredLight(out, CopyStoredLight(*light, owner));
+        }
+        out.U32(scene.AmbientColor);
+        return out.Data();
+    } catch (const SaveFailure &failure) {
+        prompts().Message(failure.message);
+        return QByteArray();
+    }
+}
+
+bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QString &path)
+{
+    if (services.AnyRegionBlurred(scene) &&
+        prompts().Ask(QStringLiteral("存在模糊区域，是否进行永久底图模糊？"), QStringLiteral("操作提示："), Buttons::YesNo,
+                      Icon::Question) == Answer::Yes)
+        services.BurnInBlurredRegions(scene);
+
+    const QByteArray document = WriteTemplateDocument(scene);
+    if (document.isEmpty()) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+        prompts().Message(kWriteFailed);
+        return false;
+    }
+    scene.documentPath = path;
+    return true;
+}
+
+}  // namespace tav

@@ -1,0 +1,127 @@
+#pragma once
+// A fake of the services documents call, and a small scene that holds every
+// block a template document stores.
+#include "scene/document_services.h"
+#include "scene/scene.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+namespace tav::testing {
+
+class FakeServices : public DocumentServices {
+public:
+    int renders = 0;
+    int burnIns = 0;
+    bool blurred = false;
+    void RenderAllRegions(Scene &) override { ++renders; }
+    std::unique_ptr<TLightObject> LightFromStored(const SLightObject &s) override
+    {
+        auto light = std::make_unique<TLightObject>();
+        light->reserved = s.reserved;
+        light->on = s.on != 0;
+        light->glowRadius = s.glowRadius;
+        light->radius = s.radius;
+        light->color = s.color;
+        light->x = s.x;
+        light->y = s.y;
+        light->reserved2 = s.reserved2;
+        light->glowSprite = QImage(4, 4, QImage::Format_ARGB32);
+        return light;
+    }
+    bool AnyRegionBlurred(const Scene &) override { return blurred; }
+    void BurnInBlurredRegions(Scene &) override { ++burnIns; }
+};
+
+inline QImage Picture(int w, int h, QColor color, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(w, h, format);
+    image.fill(color);
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, Qt::black);
+    return image;
+}
+
+inline RegionPtr Region(const QString &name, uint8_t kind, int x = 0)
+{
+    RegionPtr r = NewRegion();
+    r->name = name;
+    r->kind = kind;
+    r->SetSingleContour({QPoint(x, 0), QPoint(x + 9, 0), QPoint(x + 9, 9), QPoint(x, 9)});
+    r->quad = {QPoint(x, 0), QPoint(x + 9, 0), QPoint(x + 9, 9), QPoint(x, 9)};
+    r->realWidth = 1000;
+    r->realHeight = 800;
+    return r;
+}
+
+// Plain region with texture and mesh, a model with light map, a lamp picture
+// model with three angle pictures (current 1), a composite of two parts, a
+// group, a lamp light and an ambient colour.
+inline void FillEverything(Scene &scene)
+{
+    scene.background = Picture(16, 12, Qt::darkCyan);
+
+    RegionPtr plain = Region(QStringLiteral("墙面"), kPlainRegion);
+    plain->texture = Picture(10, 10, Qt::red);
+    plain->meshFlag = 0;
+    plain->contourEnds = {1, 3};
+    plain->contourCount = 2;
+    plain->partsInfo = QStringLiteral("PartsName=墙纸&PartsNumber=W1");
+    plain->blur = 3;
+    scene.AppendRegion(plain);
+    auto mesh = std::make_unique<TavPolygonMesh>();
+    mesh->owner = plain;
+    mesh->columns = 3;
+    mesh->rows = 2;
+    for (int i = 0; i < 6; ++i) {
+        mesh->source.push_back(QPoint(i, i * 2));
+        mesh->edited.push_back(QPoint(i + 1, i * 2 - 1));
+    }
+    scene.meshes.push_back(std::move(mesh));
+
+    RegionPtr model = Region(QStringLiteral("沙发"), kModelRegion, 20);
+    model->texture = Picture(10, 10, Qt::green);
+    model->lightMap = Picture(10, 10, Qt::gray);
+    model->offsetX = 30;
+    model->offsetY = -12;
+    model->scaleX = 150;
+    scene.AppendRegion(model);
+
+    RegionPtr lamp = Region(QStringLiteral("吊灯"), kPictureModel, 40);
+    lamp->partsInfo = QStringLiteral("PSTypeName=吊灯");
+    auto angles = std::make_unique<TavPolygonEx>();
+    angles->owner = lamp;
+    for (QColor c : {QColor(255, 0, 0, 128), QColor(0, 255, 0, 200), QColor(0, 0, 255, 60)})
+        angles->anglePictures.push_back(Picture(6 + c.alpha() % 5, 5, c, QImage::Format_ARGB32));
+    angles->currentIndex = 1;
+    lamp->texture = angles->anglePictures[1];
+    scene.angleRecords.push_back(std::move(angles));
+    scene.AppendRegion(lamp);
+
+    RegionPtr composite = Region(QStringLiteral("组合"), kModelRegion, 60);
+    composite->texture = Picture(8, 8, Qt::yellow);
+    scene.AppendRegion(composite);
+    for (int i = 0; i < 2; ++i) {
+        RegionPtr part = Region(QStringLiteral("件%1").arg(i), kModelRegion, 60 + i);
+        part->parent = composite;
+        scene.AppendRegion(part, QStringLiteral("[组合]") + part->name);
+    }
+
+    auto group = std::make_unique<TavGroupPL>();
+    group->name = QStringLiteral("一组");
+    group->members = {plain, model};
+    scene.SetListText(0, QStringLiteral("[一组]") + scene.ListText(0));
+    scene.SetListText(1, QStringLiteral("[一组]") + scene.ListText(1));
+    scene.groups.push_back(std::move(group));
+
+    auto light = std::make_unique<TLightObject>();
+    light->owner = lamp;
+    light->x = 3;
+    light->y = 2;
+    light->color = 0x00336699;
+    scene.lamps.push_back(std::move(light));
+    scene.AmbientColor = 0x00102030;
+}
+
+}  // namespace tav::testing

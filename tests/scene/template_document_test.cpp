@@ -1,0 +1,480 @@
+#include "document_fixture.h"
+#include "platform/prompts.h"
+#include "scene/lamp_kinds.h"
+#include "scene/old_region_records.h"
+#include "scene/stored_records.h"
+#include "scene/template_document.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tav;
+using namespace tav::testing;
+
+namespace {
+
+const QString kBad = QStringLiteral("文件格式不正确");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Rules every scene keeps, whatever a document did to it.
+void ExpectConsistent(const Scene &scene)
+{
+    for (const RegionPtr &r : scene.Regions()) {
+        if (r->kind == kPlainRegion) {
+            EXPECT_EQ(r->meshFlag == 0, scene.MeshOf(r.get()) != nullptr);
+        }
+        if (const TavPolygonEx *a = scene.AngleRecordOf(r.get())) {
+            ASSERT_GE(a->currentIndex, 0);
+            ASSERT_LT(a->currentIndex, static_cast<int>(a->anglePictures.size()));
+            EXPECT_EQ(a->anglePictures[static_cast<size_t>(a->currentIndex)], r->texture);
+        }
+        if (RegionPtr p = r->Parent()) {
+            EXPECT_TRUE(scene.Contains(p.get()));
+            EXPECT_EQ(p->kind, kModelRegion);
+        }
+        EXPECT_EQ(r->pointCount, static_cast<int>(r->points.size()));
+        EXPECT_EQ(r->contourCount, static_cast<int>(r->contourEnds.size()));
+    }
+    for (const auto &m : scene.meshes) EXPECT_TRUE(scene.Contains(m->owner.lock().get()));
+    for (const auto &l : scene.lamps) {
+        RegionPtr owner = l->owner.lock();
+        ASSERT_TRUE(owner && scene.Contains(owner.get()));
+        EXPECT_TRUE(IsLampModel(*owner));
+    }
+    for (const auto &g : scene.groups)
+        for (const RegionRef &m : g->members) EXPECT_TRUE(scene.Contains(m.lock().get()));
+    EXPECT_TRUE(scene.undoStack.empty());
+}
+
+void ExpectSameRegion(const TavPolygon &a, const TavPolygon &b)
+{
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.points, b.points);
+    EXPECT_EQ(a.contourEnds, b.contourEnds);
+    EXPECT_EQ(a.quad, b.quad);
+    EXPECT_EQ(a.realWidth, b.realWidth);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.partsInfo, b.partsInfo);
+    EXPECT_EQ(a.blur, b.blur);
+    EXPECT_EQ(a.offsetX, b.offsetX);
+    EXPECT_EQ(a.offsetY, b.offsetY);
+    EXPECT_EQ(a.scaleX, b.scaleX);
+    EXPECT_EQ(a.meshFlag, b.meshFlag);
+    EXPECT_EQ(a.texture.size(), b.texture.size());
+    EXPECT_EQ(a.lightMap.size(), b.lightMap.size());
+    EXPECT_EQ(a.Parent() ? a.Parent()->name : QString(), b.Parent() ? b.Parent()->name : QString());
+}
+
+// A stored region entry with its blobs, written by hand.
+QByteArray Entry(const TavPolygon &r, uint8_t version, const StoredRegionSlots &stored = {})
+{
+    ByteWriter w;
+    WriteRegionRecord(w, r, stored);
+    ByteWriter out;
+    out.Bytes(w.Data().left(RecordLayoutBytes(version)));
+    for (const QPoint &p : r.points) {
+        out.I32(p.x());
+        out.I32(p.y());
+    }
+    for (int32_t e : r.contourEnds) out.I32(e);
+    return out.Data();
+}
+
+QByteArray Header(uint8_t version, const QByteArray &background, int regions)
+{
+    ByteWriter w;
+    w.Bytes("vat.");
+    w.U8(version);
+    w.Zeros(3);
+    w.U32(static_cast<uint32_t>(background.size()));
+    w.U8(kBackgroundJpeg);
+    w.Zeros(3);
+    w.I32(regions);
+    w.Bytes(background);
+    return w.Data();
+}
+
+QByteArray Background() { return ToBlob(EncodeJpeg(Picture(8, 8, Qt::blue))); }
+
+}  // namespace
+
+TEST(TemplateDocument, EveryBlockSavesAndReloadsEqual)
+{
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    Scene scene;
+    FillEverything(scene);
+    FakeServices services;
+    const QString path = dir.filePath(QStringLiteral("全部.tav"));
+    ASSERT_TRUE(SaveTemplateDocument(scene, services, path));
+    EXPECT_EQ(scene.documentPath, path);
+    const QByteArray first = ReadAll(path);
+    ASSERT_TRUE(SaveTemplateDocument(scene, services, path));
+    EXPECT_EQ(ReadAll(path), first);
+
+    // Header.
+    ByteReader head(first);
+    EXPECT_EQ(head.Bytes(4), QByteArray("vat."));
+    EXPECT_EQ(head.U8(), 16);
+    head.Seek(8);
+    const uint32_t backgroundLength = head.U32();
+    EXPECT_EQ(head.U8(), 1);
+    head.Seek(16);
+    EXPECT_EQ(head.I32(), 6);
+    head.Seek(20 + backgroundLength - 1);
+    EXPECT_EQ(head.U8(), 0xFF);
+
+    // Walk to the picture model: its block is 3, 1, then pictures 0 and 2.
+    for (int i = 0; i < 3; ++i) {
+        const StoredPolygon e = ReadRegionEntry(head, 16);
+        head.Skip(e.record.textureLength);
+        head.Skip(e.record.lightMapLength);
+        if (i == 0) head.Skip(8 + 2 * 6 * 8);
+        if (i == 1) {
+            EXPECT_NE(e.record.lightMapLength, 0u);
+        }
+    }
+    EXPECT_EQ(head.U32(), 3u);
+    EXPECT_EQ(head.U32(), 1u);
+    const TavPolygonEx *saved = scene.AngleRecordOf(scene.RegionAt(2).get());
+    for (size_t i : {0u, 2u}) {
+        const uint32_t length = head.U32();
+        const QByteArray blob = head.Bytes(length);
+        EXPECT_EQ(blob.back(), '\xFF');
+        EXPECT_EQ(DecodePicture(blob, "PNG").convertToFormat(kModelFormat), saved->anglePictures[i]);
+    }
+
+    Scene back;
+    back.undoStack.push_back(std::make_unique<UndoObject>());
+    FakeServices readServices;
+    ASSERT_TRUE(LoadTemplateDocument(back, readServices, path));
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    EXPECT_EQ(readServices.renders, 1);
+    EXPECT_EQ(back.documentPath, path);
+    ExpectConsistent(back);
+    ASSERT_EQ(back.RegionCount(), scene.RegionCount());
+    for (int i = 0; i < scene.RegionCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.ListText(i), scene.ListText(i));
+        ExpectSameRegion(*back.RegionAt(i), *scene.RegionAt(i));
+    }
+    EXPECT_EQ(back.background.size(), scene.background.size());
+    EXPECT_EQ(back.background.format(), kSceneFormat);
+    EXPECT_EQ(back.RegionAt(0)->texture.format(), kSceneFormat);
+
+    const TavPolygonEx *angles = back.AngleRecordOf(back.RegionAt(2).get());
+    ASSERT_NE(angles, nullptr);
+    EXPECT_EQ(angles->currentIndex, 1);
+    ASSERT_EQ(angles->anglePictures.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(angles->anglePictures[i], saved->anglePictures[i]);
+    EXPECT_EQ(back.RegionAt(2)->texture.format(), kModelFormat);
+
+    const TavPolygonMesh *mesh = back.MeshOf(back.RegionAt(0).get());
+    ASSERT_NE(mesh, nullptr);
+    const TavPolygonMesh *savedMesh = scene.MeshOf(scene.RegionAt(0).get());
+    EXPECT_EQ(mesh->columns, 3);
+    EXPECT_EQ(mesh->rows, 2);
+    EXPECT_EQ(mesh->source, savedMesh->source);
+    EXPECT_EQ(mesh->edited, savedMesh->edited);
+
+    ASSERT_EQ(back.groups.size(), 1u);
+    EXPECT_EQ(back.groups[0]->name, QStringLiteral("一组"));
+    EXPECT_EQ(back.groups[0]->members[1].lock(), back.RegionAt(1));
+    ASSERT_EQ(back.lamps.size(), 1u);
+    EXPECT_EQ(back.lamps[0]->owner.lock(), back.RegionAt(2));
+    EXPECT_EQ(back.lamps[0]->color, 0x00336699u);
+    EXPECT_FALSE(back.lamps[0]->glowSprite.isNull());
+    EXPECT_EQ(back.AmbientColor, 0x00102030u);
+}
+
+TEST(TemplateDocument, SectionsFollowTheVersion)
+{
+    const struct {
+        unsigned version;
+        bool groups, lights, ambient;
+    } cases[] = {
+        {0, false, false, false},  {6, false, false, false}, {7, true, false, false}, {13, true, false, false},
+        {14, true, true, false},   {15, true, true, true},   {16, true, true, true},  {200, true, true, true},
+    };
+    RegionPtr lamp = Region(QStringLiteral("灯"), kPictureModel);
+    lamp->partsInfo = QStringLiteral("PSTypeName=壁灯");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        const auto v = static_cast<uint8_t>(c.version);
+        QByteArray doc = Header(v, Background(), 2);
+        for (int i = 0; i < 2; ++i) {
+            doc += Entry(*lamp, v);
+            // Layouts from version 8 keep the kind, so the angle count follows.
+            if (RecordLayoutBytes(v) >= 1180) doc += QByteArray("\x01\0\0\0", 4);
+        }
+        ByteWriter sections;
+        sections.U32(2);
+        WriteStoredGroup(sections, SGroupPL{QStringLiteral("g"), {0, 1}});
+        // Only one member inside the list: dropped, no text changes.
+        WriteStoredGroup(sections, SGroupPL{QStringLiteral("h"), {1, 5}});
+        sections.U32(1);
+        SLightObject light;
+        light.owner = 2;
+        WriteStoredLight(sections, light);
+        sections.U32(0x00ABCDEF);
+        doc += sections.Data();
+
+        ScriptedPrompts prompts;
+        Scene scene;
+        scene.AmbientColor = 0x111111;
+        FakeServices services;
+        ASSERT_TRUE(ReadTemplateDocument(scene, services, doc));
+        EXPECT_TRUE(prompts.Texts().isEmpty());
+        EXPECT_EQ(scene.RegionCount(), 2);
+        EXPECT_EQ(scene.groups.size(), c.groups ? 1u : 0u);
+        EXPECT_EQ(scene.ListText(1), c.groups ? QStringLiteral("[g]灯") : QStringLiteral("灯"));
+        EXPECT_EQ(scene.lamps.size(), c.lights ? 1u : 0u);
+        EXPECT_EQ(scene.AmbientColor, c.ambient ? 0x00ABCDEFu : 0x111111u);
+        EXPECT_TRUE(scene.angleRecords.empty());  // an angle count of 1 makes none
+        ExpectConsistent(scene);
+    }
+}
+
+TEST(TemplateDocument, ReferencesThatDoNotFitAreDropped)
+{
+    Scene scene;
+    scene.background = Picture(8, 8, Qt::white);
+    RegionPtr plain = Region(QStringLiteral("地面"), kPlainRegion);
+    RegionPtr lamp = Region(QStringLiteral("台灯"), kPictureModel);
+    lamp->partsInfo = QStringLiteral("PSTypeName=台灯");
+    RegionPtr other = Region(QStringLiteral("画"), kPictureModel);
+    other->partsInfo = QStringLiteral("PSTypeName=装饰画");
+    RegionPtr part = Region(QStringLiteral("件"), kModelRegion);
+    part->parent = plain;  // a part whose parent is not a model
+    RegionPtr self = Region(QStringLiteral("自身"), kModelRegion);
+    self->parent = self;
+    for (const RegionPtr &r : {plain, lamp, other, part, self}) scene.AppendRegion(r);
+    RegionPtr gone = Region(QStringLiteral("已删"), kPictureModel);
+    for (const RegionPtr &owner : {other, gone, lamp, lamp}) {
+        auto light = std::make_unique<TLightObject>();
+        light->owner = owner;
+        scene.lamps.push_back(std::move(light));
+    }
+    ScriptedPrompts prompts;
+    const QByteArray doc = WriteTemplateDocument(scene);
+    Scene back;
+    FakeServices services;
+    ASSERT_TRUE(ReadTemplateDocument(back, services, doc));
+    EXPECT_FALSE(back.RegionAt(3)->HasParent());
+    EXPECT_EQ(back.ListText(3), QStringLiteral("件"));
+    EXPECT_FALSE(back.RegionAt(4)->HasParent());
+    ASSERT_EQ(back.lamps.size(), 1u);  // not a lamp, no owner, then one light per lamp
+    EXPECT_EQ(back.lamps[0]->owner.lock(), back.RegionAt(1));
+    ExpectConsistent(back);
+}
+
+TEST(TemplateDocument, AngleBlockKeepsTheTextureAtItsIndex)
+{
+    const QImage texture = Picture(4, 4, QColor(1, 2, 3, 90), kModelFormat);
+    const QImage other = Picture(5, 4, QColor(9, 8, 7, 200), kModelFormat);
+    const QByteArray textureBlob = ToBlob(EncodePng(texture));
+    RegionPtr lamp = Region(QStringLiteral("灯"), kPictureModel);
+    lamp->brightness = 401;
+    RegionPtr model = Region(QStringLiteral("柜"), kModelRegion);
+    model->brightness = 401;
+    const struct {
+        const char *what;
+        uint32_t count, current;
+        std::vector<QByteArray> pictures;
+        size_t size;
+        int index;
+    } cases[] = {
+        {"current in the middle", 3, 1, {ToBlob(EncodePng(other)), ToBlob(EncodePng(other))}, 3, 1},
+        {"current last", 2, 1, {ToBlob(EncodePng(other))}, 2, 1},
+        {"current past the count", 3, 7, {ToBlob(EncodePng(other)), ToBlob(EncodePng(other))}, 3, 2},
+        {"a picture that cannot be read", 3, 2, {ToBlob(EncodePng(other)), QByteArray("junk")}, 2, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteWriter w;
+        w.Bytes(Header(16, Background(), 2));
+        w.Bytes(Entry(*model, 16));
+        w.Bytes(Entry(*lamp, 16, StoredRegionSlots{static_cast<uint32_t>(textureBlob.size()), 0, 0}));
+        w.Bytes(textureBlob);
+        w.U32(c.count);
+        w.U32(c.current);
+        for (const QByteArray &p : c.pictures) {
+            w.U32(static_cast<uint32_t>(p.size()));
+            w.Bytes(p);
+        }
+        w.Zeros(12);
+        ScriptedPrompts prompts;
+        Scene scene;
+        FakeServices services;
+        ASSERT_TRUE(ReadTemplateDocument(scene, services, w.Data()));
+        const TavPolygonEx *angles = scene.AngleRecordOf(scene.RegionAt(1).get());
+        ASSERT_NE(angles, nullptr);
+        EXPECT_EQ(angles->anglePictures.size(), c.size);
+        EXPECT_EQ(angles->currentIndex, c.index);
+        EXPECT_EQ(scene.RegionAt(1)->texture, texture);
+        EXPECT_EQ(scene.RegionAt(1)->brightness, 0);
+        EXPECT_EQ(scene.RegionAt(0)->brightness, 401);
+        ExpectConsistent(scene);
+    }
+}
+
+TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
+{
+    RegionPtr meshed = Region(QStringLiteral("网格"), kPlainRegion);
+    meshed->meshFlag = 0;
+    const QByteArray meshEntry = Entry(*meshed, 16);
+    auto mesh = [&](uint32_t columns, uint32_t rows) {
+        ByteWriter w;
+        w.U32(columns);
+        w.U32(rows);
+        w.Zeros(static_cast<qsizetype>(columns) * rows * 16);
+        return Header(16, Background(), 1) + meshEntry + w.Data() + QByteArray(12, '\0');
+    };
+    RegionPtr lamp = Region(QStringLiteral("灯"), kPictureModel);
+    QByteArray angles = Header(16, Background(), 1) + Entry(*lamp, 16);
+    angles += QByteArray("\xFF\xFF\xFF\x7F\0\0\0\0", 8);
+
+    const struct {
+        const char *what;
+        QByteArray doc;
+    } cases[] = {
+        {"signature", QByteArray("tav.") + Header(16, Background(), 0).mid(4)},
+        {"short header", QByteArray("vat.")},
+        {"negative region count", Header(16, Background(), -1)},
+        {"background past the end", Header(16, Background(), 0).left(40)},
+        {"mesh of 21 columns", mesh(21, 2)},
+        {"mesh of 21 rows", mesh(2, 21)},
+        {"huge angle count", angles},
+    };
+    ScriptedPrompts prompts;
+    FakeServices services;
+    const QByteArray good = mesh(20, 20);
+    {
+        Scene scene;
+        ASSERT_TRUE(ReadTemplateDocument(scene, services, good));
+        EXPECT_EQ(scene.meshes.size(), 1u);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        FillEverything(scene);
+        const QImage background = scene.background;
+        auto undo = std::make_unique<UndoObject>();
+        undo->targetRegion = scene.RegionAt(0);
+        scene.undoStack.push_back(std::move(undo));
+        prompts.records.clear();
+        EXPECT_FALSE(ReadTemplateDocument(scene, services, c.doc));
+        EXPECT_EQ(prompts.Texts(), QStringList{kBad});
+        EXPECT_EQ(scene.RegionCount(), 0);
+        EXPECT_TRUE(scene.groups.empty() && scene.lamps.empty() && scene.meshes.empty());
+        ExpectConsistent(scene);
+        if (QByteArray(c.what) == "signature") {
+            EXPECT_EQ(scene.background, background);
+        }
+    }
+}
+
+TEST(TemplateDocument, APictureThatCannotBeDecodedKeepsTheRegionsBefore)
+{
+    RegionPtr plain = Region(QStringLiteral("墙"), kPlainRegion);
+    QByteArray doc = Header(16, Background(), 2) + Entry(*plain, 16);
+    doc += Entry(*plain, 16, StoredRegionSlots{5, 0, 0}) + QByteArray("junk\xFF");
+    ScriptedPrompts prompts;
+    Scene scene;
+    FakeServices services;
+    EXPECT_FALSE(ReadTemplateDocument(scene, services, doc));
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(scene.RegionCount(), 1);
+    EXPECT_EQ(services.renders, 0);
+}
+
+TEST(TemplateDocument, EveryTruncationIsRefusedCleanly)
+{
+    Scene scene;
+    FillEverything(scene);
+    ScriptedPrompts prompts;
+    const QByteArray doc = WriteTemplateDocument(scene);
+    ASSERT_FALSE(doc.isEmpty());
+    FakeServices services;
+    for (qsizetype n = 0; n < doc.size(); ++n) {
+        Scene cut;
+        prompts.records.clear();
+        ASSERT_FALSE(ReadTemplateDocument(cut, services, doc.left(n))) << n;
+        ASSERT_EQ(prompts.Texts(), QStringList{kBad}) << n;
+        ExpectConsistent(cut);
+        if (::testing::Test::HasFailure()) FAIL() << "cut at " << n;
+    }
+}
+
+TEST(TemplateDocument, AFailedSaveKeepsThePreviousDocument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.tav"));
+    WriteAll(path, "previous");
+    ScriptedPrompts prompts;
+    FakeServices services;
+    Scene scene;
+    FillEverything(scene);
+    scene.background = QImage();  // nothing to write as the photo
+    EXPECT_FALSE(SaveTemplateDocument(scene, services, path));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("读底图数据失败")});
+    EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+    EXPECT_TRUE(scene.documentPath.isEmpty());
+
+    prompts.records.clear();
+    scene.background = Picture(4, 4, Qt::white);
+    EXPECT_FALSE(SaveTemplateDocument(scene, services, dir.filePath(QStringLiteral("none/a.tav"))));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("写文件失败。")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.tav")});
+}
+
+TEST(TemplateDocument, BlurredRegionsAreOfferedForBurnIn)
+{
+    QTemporaryDir dir;
+    for (Answer answer : {Answer::Yes, Answer::No}) {
+        ScriptedPrompts prompts;
+        prompts.answers.push_back(answer);
+        FakeServices services;
+        services.blurred = true;
+        Scene scene;
+        FillEverything(scene);
+        ASSERT_TRUE(SaveTemplateDocument(scene, services, dir.filePath(QStringLiteral("b.tav"))));
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].text, QStringLiteral("存在模糊区域，是否进行永久底图模糊？"));
+        EXPECT_EQ(prompts.records[0].caption, QStringLiteral("操作提示："));
+        EXPECT_EQ(services.burnIns, answer == Answer::Yes ? 1 : 0);
+    }
+}
+
+TEST(BlobForm, FileLengthAndAppend)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bg.jpg"));
+    WriteAll(path, QByteArray(1000, 'x'));
+    EXPECT_EQ(StoredFileLength(path), 1001u);
+    EXPECT_EQ(StoredFileLength(dir.filePath(QStringLiteral("missing"))), 0u);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(AppendFileToStream(buffer, path));
+    EXPECT_FALSE(AppendFileToStream(buffer, dir.filePath(QStringLiteral("missing"))));
+    ASSERT_EQ(out.size(), 1001);
+    EXPECT_EQ(out.back(), '\xFF');
+    EXPECT_EQ(ToBlob("ab"), QByteArray("ab\xFF"));
+}
