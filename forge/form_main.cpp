@@ -5,6 +5,7 @@
 #include "catalog/newest_material.h"
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
+#include "forge/document_links.h"
 #include "forge/form_about.h"
 #include "forge/picture_image.h"
 #include "forge/settings_file.h"
@@ -100,7 +101,7 @@ void ShowToolButton(QToolButton *button, bool visible)
 TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), neighbours_(std::move(neighbours))
 {
-    if (!neighbours_) neighbours_ = std::make_unique<PendingNeighbours>();
+    if (!neighbours_) neighbours_ = std::make_unique<ForgeDocumentLinks>();
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(kMainCaption);
     productTolerance = 10;

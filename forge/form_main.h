@@ -52,7 +52,7 @@ public:
         bool advertBrowser = true;     // tests leave the advert page out
         QSize designPicture{800, 600};  // the picture the window starts with in Image2
     };
-    // Builds the window and runs FormCreate; neighbours may be null (PendingNeighbours).
+    // Builds the window and runs FormCreate; neighbours may be null (ForgeDocumentLinks).
     explicit TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours = nullptr,
                        QWidget *parent = nullptr);
     ~TFormMain() override;
@@ -96,6 +96,8 @@ public:
     void CentrePanelImage();
     // The picture panel laid out for the background photo after a new photo or document.
     void LayOutForPhoto();
+    // After a document replaced the scene: the view laid out for its photo at zoom 1.
+    void DocumentReplaced();
     // Caption: the application title, and two blanks and the document path when there is one.
     void UpdateCaption();
 

@@ -4,6 +4,7 @@
 
 #include "forge/picture_image.h"
 #include "forge/view_zoom.h"
+#include "platform/bitmap.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 
@@ -35,6 +36,17 @@ void TFormMain::LayOutForPhoto()
     ScrollBarY->setMaximum(PanelImage->height());
     ScrollBarX->setMaximum(PanelImage->width());
     CentrePanelImage();
+}
+
+void TFormMain::DocumentReplaced()
+{
+    LayOutForPhoto();
+    TrackBarScale->setValue(100);
+    EditScaleZoom->setText(QStringLiteral("100"));
+    zoom = 1.0f;
+    whiteOverlay = NewScenePicture(scene_.background.width(), scene_.background.height());
+    Image1->SetPicture(whiteOverlay);
+    Image3->SetPicture(whiteOverlay);
 }
 
 void TFormMain::TrackBarScaleChange()

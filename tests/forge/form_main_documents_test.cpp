@@ -162,3 +162,39 @@ TEST_F(DocumentTest, AWidePhotoIsFittedToTheWorkingAreaWhenTheAuthorAgrees)
 
 }  // namespace
 }  // namespace tav::testing
+
+namespace tav::testing {
+namespace {
+
+TEST_F(ForgeFolderTest, DocumentsRoundTripThroughTheWindow)
+{
+    TFormMain::Options options;
+    options.advertBrowser = false;
+    TFormMain author(options);
+    author.show();
+    QImage photo(120, 90, QImage::Format_RGB32);
+    photo.fill(QColor(200, 180, 150));
+    author.scene().background = photo;
+    RegionPtr wall = NewRegion();
+    wall->name = QStringLiteral("墙面");
+    wall->SetSingleContour({QPoint(10, 10), QPoint(100, 10), QPoint(100, 60), QPoint(10, 60)});
+    author.scene().AppendRegion(wall);
+    ScriptedPrompts prompts;
+    prompts.files = {Path("room.tav")};
+    ASSERT_TRUE(author.NSaveAsClick());
+    EXPECT_EQ(author.windowTitle(), kApplicationTitle + "  " + Path("room.tav"));
+
+    options.arguments = {Path("room.tav")};
+    TFormMain reader(options);
+    reader.show();
+    ASSERT_EQ(reader.scene().RegionCount(), 1) << prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(reader.ListBoxPoly->item(0)->text(), QStringLiteral("墙面"));
+    EXPECT_EQ(reader.scene().background.size(), QSize(120, 90));
+    EXPECT_EQ(reader.PanelImage->size(), QSize(122, 92));
+    EXPECT_EQ(reader.Image2->Picture().size(), QSize(120, 90));
+    EXPECT_EQ(reader.windowTitle(), kApplicationTitle + "  " + Path("room.tav"));
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+}
+
+}  // namespace
+}  // namespace tav::testing

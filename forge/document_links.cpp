@@ -1,0 +1,51 @@
+#include "forge/document_links.h"
+
+#include "forge/form_main.h"
+#include "forge/picture_image.h"
+#include "scene/pattern_file.h"
+#include "scene/template_document.h"
+
+namespace tav {
+
+void ForgeDocumentServices::RenderAllRegions(Scene &scene) { window_.Image2->SetPicture(scene.background); }
+
+std::unique_ptr<TLightObject> ForgeDocumentServices::LightFromStored(const SLightObject &record)
+{
+    auto light = std::make_unique<TLightObject>();
+    light->reserved = record.reserved;
+    light->on = record.on != 0;
+    light->glowRadius = record.glowRadius;
+    light->radius = record.radius;
+    light->color = record.color;
+    light->x = record.x;
+    light->y = record.y;
+    light->reserved2 = record.reserved2;
+    return light;
+}
+
+bool ForgeDocumentServices::AnyRegionBlurred(const Scene &) { return false; }
+
+void ForgeDocumentServices::BurnInBlurredRegions(Scene &) {}
+
+bool ForgeDocumentLinks::LoadTemplateDocument(TFormMain &window, const QString &path)
+{
+    ResetEditState(window);
+    ForgeDocumentServices services(window);
+    const bool read = tav::LoadTemplateDocument(window.scene(), services, path);
+    if (!read) window.Image2->SetPicture(window.scene().background);
+    window.DocumentReplaced();
+    return read;
+}
+
+bool ForgeDocumentLinks::SaveTemplateDocument(TFormMain &window, const QString &path)
+{
+    ForgeDocumentServices services(window);
+    return tav::SaveTemplateDocument(window.scene(), services, path);
+}
+
+std::optional<QImage> ForgeDocumentLinks::ReadPatternFile(TFormMain &, const QString &path, int32_t &tolerance)
+{
+    return tav::ReadPatternFile(path, tolerance);
+}
+
+}  // namespace tav
