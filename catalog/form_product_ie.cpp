@@ -61,7 +61,11 @@ void TFormProductIE::showEvent(QShowEvent *event)
 void TFormProductIE::FormShow()
 {
     readingResult_ = false;
-    if (ShouldLoadStartPage(CppWebBrowser->LocationURL(), StartUrl)) NavigatePost(*CppWebBrowser, StartUrl, {});
+    // Chromium does not show a posted page again from its history: stepping
+    // back to the start page after a pick can leave an error page, which is
+    // replaced by the start page rather than kept as the place to go on from.
+    if (ShouldLoadStartPage(CppWebBrowser->LocationURL(), StartUrl) || CppWebBrowser->LastNavigationFailed())
+        NavigatePost(*CppWebBrowser, StartUrl, {});
 }
 
 void TFormProductIE::CppWebBrowserNavigateComplete2()

@@ -23,6 +23,7 @@ void TCppWebBrowser::EnsureView()
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         const QUrl url = view_->url();
         // A failed page still completes, showing the browser's error page.
+        lastFailed_ = !ok;
         if (!ok) emit NavigateError(url);
         emit NavigateComplete2(url);
     });

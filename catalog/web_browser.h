@@ -22,6 +22,8 @@ public:
     // Address of the page shown now; empty before the first navigation.
     QString LocationURL() const;
     void GoBack();
+    // True when the page shown is the browser's error page of a failed navigation.
+    bool LastNavigationFailed() const { return lastFailed_; }
     // The inner HTML of the page's body, handed to done once the page answers.
     void ReadBodyInnerHtml(const std::function<void(const QString &)> &done);
 
@@ -42,6 +44,7 @@ signals:
 private:
     void EnsureView();
     QWebEngineView *view_ = nullptr;
+    bool lastFailed_ = false;
 };
 
 }  // namespace tav
