@@ -4,12 +4,19 @@
 
 #include "catalog/data_module.h"
 #include "catalog/product_schema.h"
+#include "catalog/web_browser.h"
+#include "catalog/web_service.h"
 #include "forge/forge_program.h"
 #include "forge/shell_open.h"
 #include "platform/prompts.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QTcpServer>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace tav::testing {
 namespace {
@@ -253,6 +260,32 @@ TEST_F(CloseTest, HelpMenuOpensTheAboutBoxAndTheServicePages)
     EXPECT_FALSE(opened[0].endsWith('/'));
     EXPECT_EQ(opened[1], opened[0] + "/bbs5");
     EXPECT_EQ(opened[2], opened[0] + "/demo/tavdeskhome.htm");
+}
+
+TEST_F(StartTest, AFailedAdvertPageIsReplacedOnceByTheLocalPage)
+{
+    // A port that was free a moment ago: nothing answers there.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    SetWebServiceAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    Touch("say/ssno.htm");
+
+    TFormMain::Options options;
+    TFormMain window(options, std::make_unique<RecordingNeighbours>(log));
+    ASSERT_NE(window.CppWebBrowserAd, nullptr);
+    EXPECT_EQ(window.advertPage, QStringLiteral("http://127.0.0.1:%1/tavline/ss.asp").arg(port));
+    window.show();
+    const QString local = QUrl::fromLocalFile(Path("say/ssno.htm")).toString();
+    QDeadlineTimer deadline(30000);
+    while (window.CppWebBrowserAd->LocationURL() != local || window.CppWebBrowserAd->View()->page()->isLoading()) {
+        ASSERT_FALSE(deadline.hasExpired()) << window.CppWebBrowserAd->LocationURL().toStdString();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(window.CppWebBrowserAd->Tag, 0);
+    EXPECT_FALSE(window.CppWebBrowserAd->LastNavigationFailed());
+    SetWebServiceAddress(QString());
 }
 
 }  // namespace
