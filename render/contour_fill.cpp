@@ -5,6 +5,7 @@
 #include "scene/geometry.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 
 namespace tav {
@@ -88,11 +89,22 @@ void FillRegionContours(const TavPolygon &region, QImage &target, const QImage &
     QBrush brush(picture);
     brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
     painter.setBrush(brush);
+    // Holes keep the target's pixels even where the contour around them is
+    // painted: they are cut out of the painted area.
     const auto contours = RegionContours(region);
-    for (int i = 0; i < static_cast<int>(contours.size()); ++i) {
-        if (contours[static_cast<size_t>(i)].Size() == 0 || IsContourInsideOther(region, i)) continue;
-        painter.drawPolygon(ContourPolygon(region.points, contours[static_cast<size_t>(i)]));
+    std::vector<bool> hole(contours.size());
+    QPainterPath holes;
+    for (size_t i = 0; i < contours.size(); ++i) {
+        hole[i] = contours[i].Size() > 0 && IsContourInsideOther(region, static_cast<int>(i));
+        if (hole[i]) holes.addPolygon(ContourPolygon(region.points, contours[i]));
     }
+    if (!holes.isEmpty()) {
+        QPainterPath paintable;
+        paintable.addRect(QRectF(ValidArea(target, valid).translated(origin)));
+        painter.setClipPath(paintable.subtracted(holes.simplified()));
+    }
+    for (size_t i = 0; i < contours.size(); ++i)
+        if (contours[i].Size() > 0 && !hole[i]) painter.drawPolygon(ContourPolygon(region.points, contours[i]));
 }
 
 void PaintSoftEdges(TavPolygon &region, int r, QImage &target, QPoint origin, QRect valid)

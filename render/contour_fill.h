@@ -28,7 +28,8 @@ void DrawCircleRun(int x1, int y1, int x2, int y2, int r, QImage &target, QRgb c
 std::vector<QPoint> CircleRunCentres(int x1, int y1, int x2, int y2);
 
 // Paints every contour that is not a hole with the picture (its pixel (0, 0)
-// on the target's pixel (0, 0)), without outline.
+// on the target's pixel (0, 0)), without outline; the holes keep the
+// target's pixels.
 void FillRegionContours(const TavPolygon &region, QImage &target, const QImage &picture,
                         QPoint origin = QPoint(0, 0), QRect valid = QRect());
 
