@@ -2,6 +2,7 @@
 // Bounds on values read from documents before they size a picture: a region
 // whose picture would exceed them has nothing to paint.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace tav {
@@ -17,6 +18,12 @@ inline bool FitsPictureLimits(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            width * height <= kMaxPicturePixels;
+}
+
+// Sums of positions and offsets read from documents, held in the 32-bit range.
+inline int ClampedSum(int64_t a, int64_t b)
+{
+    return static_cast<int>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
 
 inline int ClampBlurRadius(int r) { return std::clamp(r, 0, kMaxBlurRadius); }

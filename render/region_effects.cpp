@@ -120,8 +120,8 @@ bool ShadowRegionStep(TavPolygon &region, const QImage &scenePicture, bool value
 {
     if (region.texture.isNull()) return false;
     if (!FitsPictureLimits(work.boxSize.x(), work.boxSize.y())) return false;
-    const QImage patch = CropBitmap(scenePicture, work.boxMin.x() + region.offsetX, work.boxMin.y() + region.offsetY,
-                                    work.boxSize.x(), work.boxSize.y());
+    const QImage patch = CropBitmap(scenePicture, ClampedSum(work.boxMin.x(), region.offsetX),
+                                    ClampedSum(work.boxMin.y(), region.offsetY), work.boxSize.x(), work.boxSize.y());
     if (!(valueAdjusting && !region.lightMap.isNull()))
         region.lightMap = MakeShadowMask(region, kShadowRegionMaskSize, kShadowRegionMaskColour);
     work.picture = ApplyLightMap(patch, region.lightMap, 0, 0, BrightnessFactor(region));
@@ -140,7 +140,8 @@ void ApplyHighlight(const TavPolygon &region, RegionWork &work)
     const QImage warped = WarpMapToQuad(spot, region.quad);
     if (warped.isNull()) return;
     const QPoint q = MinCornerOfPoints(region.quad.data(), 4);
-    work.picture = AddBitmapSaturated(work.picture, warped, work.boxMin.x() - q.x(), work.boxMin.y() - q.y());
+    work.picture = AddBitmapSaturated(work.picture, warped, ClampedSum(work.boxMin.x(), -int64_t(q.x())),
+                                      ClampedSum(work.boxMin.y(), -int64_t(q.y())));
 }
 
 void ApplyBump(const TavPolygon &region, RegionWork &work)

@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 #include "render/contours.h"
+#include "render/picture_limits.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 
@@ -27,16 +28,22 @@ RegionPlacement PlaceRegion(const TavPolygon &region, const std::vector<QPoint> 
     placement.points.assign(outline.begin(), outline.begin() + n);
     if (region.kind == kModelRegion) {
         const QPoint ref = MinCornerOfPoints(region.quad.data(), 4);
-        placement.origin = ref + QPoint(region.offsetX, region.offsetY);
-        if (const RegionPtr parent = region.Parent()) placement.origin += QPoint(parent->offsetX, parent->offsetY);
+        int64_t ox = int64_t(ref.x()) + region.offsetX, oy = int64_t(ref.y()) + region.offsetY;
+        if (const RegionPtr parent = region.Parent()) {
+            ox += parent->offsetX;
+            oy += parent->offsetY;
+        }
+        placement.origin = QPoint(ClampedSum(ox, 0), ClampedSum(oy, 0));
         const Extended sx = Extended(region.scaleX) / 100, sy = Extended(region.scaleY) / 100;
         for (QPoint &p : placement.points)
             p = QPoint(TruncL((Extended(p.x()) - ref.x()) * sx + placement.origin.x()),
                        TruncL((Extended(p.y()) - ref.y()) * sy + placement.origin.y()));
     } else if (region.kind == kShadowRegion) {
-        const QPoint offset(region.offsetX, region.offsetY);
-        placement.origin = MinCornerOfPointList(placement.points) + offset;
-        for (QPoint &p : placement.points) p += offset;
+        const auto move = [&region](QPoint p) {
+            return QPoint(ClampedSum(p.x(), region.offsetX), ClampedSum(p.y(), region.offsetY));
+        };
+        placement.origin = move(MinCornerOfPointList(placement.points));
+        for (QPoint &p : placement.points) p = move(p);
     } else {
         placement.origin = MinCornerOfPointList(placement.points);
     }

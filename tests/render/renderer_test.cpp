@@ -202,7 +202,7 @@ TEST_F(RendererTest, EffectsShowInsideTheirRegions)
     const auto reflecting = Add(kPlainRegion, QRect(10, 70, 50, 40), 0x00000000);
     reflecting->reflection = 50;
     renderer.RenderAllRegions();
-    // The blurred grey photo, darkened by its own light (mix flag set by the step).
+    // The blurred grey photo.
     EXPECT_LE(ColourDistance(At(35, 35), 0x808080), 2);
     EXPECT_GT(qRed(view.picture.pixel(100, 35)), 0x60);
     EXPECT_EQ(At(73, 13), 0x202020u);
@@ -219,10 +219,13 @@ TEST_F(RendererTest, DocumentValuesBeyondTheirRangesAreHeldOrSkipped)
     huge->points[2] = QPoint(1000000000, 1000000000);
     huge->texture = FlatPicture(1, 1, 0);
     scene.AppendRegion(huge);
+    auto far = Add(kShadowRegion, QRect(0, 0, 10, 10));
+    far->offsetX = INT32_MAX;
     renderer.RenderAllRegions();
     EXPECT_EQ(view.positions.back(), 100);
     EXPECT_TRUE(huge->cached.isNull());
     EXPECT_FALSE(wild->cached.isNull());
+    EXPECT_EQ(At(5, 5), 0xFFFFFFu);
 }
 
 TEST_F(RendererTest, ModelCacheIsPaintedWithOffsetScaleAndTransparency)
