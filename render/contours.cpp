@@ -42,7 +42,7 @@ void FillContours(QPainter &painter, const TavPolygon &region, const std::vector
     for (ContourRange &range : contours) range.last = std::min(range.last, available - 1);
     if (region.kind == kModelRegion) {
         for (const ContourRange range : contours)
-            if (range.Size() > 0) painter.drawPolygon(ContourPolygon(points, range), Qt::WindingFill);
+            if (range.Size() > 0) painter.drawPolygon(ContourPolygon(points, range), Qt::OddEvenFill);
         return;
     }
     QPainterPath path;
