@@ -259,6 +259,8 @@ QImage CropBitmap(const QImage &sourceIn, int x, int y, int width, int height)
     const int64_t right = std::min<int64_t>(int64_t(x) + width, source.width());
     const int64_t top = std::max<int64_t>(y, 0);
     const int64_t bottom = std::min<int64_t>(int64_t(y) + height, source.height());
+    // A rectangle wholly beside the source copies nothing.
+    if (left >= right) return result;
     for (int64_t sy = top; sy < bottom; ++sy) {
         const uint32_t *s = Row(source, static_cast<int>(sy));
         std::copy(s + left, s + right, Row(result, static_cast<int>(sy - y)) + (left - x));

@@ -273,8 +273,10 @@ TEST(BitmapOpsCrop, CopiesTheRectangleAndLeavesOutsideWhite)
     EXPECT_EQ(At(overhang, 2, 0), At(src, 1, 2));
     EXPECT_EQ(At(overhang, 1, 1), (Bytes4{255, 255, 255, 255}));
 
-    const QImage away = CropBitmap(src, 100, 100, 2, 2);
-    EXPECT_EQ(At(away, 1, 1), (Bytes4{255, 255, 255, 255}));
+    for (const QPoint corner : {QPoint(100, 100), QPoint(100, 0), QPoint(-10, 0), QPoint(0, -10)}) {
+        const QImage away = CropBitmap(src, corner.x(), corner.y(), 2, 2);
+        EXPECT_EQ(At(away, 1, 1), (Bytes4{255, 255, 255, 255}));
+    }
 }
 
 TEST(BitmapOpsEmpty, EmptyPictureOrSizeGivesEmptyResult)

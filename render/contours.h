@@ -1,0 +1,34 @@
+#pragma once
+// The contours of a region's outline as index ranges into its points.
+#include "scene/region.h"
+
+#include <QPolygonF>
+
+class QPainter;
+#include <vector>
+
+namespace tav {
+
+// Contour i runs from the point after contour i - 1's end (point 0 for the
+// first) to its own end. A range with first > last holds no points.
+struct ContourRange {
+    int first = 0;
+    int last = -1;
+    int Size() const { return last >= first ? last - first + 1 : 0; }
+};
+
+// One range per contour. Ends read from a document are not trusted: they are
+// cut to the points the region holds, so no range reaches past them.
+std::vector<ContourRange> RegionContours(const TavPolygon &region);
+
+// The contour's points moved by (dx, dy).
+QPolygonF ContourPolygon(const std::vector<QPoint> &points, ContourRange range, double dx = 0, double dy = 0);
+
+// Fills the contours (given by the region, points taken from `points`, which
+// run parallel to the region's own) with the painter's brush, without outline:
+// a model's contours each as a polygon of its own, so overlapping ones are all
+// painted; other kinds as one path under the alternate rule, so a contour
+// inside another leaves a hole.
+void FillContours(QPainter &painter, const TavPolygon &region, const std::vector<QPoint> &points);
+
+}  // namespace tav

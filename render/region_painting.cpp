@@ -1,0 +1,83 @@
+#include "render/region_painting.h"
+
+#include "platform/numbers.h"
+#include "render/contours.h"
+#include "render/picture_limits.h"
+#include "scene/bitmap_ops.h"
+#include "scene/geometry.h"
+
+#include <QPainter>
+
+namespace tav {
+
+namespace {
+
+constexpr uint32_t kNoAmbientTint = 0xFFFFFF;
+
+int OutlineCount(const TavPolygon &region, const std::vector<QPoint> &outline)
+{
+    return std::max(0, static_cast<int>(std::min<int64_t>(region.pointCount, static_cast<int64_t>(outline.size()))));
+}
+
+}  // namespace
+
+RegionPlacement PlaceRegion(const TavPolygon &region, const std::vector<QPoint> &outline)
+{
+    RegionPlacement placement;
+    const int n = OutlineCount(region, outline);
+    placement.points.assign(outline.begin(), outline.begin() + n);
+    if (region.kind == kModelRegion) {
+        const QPoint ref = MinCornerOfPoints(region.quad.data(), 4);
+        int64_t ox = int64_t(ref.x()) + region.offsetX, oy = int64_t(ref.y()) + region.offsetY;
+        if (const RegionPtr parent = region.Parent()) {
+            ox += parent->offsetX;
+            oy += parent->offsetY;
+        }
+        placement.origin = QPoint(ClampedSum(ox, 0), ClampedSum(oy, 0));
+        const Extended sx = Extended(region.scaleX) / 100, sy = Extended(region.scaleY) / 100;
+        for (QPoint &p : placement.points)
+            p = QPoint(TruncL((Extended(p.x()) - ref.x()) * sx + placement.origin.x()),
+                       TruncL((Extended(p.y()) - ref.y()) * sy + placement.origin.y()));
+    } else if (region.kind == kShadowRegion) {
+        const auto move = [&region](QPoint p) {
+            return QPoint(ClampedSum(p.x(), region.offsetX), ClampedSum(p.y(), region.offsetY));
+        };
+        placement.origin = move(MinCornerOfPointList(placement.points));
+        for (QPoint &p : placement.points) p = move(p);
+    } else {
+        placement.origin = MinCornerOfPointList(placement.points);
+    }
+    return placement;
+}
+
+void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &target, const QImage &backdrop,
+                        uint32_t ambientColour, const std::vector<QPoint> *outline)
+{
+    if (source.isNull() || target.isNull()) return;
+    const RegionPlacement placement = PlaceRegion(region, outline ? *outline : region.points);
+    QImage picture = source;
+    if (region.kind == kModelRegion && region.reflection > 0)
+        picture = CrossFadeBitmaps(picture, backdrop, placement.origin.x(), placement.origin.y(),
+                                   static_cast<float>(region.reflection) / 100.0f);
+    if (ambientColour != kNoAmbientTint) picture = TintBitmap(picture, ambientColour);
+
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QBrush brush(picture);
+    brush.setTransform(QTransform::fromTranslate(placement.origin.x(), placement.origin.y()));
+    painter.setBrush(brush);
+    FillContours(painter, region, placement.points);
+}
+
+void PaintRegionImage(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour)
+{
+    PaintRegionPicture(region, region.texture, target, backdrop, ambientColour);
+}
+
+void PaintRegionCache(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour,
+                      const std::vector<QPoint> *outline)
+{
+    PaintRegionPicture(region, region.cached, target, backdrop, ambientColour, outline);
+}
+
+}  // namespace tav

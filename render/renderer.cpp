@@ -1,0 +1,175 @@
+#include "render/renderer.h"
+
+#include "platform/bitmap.h"
+#include "platform/numbers.h"
+#include "render/model_rendering.h"
+#include "render/picture_limits.h"
+#include "render/region_effects.h"
+#include "render/region_painting.h"
+#include "scene/geometry.h"
+#include "scene/scene.h"
+
+namespace tav {
+
+namespace {
+
+const QString kProgressCaption = QStringLiteral("处理进度");
+
+// The renderer whose pass is running; the imaging library's progress calls
+// carry no context and are routed to it.
+RegionRenderer *g_active = nullptr;
+
+}  // namespace
+
+class RegionRenderer::ActiveScope {
+public:
+    explicit ActiveScope(RegionRenderer *renderer) : saved_(g_active) { g_active = renderer; }
+    ~ActiveScope() { g_active = saved_; }
+    ActiveScope(const ActiveScope &) = delete;
+    ActiveScope &operator=(const ActiveScope &) = delete;
+
+private:
+    RegionRenderer *saved_;
+};
+
+int ShowRenderProgress(double fraction) { return g_active ? g_active->ShowRenderProgress(fraction) : 0; }
+
+RegionRenderer::RegionRenderer(Scene &scene, RenderView &view) : scene_(scene), view_(view) {}
+
+RegionRenderer::~RegionRenderer()
+{
+    if (g_active == this) g_active = nullptr;
+}
+
+int RegionRenderer::ShowRenderProgress(double fraction)
+{
+    view_.SetProgressCaption(kProgressCaption);
+    view_.SetProgressPosition(TruncL(Extended(fraction) * 1000 * 0.1L));
+    return 0;
+}
+
+WarpProgress RegionRenderer::Progress()
+{
+    return [this](double fraction) { return ShowRenderProgress(fraction); };
+}
+
+QImage &RegionRenderer::ScenePicture()
+{
+    QImage &picture = view_.ScenePicture();
+    if (picture.isNull()) picture = scene_.background;
+    return picture;
+}
+
+void RegionRenderer::RenderRegion(const RegionPtr &region)
+{
+    if (!region || region->HasParent()) return;
+    ActiveScope active(this);
+    switch (region->kind) {
+    case kPictureModel:
+        RenderPictureModel(*this, region);
+        return;
+    case kModelRegion:
+    case kRenderedLikeModel:
+        RenderModelRegion(*this, region);
+        return;
+    case kPlainRegion:
+    case kShadowRegion:
+        break;
+    default:
+        return;
+    }
+    RegionWork work;
+    work.picture = region->texture;
+    work.boxMin = RegionMinCorner(*region);
+    work.boxSize = RegionPixelSize(*region);
+    if (region->kind == kShadowRegion) {
+        if (!ShadowRegionStep(*region, ScenePicture(), scene_.ValueAdjusting, work)) return;
+    } else {
+        if (!PlainRegionStep(*region, scene_.background, work)) return;
+        ApplyHighlight(*region, work);
+        ApplyBump(*region, work);
+        ApplyReflection(*region, ScenePicture(), view_.ReflectionBlur(), work);
+    }
+    QImage &scenePicture = ScenePicture();
+    PaintRegionPicture(*region, work.picture, scenePicture, scenePicture, scene_.AmbientColor);
+    region->cached = work.picture;
+}
+
+void RegionRenderer::RepaintRegion(const RegionPtr &region)
+{
+    if (!region || region->HasParent()) return;
+    ActiveScope active(this);
+    if (region->kind == kPictureModel) {
+        RenderPictureModel(*this, region);
+        return;
+    }
+    if (region->kind == kModelRegion) RepaintModelShadow(*this, region);
+    if (region->cached.isNull()) return;
+    QImage &scenePicture = ScenePicture();
+    if (region->kind == kModelRegion && !IsQuadBoundingBox(*region)) {
+        const std::vector<QPoint> outline = MapOutlineToQuad(*region, region->quad);
+        PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, &outline);
+    } else {
+        PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor);
+    }
+}
+
+void RegionRenderer::RerenderRegion(const RegionPtr &region)
+{
+    ActiveScope active(this);
+    view_.ScenePicture() = scene_.background;
+    const int k = scene_.FindRegionIndex(region);
+    const bool shadowEdited = region && region->kind == kShadowRegion;
+    for (int i = 0; i < scene_.RegionCount(); ++i) {
+        // Held here: a render may change the list.
+        const RegionPtr entry = scene_.RegionAt(i);
+        if (entry == region)
+            RenderRegion(entry);
+        else if (!shadowEdited && entry->kind == kShadowRegion && i > k)
+            RenderRegion(entry);
+        else
+            RepaintRegion(entry);
+        ShowRenderProgress(double(i + 1) / scene_.RegionCount());
+    }
+}
+
+void RegionRenderer::RenderAllRegions()
+{
+    ActiveScope active(this);
+    view_.ScenePicture() = scene_.background;
+    view_.SetProgressCaption(kProgressCaption);
+    for (int i = 0; i < scene_.RegionCount(); ++i) {
+        RenderRegion(scene_.RegionAt(i));
+        ShowRenderProgress(double(i + 1) / scene_.RegionCount());
+    }
+}
+
+void RegionRenderer::RepaintAllRegions()
+{
+    ActiveScope active(this);
+    view_.ScenePicture() = scene_.background;
+    for (int i = 0; i < scene_.RegionCount(); ++i) {
+        RepaintRegion(scene_.RegionAt(i));
+        ShowRenderProgress(double(i + 1) / scene_.RegionCount());
+    }
+}
+
+void RegionRenderer::RenderBlurredRegion(const RegionPtr &region)
+{
+    if (!region || region->kind == kModelRegion) return;
+    const int r = ClampBlurRadius(region->blur);
+    if (r == 0) return;
+    ActiveScope active(this);
+    const QPoint box = RegionPixelSize(*region);
+    RegionWork work;
+    work.boxMin = RegionMinCorner(*region);
+    work.boxSize = box;
+    work.picture = SoftBlurredPatch(*region, scene_.background, r, QSize(box.x(), box.y()));
+    if (work.picture.isNull()) return;
+    ApplyReflection(*region, ScenePicture(), 0, work);
+    QImage &scenePicture = ScenePicture();
+    PaintRegionPicture(*region, work.picture, scenePicture, scene_.background, scene_.AmbientColor);
+    region->cached = work.picture;
+}
+
+}  // namespace tav

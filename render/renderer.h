@@ -1,0 +1,66 @@
+#pragma once
+// The region renderer: rebuilds the scene picture from the background photo
+// and the regions of the scene, in list order (list order is drawing order).
+//
+// Each region keeps its texture and its cached picture (the last full
+// rendering). A full render computes the cached picture and paints it; a
+// repaint paints the cache. After an edit of one region, RerenderRegion
+// renders that region and every shadow region after it (unless the edited
+// region is itself a shadow region) and repaints the others from their caches.
+//
+// Every pass starts from the background photo and paints onto the view's
+// scene picture in place.
+#include "render/render_view.h"
+#include "render/warps.h"
+#include "scene/region.h"
+
+namespace tav {
+
+class Scene;
+
+class RegionRenderer {
+public:
+    RegionRenderer(Scene &scene, RenderView &view);
+    virtual ~RegionRenderer();
+    RegionRenderer(const RegionRenderer &) = delete;
+    RegionRenderer &operator=(const RegionRenderer &) = delete;
+
+    Scene &scene() const { return scene_; }
+    RenderView &view() const { return view_; }
+
+    // Full render and paint of one region by its kind; parts of composite
+    // models are never painted on their own.
+    virtual void RenderRegion(const RegionPtr &region);
+    // Paints one region from its cached picture (picture models are always
+    // rendered fully).
+    virtual void RepaintRegion(const RegionPtr &region);
+
+    // Rebuilds the scene picture after a change of the region, which need not
+    // be in the list (then every shadow region is rendered).
+    void RerenderRegion(const RegionPtr &region);
+    void RenderAllRegions();
+    void RepaintAllRegions();
+
+    // Burn-in render of a blurred region: its soft-edged, blurred patch of the
+    // photo is painted and cached. Models and unblurred regions: nothing.
+    void RenderBlurredRegion(const RegionPtr &region);
+
+    // Shows "处理进度" and sets the bar to the fraction in percent; returns 0.
+    int ShowRenderProgress(double fraction);
+    // ShowRenderProgress as a callback for the warps.
+    WarpProgress Progress();
+
+    // The scene picture, first made a copy of the background photo when empty.
+    QImage &ScenePicture();
+
+private:
+    class ActiveScope;
+    Scene &scene_;
+    RenderView &view_;
+};
+
+// The progress callback handed to the imaging library: ShowRenderProgress of
+// the renderer whose pass is running; 0 and nothing shown outside a pass.
+int ShowRenderProgress(double fraction);
+
+}  // namespace tav

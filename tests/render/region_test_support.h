@@ -1,0 +1,25 @@
+#pragma once
+// Regions for the renderer tests: rectangles and rings built in code.
+#include "scene/region.h"
+
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+
+namespace tav::test {
+
+// A one-contour rectangle covering the pixels of `box` (corners at its first
+// and last pixels), the quad equal to its outline box.
+RegionPtr RectRegion(uint8_t kind, QRect box);
+
+// Two contours: the outer rectangle and the inner one (a hole for plain regions).
+RegionPtr RingRegion(uint8_t kind, QRect outer, QRect inner);
+
+// The colour bytes of a pixel as 0xRRGGBB, byte X left out.
+inline uint32_t Colour(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+inline uint32_t Colour(const QImage &image, QPoint p) { return Colour(image, p.x(), p.y()); }
+
+// Largest difference of the colour bytes of two pixel values.
+int ColourDistance(uint32_t a, uint32_t b);
+
+}  // namespace tav::test

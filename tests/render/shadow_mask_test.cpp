@@ -1,0 +1,71 @@
+// Shadow masks, solid fills and the blur helpers around the library.
+#include "imaging_test_support.h"
+#include "region_test_support.h"
+
+#include "render/blur_helpers.h"
+#include "render/shadow_mask.h"
+
+namespace tav {
+namespace {
+
+using test::Colour;
+using test::FlatPicture;
+using test::RingRegion;
+
+TEST(SolidFillTest, ModelsPaintEveryContourOthersLeaveHoles)
+{
+    EXPECT_EQ(OpaqueColor(0x0000FF), QColor(0, 0, 255));  // the stored red lands in blue
+    for (const auto &[kind, middle] : {std::pair{kPlainRegion, 0xFFFFFFu}, {kModelRegion, 0x0000FFu}}) {
+        QImage picture = FlatPicture(50, 50, 0xFFFFFFFF);
+        FillRegionSolid(*RingRegion(kind, QRect(5, 5, 40, 40), QRect(20, 20, 10, 10)), picture, 0x0000FF);
+        EXPECT_EQ(Colour(picture, 10, 10), 0x0000FFu);
+        EXPECT_EQ(Colour(picture, 25, 25), middle) << int(kind);
+        EXPECT_EQ(Colour(picture, 2, 2), 0xFFFFFFu);
+    }
+}
+
+using ShadowMaskTest = test::ImagingTest;
+
+TEST_F(ShadowMaskTest, MaskIsTheBlurredSilhouetteOverTheOutlineBox)
+{
+    auto region = test::RectRegion(kShadowRegion, QRect(100, 200, 60, 40));
+    const QImage red = MakeShadowMask(*region, 15, 0x0000FF);
+    ASSERT_EQ(red.size(), QSize(60, 40));
+    const QRgb middle = red.pixel(30, 20);
+    EXPECT_NEAR(0.299 * qBlue(middle) + 0.587 * qGreen(middle) + 0.114 * qRed(middle), 76, 1);
+    const QImage grey = MakeShadowMask(*region, 15, 0x808080);
+    EXPECT_EQ(Colour(grey, 30, 20), 0x808080u);
+    // The edge is softened, not darkened by a black border.
+    EXPECT_GT(qRed(grey.pixel(0, 20)), 0x80);
+    EXPECT_LT(qRed(grey.pixel(0, 20)), 0xFF);
+
+    region->points[2] = QPoint(2000000000, 5);
+    EXPECT_TRUE(MakeShadowMask(*region, 15, 0x808080).isNull());
+}
+
+TEST_F(ShadowMaskTest, BlurHelpersKeepTheirSizes)
+{
+    QImage dot = FlatPicture(21, 21, 0xFF000000);
+    dot.setPixel(10, 10, qRgb(255, 255, 255));
+    QImage stretched = dot;
+    EXPECT_TRUE(BlurBitmapStretched(stretched, 4));
+    EXPECT_EQ(stretched.size(), dot.size());
+    EXPECT_GT(qRed(stretched.pixel(12, 10)), 0);
+    EXPECT_EQ(qRed(stretched.pixel(0, 0)), 0);  // the stretched border is black, not white
+
+    QImage margin = dot;
+    BlurBitmapInMargin(margin, 4);
+    EXPECT_EQ(margin.size(), dot.size());
+    EXPECT_GT(qRed(margin.pixel(0, 0)), 0);  // the white margin lightens the edge
+
+    QImage clear = QImage(10, 8, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const QImage widened = BlurImageWithMargin(clear, 3);
+    EXPECT_EQ(widened.size(), QSize(16, 14));
+    EXPECT_EQ(Colour(widened, 8, 7), 0xFFFFFFu);
+    EXPECT_EQ(Colour(ImageToBitmap(clear), 2, 2), 0xFFFFFFu);
+    EXPECT_EQ(ImageToBitmap(dot), dot);
+}
+
+}  // namespace
+}  // namespace tav
