@@ -2,12 +2,32 @@
 
 #include "forge/form_main.h"
 #include "forge/picture_image.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include "render/renderer.h"
 #include "scene/pattern_file.h"
 #include "scene/template_document.h"
 
 namespace tav {
 
-void ForgeDocumentServices::RenderAllRegions(Scene &scene) { window_.Image2->SetPicture(scene.background); }
+QImage &FormMainRenderView::ScenePicture() { return window_.scenePicture; }
+
+void FormMainRenderView::SetProgressCaption(const QString &caption)
+{
+    window_.LabelPro->setText(caption);
+    window_.LabelPro->repaint();
+}
+
+void FormMainRenderView::SetProgressPosition(int position) { window_.ProgressBar1->setValue(position); }
+
+void ForgeDocumentServices::RenderAllRegions(Scene &scene)
+{
+    FormMainRenderView view(window_);
+    RegionRenderer renderer(scene, view);
+    renderer.RenderAllRegions();
+    window_.Image2->SetPicture(window_.scenePicture);
+}
 
 std::unique_ptr<TLightObject> ForgeDocumentServices::LightFromStored(const SLightObject &record)
 {

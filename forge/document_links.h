@@ -4,15 +4,29 @@
 // afterwards. Model files, the template library and the editing tools are
 // not linked yet and do nothing.
 #include "forge/forge_neighbours.h"
+#include "render/render_view.h"
 #include "scene/document_services.h"
 
 namespace tav {
+
+// The renderer's view of the window: the scene picture of Image2, LabelPro
+// and ProgressBar1.
+class FormMainRenderView : public RenderView {
+public:
+    explicit FormMainRenderView(TFormMain &window) : window_(window) {}
+    QImage &ScenePicture() override;
+    void SetProgressCaption(const QString &caption) override;
+    void SetProgressPosition(int position) override;
+
+private:
+    TFormMain &window_;
+};
 
 // What the document code needs from the window's side.
 class ForgeDocumentServices : public DocumentServices {
 public:
     explicit ForgeDocumentServices(TFormMain &window) : window_(window) {}
-    // Until the region renderer joins, the scene picture is the photo.
+    // Renders the scene into the window's scene picture and shows it.
     void RenderAllRegions(Scene &scene) override;
     // The light keeps its stored values; its glow comes with the lamp tools.
     std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override;

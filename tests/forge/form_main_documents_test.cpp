@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QScrollBar>
 
 namespace tav::testing {
@@ -192,6 +193,7 @@ TEST_F(ForgeFolderTest, DocumentsRoundTripThroughTheWindow)
     EXPECT_EQ(reader.scene().background.size(), QSize(120, 90));
     EXPECT_EQ(reader.PanelImage->size(), QSize(122, 92));
     EXPECT_EQ(reader.Image2->Picture().size(), QSize(120, 90));
+    EXPECT_EQ(reader.ProgressBar1->value(), 100);  // the renderer went over the one region
     EXPECT_EQ(reader.windowTitle(), kApplicationTitle + "  " + Path("room.tav"));
     EXPECT_TRUE(prompts.Texts().isEmpty());
 }
