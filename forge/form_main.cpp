@@ -386,7 +386,7 @@ QWidget *TFormMain::BuildBottomBar()
     help->setContentsMargins(0, 0, 0, 0);
     LabelHelp = new QLabel(PanelHelp);
     LabelHelp->setObjectName(QStringLiteral("LabelHelp"));
-    LabelHelp->setStyleSheet(QStringLiteral("color:#1F4E99;"));
+    LabelHelp->setStyleSheet(QStringLiteral("color:#C00000;"));
     help->addWidget(LabelHelp);
     help->addStretch(1);
     row->addWidget(PanelHelp, 1);
