@@ -16,6 +16,7 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -77,15 +78,32 @@ Box QuadBox(const TavPolygon &region)
 
 Box OutlineBox(const TavPolygon &region) { return CornersBox(RegionMinCorner(region), RegionMaxCorner(region)); }
 
-// Fills the whole target with the picture tiled through the brush transform.
-// The transform maps picture pixels to target pixels; the brush repeats the
-// picture across the plane, so a rotated tiling leaves no gaps.
-void FillTiled(QImage &target, const QImage &picture, const QTransform &transform)
+// Fills the whole target with the picture tiled so that one picture covers
+// tile pixels: a picture point is rotated by `angle` about the picture's
+// origin, then scaled to the tile, then moved by `shift`. The brush repeats
+// the picture across the plane, so a rotated tiling leaves no gaps.
+//
+// The picture is scaled to the tile once beforehand: an unrotated tiling is
+// then a plain repeat of it, far cheaper than sampling through a scaled brush
+// pixel by pixel over the whole box.
+void FillTiled(QImage &target, const QImage &picture, QPoint tile, float angle, QPoint shift)
 {
+    const QImage scaled = picture.size() == QSize(tile.x(), tile.y())
+                              ? picture
+                              : picture.scaled(tile.x(), tile.y(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double sx = double(tile.x()) / picture.width(), sy = double(tile.y()) / picture.height();
+    // In the scaled picture's pixels: back to the picture's, then the
+    // rotation, the scale and the shift; each call prepends.
+    QTransform transform;
+    transform.translate(shift.x(), shift.y());
+    transform.scale(sx, sy);
+    transform.rotate(angle);
+    transform.scale(1 / sx, 1 / sy);
+
     QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QBrush brush(picture);
+    QBrush brush(scaled);
     brush.setTransform(transform);
     painter.fillRect(target.rect(), brush);
 }
@@ -138,15 +156,8 @@ QImage TileProductPicture(const TavPolygon &region, const TavPolygonMesh *mesh, 
     const int ox = ProductTileOffset(offsetX, picture.width());
     const int oy = ProductTileOffset(offsetY, picture.height());
 
-    // Each call prepends: a picture point is rotated about the picture's
-    // origin, then scaled to the tile size, then moved by the offset.
-    QTransform transform;
-    transform.translate(ox, oy);
-    transform.scale(double(tile.x()) / picture.width(), double(tile.y()) / picture.height());
-    transform.rotate(angle);
-
     QImage result = NewScenePicture(w, h);
-    FillTiled(result, picture, transform);
+    FillTiled(result, picture, tile, angle, QPoint(ox, oy));
     return result;
 }
 
@@ -167,18 +178,38 @@ QImage ComposeRegionImage(const TavPolygon &region, const TavPolygonMesh *mesh, 
     const Box box = OutlineBox(region);
     if (!FitsPictureLimits(box.width, box.height)) return QImage();
     const int w = int(box.width), h = int(box.height);
-    const QPoint at = mesh ? MinCornerOfPointList(mesh->edited) + box.min : QuadMin(region.quad);
+    // Where the warped picture's pixel (0, 0) lies in the box; values read
+    // from documents may lie anywhere, so the sum is taken wide.
+    const QPoint gridMin = mesh ? MinCornerOfPointList(mesh->edited) : QPoint();
+    const QPoint quadMin = QuadMin(region.quad);
+    const int64_t offX = mesh ? int64_t(gridMin.x()) : int64_t(quadMin.x()) - box.min.x();
+    const int64_t offY = mesh ? int64_t(gridMin.y()) : int64_t(quadMin.y()) - box.min.y();
 
     // Only the outline box of the photo is taken; the warped picture drawn on
     // the whole photo would have been cut to the photo's area, so it is here.
-    QImage result = CropBitmap(photo, box.min.x(), box.min.y(), w, h);
+    const QRect boxRect(box.min, QSize(w, h));
+    QImage result = photo.format() == kSceneFormat && photo.rect().contains(boxRect)
+                        ? photo.copy(boxRect)
+                        : CropBitmap(photo, box.min.x(), box.min.y(), w, h);
     const bool hasPhoto = !result.isNull();
     if (!hasPhoto) result = NewScenePicture(w, h);
-    if (warped.isNull()) return result;
-    QPainter painter(&result);
-    if (hasPhoto) painter.setClipRect(QRect(-box.min, photo.size()));
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(at - box.min, warped);
+    if (warped.isNull() || std::abs(offX) > kMaxPictureSide || std::abs(offY) > kMaxPictureSide) return result;
+    // The warped picture replaces the pixels it covers, all four bytes,
+    // within the photo's area.
+    const QImage source = warped.depth() == 32 ? warped : warped.convertToFormat(kSceneFormat);
+    const QPoint at{int(offX), int(offY)};
+    QRect area = QRect(at, source.size()) & result.rect();
+    if (hasPhoto) {
+        constexpr int64_t kFar = int64_t(1) << 30;
+        const QPoint photoAt(int(std::clamp(-int64_t(box.min.x()), -kFar, kFar)),
+                             int(std::clamp(-int64_t(box.min.y()), -kFar, kFar)));
+        area &= QRect(photoAt, photo.size());
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *from = reinterpret_cast<const uint32_t *>(source.constScanLine(y - at.y()));
+        auto *to = reinterpret_cast<uint32_t *>(result.scanLine(y));
+        std::copy_n(from + (area.left() - at.x()), area.width(), to + area.left());
+    }
     return result;
 }
 
@@ -273,11 +304,8 @@ void PaintTextureBand(QPoint p1, QPoint p2, TavPolygon &region, const QImage &pi
         if (tile.x() <= 0 || tile.y() <= 0) return;
     }
 
-    QTransform transform;
-    transform.scale(double(tile.x()) / picture.width(), double(tile.y()) / picture.height());
-    transform.rotate(angle);
     QImage bandPicture = NewScenePicture(int(bw), int(bh));
-    FillTiled(bandPicture, picture, transform);
+    FillTiled(bandPicture, picture, tile, angle, QPoint(0, 0));
 
     const QImage warped = WarpToQuadQuiet(bandPicture, band);
     if (warped.isNull()) return;

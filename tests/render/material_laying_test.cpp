@@ -241,6 +241,23 @@ TEST_F(MaterialLayingTest, MeshLayingTilesTheOutlineBoxAndPlacesItAtTheGrid)
     EXPECT_NEAR(MeanPeriod(Turns(t, QPoint(0, 25), QPoint(1, 0), 200, kRed, kBlue)), 100, 1);
     EXPECT_EQ(Nearest(Colour(t, 25, 25)), kRed);
     EXPECT_EQ(scene.undoStack.size(), 1u);
+
+    // An edited grid moved by (10, 5): the warped picture starts there, the
+    // photo shows before it.
+    for (QPoint &p : scene.meshes.front()->edited) p += QPoint(10, 5);
+    ProRender(renderer, panel, region);
+    EXPECT_EQ(Colour(region->texture, 5, 2), 0x808080u);
+    EXPECT_EQ(Nearest(Colour(region->texture, 15, 8)), kRed);
+    EXPECT_EQ(Nearest(Colour(region->texture, 10 + 75, 5 + 25)), kBlue);
+}
+
+TEST_F(MaterialLayingTest, LayingIsCutToThePhoto)
+{
+    // The part of the outline box beyond the photo stays white.
+    auto region = Add(QRect(-10, -10, 40, 40));
+    ProRender(renderer, panel, region);
+    EXPECT_EQ(Colour(region->texture, 5, 5), 0xFFFFFFu);
+    EXPECT_EQ(Nearest(Colour(region->texture, 15, 15)), kRed);
 }
 
 TEST_F(MaterialLayingTest, RefusalsChangeNothing)
