@@ -62,10 +62,15 @@ LayingScene &Shared()
     return laying;
 }
 
+QImage Tile(LayingScene &s)
+{
+    return tav::TileProductPicture(*s.region, nullptr, s.panel.picture, 600, 600, 0, 0, 0);
+}
+
 // The laying as ProRender does it, without the re-render of the scene.
 void LayOnly(LayingScene &s)
 {
-    QImage tile = tav::TileProductPicture(*s.region, nullptr, s.panel.picture, 600, 600, 0, 0, 0);
+    QImage tile = Tile(s);
     const QImage warped = tav::WarpToQuad(tile, s.region->quad, s.renderer.Progress());
     s.region->texture = tav::ComposeRegionImage(*s.region, nullptr, warped, s.scene.background);
     s.scene.undoStack.push_back(tav::TextureUndoStep(s.region));
@@ -141,25 +146,31 @@ void Interleaved(benchmark::State &state)
     }
 }
 
+// The three passes over the box, one by one.
 void PartTile(benchmark::State &state)
 {
     LayingScene &s = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tav::TileProductPicture(*s.region, nullptr, s.panel.picture, 600, 600, 0, 0, 0).constBits());
+    for (auto _ : state) benchmark::DoNotOptimize(Tile(s).constBits());
 }
+
 void PartWarp(benchmark::State &state)
 {
     LayingScene &s = Shared();
-    QImage tile = tav::TileProductPicture(*s.region, nullptr, s.panel.picture, 600, 600, 0, 0, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(tav::WarpToQuad(tile, s.region->quad, s.renderer.Progress()).constBits());
+    QImage tile = Tile(s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tav::WarpToQuad(tile, s.region->quad, s.renderer.Progress()).constBits());
 }
+
 void PartCompose(benchmark::State &state)
 {
     LayingScene &s = Shared();
-    QImage tile = tav::TileProductPicture(*s.region, nullptr, s.panel.picture, 600, 600, 0, 0, 0);
+    QImage tile = Tile(s);
     const QImage warped = tav::WarpToQuad(tile, s.region->quad, s.renderer.Progress());
-    for (auto _ : state) benchmark::DoNotOptimize(tav::ComposeRegionImage(*s.region, nullptr, warped, s.scene.background).constBits());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            tav::ComposeRegionImage(*s.region, nullptr, warped, s.scene.background).constBits());
 }
+
 BENCHMARK(PartTile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PartWarp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PartCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
