@@ -77,6 +77,16 @@ TEST_F(ModelRenderingTest, ShadowOffsetsFromDocumentsAreHeld)
     renderer.RepaintAllRegions();
     EXPECT_EQ(At(100, 100), 0xC8C8C8u);
     EXPECT_EQ(ClampShadowOffset(INT64_MAX), ClampShadowOffset(1 << 20));
+
+    // A model reaching left of and above the picture casts its whole shadow.
+    auto corner = AddModel(QRect(-30, -30, 40, 40));
+    corner->meshFlag = 1;
+    corner->shadowOffsetX = corner->shadowOffsetY = 40;
+    corner->shadowBlur = 4;
+    corner->shadowColor = 0x808080;
+    renderer.RenderAllRegions();
+    EXPECT_NEAR(Channel(15, 15), 100, 2);
+    EXPECT_EQ(At(55, 30), 0xC8C8C8u);
     EXPECT_EQ(ClampShadowOffset(-7), -7);
 }
 
@@ -215,6 +225,12 @@ TEST_F(ModelRenderingTest, PictureModelIsDrawnWithShadowAndBrightness)
     // The shadow beside the picture: darkened, and the photo well beyond it.
     EXPECT_LT(Channel(72, 60), 190);
     EXPECT_EQ(At(90, 60), 0xC8C8C8u);
+
+    // A shadow that shrinks below one pixel is not drawn; the picture is.
+    model->scaleX = model->scaleY = 20;
+    renderer.RenderAllRegions();
+    EXPECT_EQ(At(31, 41), 0xC86432u);
+    EXPECT_EQ(At(37, 47), 0xC8C8C8u);
 }
 
 }  // namespace
