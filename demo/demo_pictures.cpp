@@ -12,6 +12,16 @@ namespace tav::demo {
 
 namespace {
 
+// The room is laid out on a 1600 x 1000 design grid and scaled to the photo.
+constexpr int kDesignWidth = 1600;
+constexpr int kDesignHeight = 1000;
+
+QPoint Scaled(QPoint p)
+{
+    return QPoint(static_cast<int>(std::lround(p.x() * (kRoomWidth - 1.0) / (kDesignWidth - 1))),
+                  static_cast<int>(std::lround(p.y() * (kRoomHeight - 1.0) / (kDesignHeight - 1))));
+}
+
 // Corners of the back wall; the other surfaces run from them to the frame.
 const QPoint kBackTL(470, 260), kBackTR(1130, 260), kBackBR(1130, 700), kBackBL(470, 700);
 // The window in the left wall, drawn in the wall's perspective.
@@ -45,9 +55,10 @@ void AddGrain(QImage &image, int strength)
 
 }  // namespace
 
-std::vector<RoomSurface> RoomSurfaces()
+namespace {
+std::vector<RoomSurface> DesignSurfaces()
 {
-    const int w = kRoomWidth - 1, h = kRoomHeight - 1;
+    const int w = kDesignWidth - 1, h = kDesignHeight - 1;
     return {
         {QStringLiteral("天花"), {QPoint(0, 0), QPoint(w, 0), kBackTR, kBackTL}, 4000, 5000, QString(), {}},
         {QStringLiteral("左墙"), {QPoint(0, 0), kBackTL, kBackBL, QPoint(0, h)}, 5000, 2800, QStringLiteral("4-1004-1"), kWindow},
@@ -57,12 +68,24 @@ std::vector<RoomSurface> RoomSurfaces()
     };
 }
 
+}  // namespace
+
+std::vector<RoomSurface> RoomSurfaces()
+{
+    std::vector<RoomSurface> surfaces = DesignSurfaces();
+    for (RoomSurface &s : surfaces) {
+        for (QPoint &p : s.corners) p = Scaled(p);
+        for (QPoint &p : s.hole) p = Scaled(p);
+    }
+    return surfaces;
+}
+
 QImage DrawRoomPhoto()
 {
-    QImage image = NewScenePicture(kRoomWidth, kRoomHeight);
+    QImage image = NewScenePicture(kDesignWidth, kDesignHeight);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto s = RoomSurfaces();
+    const auto s = DesignSurfaces();
     Shade(p, Poly(s[0].corners), QColor(214, 212, 206), QColor(240, 238, 232), QPointF(0, 0), QPointF(0, 260));
     Shade(p, Poly(s[1].corners), QColor(250, 248, 242), QColor(214, 210, 202), QPointF(0, 500), QPointF(470, 500));
     Shade(p, Poly(s[2].corners), QColor(206, 202, 194), QColor(176, 172, 166), QPointF(1130, 500), QPointF(1600, 500));
@@ -90,11 +113,12 @@ QImage DrawRoomPhoto()
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(150, 146, 140, 160), 2));
     p.drawLine(QPoint(0, 0), kBackTL);
-    p.drawLine(QPoint(kRoomWidth - 1, 0), kBackTR);
-    p.drawLine(kBackBL, QPoint(0, kRoomHeight - 1));
-    p.drawLine(kBackBR, QPoint(kRoomWidth - 1, kRoomHeight - 1));
+    p.drawLine(QPoint(kDesignWidth - 1, 0), kBackTR);
+    p.drawLine(kBackBL, QPoint(0, kDesignHeight - 1));
+    p.drawLine(kBackBR, QPoint(kDesignWidth - 1, kDesignHeight - 1));
     p.drawPolygon(Poly(s[3].corners));
     p.end();
+    image = ToScenePicture(image.scaled(kRoomWidth, kRoomHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     AddGrain(image, 2);
     return image;
 }

@@ -10,8 +10,9 @@
 
 namespace tav::demo {
 
-constexpr int kRoomWidth = 1600;
-constexpr int kRoomHeight = 1000;
+// The photo fits the picture area of a 1366 x 768 screen at 100 %.
+constexpr int kRoomWidth = 1024;
+constexpr int kRoomHeight = 640;
 
 struct RoomSurface {
     QString name;

@@ -1,9 +1,13 @@
 // Writes the demo content of a program folder: tavdemo <program folder>.
 // Files that are already there are kept, so a user's changes survive.
 #include "demo/demo_pictures.h"
+#include "demo/demo_room.h"
+#include "platform/program_folder.h"
+#include "render/imaging_library.h"
 #include "platform/bitmap.h"
 #include "scene/pattern_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,5 +47,11 @@ int main(int argc, char **argv)
     QDir().mkpath(folder + QStringLiteral("/start"));
     const QString room = folder + QStringLiteral("/start/room.jpg");
     if (Missing(room)) ok = tav::SaveJpeg(tav::demo::DrawRoomPhoto(), room) && ok;
+    const QString start = folder + QStringLiteral("/start/start.tav");
+    if (Missing(start)) {
+        // The imaging library lies beside this program in the build folder.
+        tav::SetProgramFolder(QCoreApplication::applicationDirPath());
+        ok = tav::BindImagingLibrary() && tav::demo::WriteDemoRoom(folder, start) && ok;
+    }
     return ok ? 0 : 1;
 }
