@@ -49,6 +49,19 @@ QImage ToModelPicture(const QImage &image)
     return image.convertToFormat(kModelFormat);
 }
 
+QImage As32Bit(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_Invalid:
+        return image;
+    default:
+        return image.convertToFormat(kSceneFormat);
+    }
+}
+
 QImage OpaqueForDisplay(const QImage &scenePicture)
 {
     if (scenePicture.isNull() || scenePicture.format() != kSceneFormat) return scenePicture;

@@ -30,6 +30,10 @@ QImage NewModelPicture(int width, int height);
 QImage ToScenePicture(const QImage &image);
 QImage ToModelPicture(const QImage &image);
 
+// Pixel routines read any 32-bit layout (RGB32, ARGB32, premultiplied) as it
+// is: bytes B, G, R, X. Other formats are read as their RGB32 conversion.
+QImage As32Bit(const QImage &image);
+
 // A copy whose byte X is 0xFF, for handing a scene picture to Qt painting or
 // display code that would otherwise take byte X as alpha.
 QImage OpaqueForDisplay(const QImage &scenePicture);

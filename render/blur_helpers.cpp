@@ -11,18 +11,6 @@ namespace tav {
 
 namespace {
 
-QImage As32Bit(const QImage &picture)
-{
-    switch (picture.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return picture;
-    default:
-        return picture.convertToFormat(kSceneFormat);
-    }
-}
-
 // A white picture of the size with the image drawn at (r, r) over it.
 QImage OnWhite(const QImage &image, int width, int height, int r)
 {

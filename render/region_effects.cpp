@@ -25,18 +25,6 @@ constexpr uint32_t kHighlightColour = 0xFFFFFF;
 constexpr float kUprightLow = 1.3955555f;
 constexpr float kUprightHigh = 1.7444445f;
 
-QImage As32Bit(const QImage &picture)
-{
-    switch (picture.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return picture;
-    default:
-        return picture.convertToFormat(kSceneFormat);
-    }
-}
-
 bool Upright(double angle)
 {
     const double a = std::fabs(angle);

@@ -16,18 +16,6 @@ namespace {
 // The canvas on which every sprite is drawn before it is sized.
 constexpr double kCanvasRadius = 1500.0;
 
-QImage As32Bit(const QImage &picture)
-{
-    switch (picture.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return picture;
-    default:
-        return picture.convertToFormat(kSceneFormat);
-    }
-}
-
 // A colour value 0x00BBGGRR: red in the low byte.
 QColor FromColourValue(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 

@@ -19,12 +19,6 @@ bool Is32Bit(QImage::Format f)
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
-QImage As32Bit(const QImage &image)
-{
-    if (image.isNull() || Is32Bit(image.format())) return image;
-    return image.convertToFormat(kSceneFormat);
-}
-
 const uint32_t *Row(const QImage &image, int y) { return reinterpret_cast<const uint32_t *>(image.constScanLine(y)); }
 uint32_t *Row(QImage &image, int y) { return reinterpret_cast<uint32_t *>(image.scanLine(y)); }
 const uchar *Bytes(const QImage &image, int y) { return image.constScanLine(y); }
