@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Every test program runs inside one QApplication on the offscreen platform,
 // so widgets, fonts and images behave as in the programs without a display.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Chromium's sandbox refuses to run as root; tests run as root in CI.
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
