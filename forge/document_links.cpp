@@ -1,4 +1,6 @@
 #include "forge/document_links.h"
+#include "render/sprites.h"
+#include "scene/stored_records.h"
 
 #include "forge/form_main.h"
 #include "forge/picture_image.h"
@@ -31,15 +33,8 @@ void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 
 std::unique_ptr<TLightObject> ForgeDocumentServices::LightFromStored(const SLightObject &record)
 {
-    auto light = std::make_unique<TLightObject>();
-    light->reserved = record.reserved;
-    light->on = record.on != 0;
-    light->glowRadius = record.glowRadius;
-    light->radius = record.radius;
-    light->color = record.color;
-    light->x = record.x;
-    light->y = record.y;
-    light->reserved2 = record.reserved2;
+    auto light = LightFieldsFromStored(record);
+    BuildGlowSprite(*light);
     return light;
 }
 

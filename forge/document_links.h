@@ -28,7 +28,7 @@ public:
     explicit ForgeDocumentServices(TFormMain &window) : window_(window) {}
     // Renders the scene into the window's scene picture and shows it.
     void RenderAllRegions(Scene &scene) override;
-    // The light keeps its stored values; its glow comes with the lamp tools.
+    // The light with its stored values and its glow sprite rebuilt.
     std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override;
     // Without the burn-in there is nothing to offer: blurs are saved as they are.
     bool AnyRegionBlurred(const Scene &scene) override;

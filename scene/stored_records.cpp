@@ -94,4 +94,18 @@ SLightObject CopyStoredLight(const TLightObject &light, uint32_t ownerIndexPlus1
     return s;
 }
 
+std::unique_ptr<TLightObject> LightFieldsFromStored(const SLightObject &record)
+{
+    auto light = std::make_unique<TLightObject>();
+    light->reserved = record.reserved;
+    light->on = record.on != 0;
+    light->glowRadius = record.glowRadius;
+    light->radius = record.radius;
+    light->color = record.color;
+    light->x = record.x;
+    light->y = record.y;
+    light->reserved2 = record.reserved2;
+    return light;
+}
+
 }  // namespace tav

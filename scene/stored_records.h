@@ -22,5 +22,7 @@ void WriteStoredLight(ByteWriter &out, const SLightObject &light);
 SLightObject ReadStoredLight(ByteReader &in);
 // The stored fields of a light; the owner is the owner's list index + 1.
 SLightObject CopyStoredLight(const TLightObject &light, uint32_t ownerIndexPlus1);
+// A light with the stored fields over its defaults; no owner, no glow sprite yet.
+std::unique_ptr<TLightObject> LightFieldsFromStored(const SLightObject &record);
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 // block a template document stores.
 #include "scene/document_services.h"
 #include "scene/scene.h"
+#include "scene/stored_records.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,15 +19,7 @@ public:
     void RenderAllRegions(Scene &) override { ++renders; }
     std::unique_ptr<TLightObject> LightFromStored(const SLightObject &s) override
     {
-        auto light = std::make_unique<TLightObject>();
-        light->reserved = s.reserved;
-        light->on = s.on != 0;
-        light->glowRadius = s.glowRadius;
-        light->radius = s.radius;
-        light->color = s.color;
-        light->x = s.x;
-        light->y = s.y;
-        light->reserved2 = s.reserved2;
+        auto light = LightFieldsFromStored(s);
         light->glowSprite = QImage(4, 4, QImage::Format_ARGB32);
         return light;
     }
