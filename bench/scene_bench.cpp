@@ -21,8 +21,10 @@
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 #include "render/material_laying.h"
+#include "render/region_painting.h"
 #include "render/renderer.h"
 #include "render/warps.h"
+#include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
@@ -501,6 +503,49 @@ void Load(benchmark::State &state)
     }
 }
 
+// The passes of one plain region's full render, one by one, for finding
+// where the time goes.
+void Part_LightMap(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(14);
+    const QPoint m = tav::RegionMinCorner(*r);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tav::ApplyLightMap(r->texture, f.scene.background, m.x(), m.y(), 1.0f).constBits());
+}
+
+void Part_Paint(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(14);
+    QImage frame = f.scene.background.copy();
+    for (auto _ : state) {
+        tav::PaintRegionCache(*r, frame, frame, f.scene.AmbientColor);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void Part_Model(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(f.scene.RegionCount() - 3);
+    for (auto _ : state) f.renderer.RenderRegion(r);
+}
+
+void Part_PictureModel(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(f.scene.RegionCount() - 1);
+    for (auto _ : state) f.renderer.RenderRegion(r);
+}
+
+void Part_Shadow(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(12);
+    for (auto _ : state) f.renderer.RenderRegion(r);
+}
+
 // ---------------------------------------------------------------- memory
 
 int64_t PeakResidentBytes()
@@ -586,6 +631,14 @@ void Register()
     add("RerenderRegion_100", Rerender100);
     add("ProRender", LayOnWall);
     add("LoadTemplateDocument", Load);
+    const auto part = [](const char *name, void (*fn)(benchmark::State &)) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    part("Part_LightMap", Part_LightMap);
+    part("Part_Paint", Part_Paint);
+    part("Part_Model", Part_Model);
+    part("Part_PictureModel", Part_PictureModel);
+    part("Part_Shadow", Part_Shadow);
 }
 
 }  // namespace

@@ -92,6 +92,64 @@ std::vector<int> StretchMap(int size, float f)
     return map;
 }
 
+// The light rule, (l0 * 0.299 + l1 * 0.587 + l2 * 0.114) * factor as a float
+// capped at 255, then each channel trunc(1/255 * lum * b) in extended
+// precision, without extended arithmetic per channel.
+//
+// The luminance sum is exact in extended precision: the three doubles' last
+// bits are 2^-54, 2^-53 and 2^-56 and the sum stays below 2^8, so the sum
+// times 2^56 is an integer below 2^64 that per-channel tables add up without
+// rounding. Only the product with the factor rounds, as it always did.
+//
+// A channel: lum * b is exact in a double, so the true quotient's integer
+// part is found exactly; the extended-precision result can only differ from
+// it when lum * b is a multiple of 255 (its error is far below the distance
+// to the next integer otherwise), and those channels, and a capped luminance,
+// are computed the original way.
+class LightRule {
+public:
+    explicit LightRule(float factor) : factor_(factor), unit_(factor == 1.0f)
+    {
+        const uint64_t m0 = static_cast<uint64_t>(std::ldexp(0.299, 54));
+        const uint64_t m1 = static_cast<uint64_t>(std::ldexp(0.587, 53));
+        const uint64_t m2 = static_cast<uint64_t>(std::ldexp(0.114, 56));
+        for (uint64_t v = 0; v < 256; ++v) {
+            sum_[0][v] = v * m0 * 4;
+            sum_[1][v] = v * m1 * 8;
+            sum_[2][v] = v * m2;
+        }
+        for (int b = 0; b < 256; ++b) capped_[b] = ToByte(TruncL(kInv255 * 255.0f * b));
+    }
+
+    void Apply(const uchar *b, const uchar *l, uchar *out) const
+    {
+        const uint64_t n = sum_[0][l[0]] + sum_[1][l[1]] + sum_[2][l[2]];
+        // Without a factor the one rounding is that of n to a float.
+        float lum = unit_ ? static_cast<float>(n) * 0x1p-56f
+                          : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
+        if (lum >= 255.0f) {
+            for (int k = 0; k < 3; ++k) out[k] = capped_[b[k]];
+            return;
+        }
+        const double dl = lum;
+        for (int k = 0; k < 3; ++k) {
+            const double y = dl * b[k];
+            int q = static_cast<int>(y * (1.0 / 255));
+            if ((q + 1) * 255.0 <= y) ++q;
+            else if (q * 255.0 > y) --q;
+            if (q * 255.0 == y) q = y == 0.0 ? 0 : ToByte(TruncL(kInv255 * lum * b[k]));
+            out[k] = static_cast<uchar>(q);
+        }
+    }
+
+private:
+    static constexpr E kTwoToMinus56 = 1.0L / 72057594037927936.0L;
+    float factor_;
+    bool unit_;
+    uint64_t sum_[3][256];
+    uchar capped_[256];
+};
+
 }  // namespace
 
 void ResampleBilinear(QImage &target, const QImage &sourceIn)
@@ -167,10 +225,19 @@ QImage RemapBitmap(const QImage &sourceIn, float fx, float fy)
 
 QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, float factor)
 {
-    return MixShifted(base, light, dx, dy, [factor](const uchar *b, const uchar *l, uchar *out) {
-        float lum = static_cast<float>((l[0] * E(0.299) + l[1] * E(0.587) + l[2] * E(0.114)) * factor);
-        if (lum > 255.0f) lum = 255.0f;
-        for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
+    // The exact rule below is what every light map follows; the fast form
+    // gives the same bytes wherever it applies and is taken on the hot path
+    // of every render.
+    if (!(factor >= 0.0f) || !std::isfinite(factor)) {
+        return MixShifted(base, light, dx, dy, [factor](const uchar *b, const uchar *l, uchar *out) {
+            float lum = static_cast<float>((l[0] * E(0.299) + l[1] * E(0.587) + l[2] * E(0.114)) * factor);
+            if (lum > 255.0f) lum = 255.0f;
+            for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
+        });
+    }
+    const LightRule rule(factor);
+    return MixShifted(base, light, dx, dy, [&rule](const uchar *b, const uchar *l, uchar *out) {
+        rule.Apply(b, l, out);
     });
 }
 
