@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace tav {
@@ -41,6 +43,27 @@ int Shifted(int pos, int delta, int size)
     return (p >= 0 && p < size) ? static_cast<int>(p) : -1;
 }
 
+// Runs rows(first, end) over bands of the rows [0, count), on several threads
+// when the picture is large enough to repay starting them. Each row is
+// written by one band only, so results do not depend on the split.
+template <typename Rows>
+void ForRowBands(int count, int64_t pixels, Rows rows)
+{
+    constexpr int64_t kPixelsPerThread = 1 << 16;
+    const int64_t wanted = std::min<int64_t>(pixels / kPixelsPerThread, std::thread::hardware_concurrency());
+    const int threads = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(wanted, count), 1, 64));
+    if (threads == 1) {
+        rows(0, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads - 1));
+    const auto bandStart = [count, threads](int i) { return static_cast<int>(int64_t(count) * i / threads); };
+    for (int i = 1; i < threads; ++i) workers.emplace_back(rows, bandStart(i), bandStart(i + 1));
+    rows(0, bandStart(1));
+    for (std::thread &worker : workers) worker.join();
+}
+
 // Runs mix(baseBytes, secondBytes, outBytes) for every base pixel whose
 // position in the second picture is inside; other pixels copy the base.
 template <typename Mix>
@@ -52,27 +75,34 @@ QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, 
     const int w = base.width(), h = base.height();
     const int sw = second.width(), sh = second.height();
     QImage result(w, h, base.format());
-    for (int y = 0; y < h; ++y) {
-        const uint32_t *b = Row(base, y);
-        uint32_t *out = Row(result, y);
-        const int sy = second.isNull() ? -1 : Shifted(y, dy, sh);
-        if (sy < 0) {
-            std::copy(b, b + w, out);
-            continue;
-        }
-        const uchar *bb = Bytes(base, y);
-        const uchar *sb = Bytes(second, sy);
-        uchar *ob = reinterpret_cast<uchar *>(out);
-        for (int x = 0; x < w; ++x) {
-            const int sx = Shifted(x, dx, sw);
-            if (sx < 0) {
-                out[x] = b[x];
+    // The rows are reached through plain pointers: the threads must not call
+    // into QImage, which may detach.
+    const uchar *baseBits = base.constBits();
+    const uchar *secondBits = second.isNull() ? nullptr : second.constBits();
+    uchar *resultBits = result.bits();
+    const qsizetype baseStride = base.bytesPerLine(), secondStride = second.bytesPerLine();
+    const qsizetype resultStride = result.bytesPerLine();
+    // The covered columns of every covered row.
+    const int xFrom = static_cast<int>(std::clamp<int64_t>(-int64_t(dx), 0, w));
+    const int xTo = static_cast<int>(std::clamp<int64_t>(int64_t(sw) - dx, xFrom, w));
+    ForRowBands(h, int64_t(w) * h, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uchar *bb = baseBits + baseStride * y;
+            uchar *ob = resultBits + resultStride * y;
+            const int sy = secondBits ? Shifted(y, dy, sh) : -1;
+            if (sy < 0) {
+                std::memcpy(ob, bb, size_t(4) * size_t(w));
                 continue;
             }
-            mix(bb + 4 * x, sb + 4 * sx, ob + 4 * x);
-            ob[4 * x + 3] = 0;
+            std::memcpy(ob, bb, size_t(4) * size_t(xFrom));
+            const uchar *sb = secondBits + secondStride * sy;
+            for (int x = xFrom; x < xTo; ++x) {
+                mix(bb + 4 * x, sb + 4 * (int64_t(x) + dx), ob + 4 * x);
+                ob[4 * x + 3] = 0;
+            }
+            std::memcpy(ob + 4 * xTo, bb + 4 * xTo, size_t(4) * size_t(w - xTo));
         }
-    }
+    });
     return result;
 }
 
@@ -176,25 +206,39 @@ void ResampleBilinear(QImage &target, const QImage &sourceIn)
         x1[i] = fx[i] == 0 ? x0[i] : x0[i] + 1;
     }
 
-    for (int r = 0; r < dh; ++r) {
-        const int64_t ry = int64_t(r) * (sh - 1);
-        const int y0 = static_cast<int>(ry / ny);
-        const uint64_t fy = static_cast<uint64_t>(ry % ny);
-        const uint64_t wy = static_cast<uint64_t>(ny) - fy;
-        const uchar *A = Bytes(source, y0);
-        const uchar *B = fy == 0 ? A : Bytes(source, y0 + 1);
-        uchar *out = Bytes(target, r);
-        for (int c = 0; c < dw; ++c) {
-            const size_t i = static_cast<size_t>(c);
-            const uchar *a0 = A + 4 * x0[i], *a1 = A + 4 * x1[i];
-            const uchar *b0 = B + 4 * x0[i], *b1 = B + 4 * x1[i];
-            const uint64_t w00 = wx[i] * wy, w10 = fx[i] * wy, w01 = wx[i] * fy, w11 = fx[i] * fy;
-            for (int k = 0; k < 4; ++k) {
-                const uint64_t sum = a0[k] * w00 + a1[k] * w10 + b0[k] * w01 + b1[k] * w11 + D / 2;
-                out[4 * c + k] = static_cast<uchar>(sum / D);
+    // sum / D, exactly: the quotient is below 256, so the double estimate is
+    // off by one at most and integer products put it right.
+    const double inverse = 1.0 / static_cast<double>(D);
+    const auto divide = [D, inverse](uint64_t sum) {
+        uint64_t q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+        if (q * D > sum) --q;
+        else if ((q + 1) * D <= sum) ++q;
+        return q;
+    };
+    const uchar *sourceBits = source.constBits();
+    uchar *targetBits = target.bits();
+    const qsizetype sourceStride = source.bytesPerLine(), targetStride = target.bytesPerLine();
+    ForRowBands(dh, int64_t(dw) * dh, [&](int first, int end) {
+        for (int r = first; r < end; ++r) {
+            const int64_t ry = int64_t(r) * (sh - 1);
+            const int y0 = static_cast<int>(ry / ny);
+            const uint64_t fy = static_cast<uint64_t>(ry % ny);
+            const uint64_t wy = static_cast<uint64_t>(ny) - fy;
+            const uchar *A = sourceBits + sourceStride * y0;
+            const uchar *B = fy == 0 ? A : A + sourceStride;
+            uchar *out = targetBits + targetStride * r;
+            for (int c = 0; c < dw; ++c) {
+                const size_t i = static_cast<size_t>(c);
+                const uchar *a0 = A + 4 * x0[i], *a1 = A + 4 * x1[i];
+                const uchar *b0 = B + 4 * x0[i], *b1 = B + 4 * x1[i];
+                const uint64_t w00 = wx[i] * wy, w10 = fx[i] * wy, w01 = wx[i] * fy, w11 = fx[i] * fy;
+                for (int k = 0; k < 4; ++k) {
+                    const uint64_t sum = a0[k] * w00 + a1[k] * w10 + b0[k] * w01 + b1[k] * w11 + D / 2;
+                    out[4 * c + k] = static_cast<uchar>(divide(sum));
+                }
             }
         }
-    }
+    });
 }
 
 QImage ResampleBitmap(const QImage &sourceIn, int width, int height)
