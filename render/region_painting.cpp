@@ -1,6 +1,7 @@
 #include "render/region_painting.h"
 
 #include "platform/numbers.h"
+#include "render/banded_painting.h"
 #include "render/contours.h"
 #include "render/picture_limits.h"
 #include "scene/bitmap_ops.h"
@@ -61,12 +62,17 @@ void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &
                                    static_cast<float>(region.reflection) / 100.0f);
     if (ambientColour != kNoAmbientTint) picture = TintBitmap(picture, ambientColour);
 
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::Antialiasing);
     QBrush brush(picture);
     brush.setTransform(QTransform::fromTranslate(placement.origin.x(), placement.origin.y()));
-    painter.setBrush(brush);
-    FillContours(painter, region, placement.points);
+    // Anti-aliasing reaches at most one pixel beyond the points' box.
+    QPolygon outlinePoints;
+    for (const QPoint &p : placement.points) outlinePoints << p;
+    const QRect area = outlinePoints.boundingRect().adjusted(-1, -1, 1, 1);
+    PaintInBands(target, area, [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(brush);
+        FillContours(painter, region, placement.points);
+    });
 }
 
 void PaintRegionImage(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour)
