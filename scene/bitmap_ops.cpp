@@ -131,10 +131,10 @@ std::vector<int> StretchMap(int size, float f)
 // times 2^56 is an integer below 2^64 that per-channel tables add up without
 // rounding. Only the product with the factor rounds, as it always did.
 //
-// A channel: lum * b is exact in a double, so the true quotient's integer
-// part is found exactly; the extended-precision result can only differ from
-// it when lum * b is a multiple of 255 (its error is far below the distance
-// to the next integer otherwise), and those channels, and a capped luminance,
+// A channel: lum / 255 * b in double precision is within 1e-13 of the true
+// quotient, and so is the extended-precision result; where the quotient lies
+// farther than kNearWhole from a whole number both truncate alike. Channels
+// nearer to one (among them every exact multiple), and a capped luminance,
 // are computed the original way.
 class LightRule {
 public:
@@ -161,19 +161,20 @@ public:
             for (int k = 0; k < 3; ++k) out[k] = capped_[b[k]];
             return;
         }
-        const double dl = lum;
+        const double c = static_cast<double>(lum) * (1.0 / 255);
         for (int k = 0; k < 3; ++k) {
-            const double y = dl * b[k];
-            int q = static_cast<int>(y * (1.0 / 255));
-            if ((q + 1) * 255.0 <= y) ++q;
-            else if (q * 255.0 > y) --q;
-            if (q * 255.0 == y) q = y == 0.0 ? 0 : ToByte(TruncL(kInv255 * lum * b[k]));
-            out[k] = static_cast<uchar>(q);
+            const double y = c * b[k];
+            const int q = static_cast<int>(y);
+            const double fraction = y - q;
+            out[k] = (fraction > kNearWhole && fraction < 1 - kNearWhole)
+                         ? static_cast<uchar>(q)
+                         : ToByte(TruncL(kInv255 * lum * b[k]));
         }
     }
 
 private:
     static constexpr E kTwoToMinus56 = 1.0L / 72057594037927936.0L;
+    static constexpr double kNearWhole = 1e-9;
     float factor_;
     bool unit_;
     uint64_t sum_[3][256];
