@@ -2,11 +2,11 @@
 
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
+#include "scene/row_bands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace tav {
@@ -41,27 +41,6 @@ int Shifted(int pos, int delta, int size)
 {
     const int64_t p = int64_t(pos) + delta;
     return (p >= 0 && p < size) ? static_cast<int>(p) : -1;
-}
-
-// Runs rows(first, end) over bands of the rows [0, count), on several threads
-// when the picture is large enough to repay starting them. Each row is
-// written by one band only, so results do not depend on the split.
-template <typename Rows>
-void ForRowBands(int count, int64_t pixels, Rows rows)
-{
-    constexpr int64_t kPixelsPerThread = 1 << 16;
-    const int64_t wanted = std::min<int64_t>(pixels / kPixelsPerThread, std::thread::hardware_concurrency());
-    const int threads = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(wanted, count), 1, 64));
-    if (threads == 1) {
-        rows(0, count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(threads - 1));
-    const auto bandStart = [count, threads](int i) { return static_cast<int>(int64_t(count) * i / threads); };
-    for (int i = 1; i < threads; ++i) workers.emplace_back(rows, bandStart(i), bandStart(i + 1));
-    rows(0, bandStart(1));
-    for (std::thread &worker : workers) worker.join();
 }
 
 // Runs mix(baseBytes, secondBytes, outBytes) for every base pixel whose
