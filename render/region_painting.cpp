@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 #include "render/banded_painting.h"
 #include "render/contours.h"
+#include "render/coverage_paint.h"
 #include "render/picture_limits.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
@@ -62,6 +63,10 @@ void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &
                                    static_cast<float>(region.reflection) / 100.0f);
     if (ambientColour != kNoAmbientTint) picture = TintBitmap(picture, ambientColour);
 
+    if (region.kind != kModelRegion) {
+        PaintThroughCoverage(region, placement.points, picture, placement.origin, target);
+        return;
+    }
     QBrush brush(picture);
     brush.setTransform(QTransform::fromTranslate(placement.origin.x(), placement.origin.y()));
     // Anti-aliasing reaches at most one pixel beyond the points' box.

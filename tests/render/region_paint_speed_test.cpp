@@ -1,5 +1,6 @@
 #include "render/banded_painting.h"
 #include "render/contours.h"
+#include "render/coverage_paint.h"
 #include "render/region_painting.h"
 
 #include "region_test_support.h"
@@ -65,13 +66,53 @@ TEST(BandedPainting, LargeRegionsGetThePixelsOfOnePainter)
         {"model", model},
     };
     const QImage backdrop = Grain(1024, 768, 0x123456);
-    for (const Case &c : cases) {
-        const QImage picture = Grain(1200, 900, 0xABCDEF);
-        QImage banded = backdrop.copy();
-        PaintRegionPicture(*c.region, picture, banded, banded, 0xFFFFFF);
-        EXPECT_TRUE(SameBytes(banded, PaintedByOnePainter(*c.region, picture, backdrop.copy()))) << c.name;
-        EXPECT_FALSE(SameBytes(banded, backdrop)) << c.name << ": nothing painted";
+    // A picture larger than the region, and one it tiles many times over.
+    for (const QSize pictureSize : {QSize(1200, 900), QSize(97, 61)}) {
+        const QImage picture = Grain(pictureSize.width(), pictureSize.height(), 0xABCDEF);
+        for (const Case &c : cases) {
+            QImage painted = backdrop.copy();
+            PaintRegionPicture(*c.region, picture, painted, painted, 0xFFFFFF);
+            EXPECT_TRUE(SameBytes(painted, PaintedByOnePainter(*c.region, picture, backdrop.copy())))
+                << c.name << " " << pictureSize.width();
+            EXPECT_FALSE(SameBytes(painted, backdrop)) << c.name << ": nothing painted";
+        }
     }
+}
+
+TEST(CoveragePaint, AChangedOutlineIsMeasuredAgain)
+{
+    // The same region painted, then moved, then given a hole: each paint must
+    // follow its outline of the moment, not the coverage kept from before.
+    auto region = NewRegion();
+    region->SetSingleContour({QPoint(40, 30), QPoint(500, 45), QPoint(480, 400), QPoint(20, 380)});
+    const QImage picture = Grain(300, 200, 0x55AA33);
+    const QImage backdrop = Grain(640, 480, 0x0F0F0F);
+    const auto check = [&](const char *step) {
+        QImage painted = backdrop.copy();
+        PaintRegionPicture(*region, picture, painted, painted, 0xFFFFFF);
+        EXPECT_TRUE(SameBytes(painted, PaintedByOnePainter(*region, picture, backdrop.copy()))) << step;
+    };
+    check("first");
+    check("again");
+    for (QPoint &p : region->points) p += QPoint(33, 17);
+    check("moved");
+    auto ring = test::RingRegion(kPlainRegion, QRect(30, 30, 500, 400), QRect(100, 120, 200, 150));
+    region->points = ring->points;
+    region->contourEnds = ring->contourEnds;
+    region->contourCount = ring->contourCount;
+    region->pointCount = ring->pointCount;
+    check("holed");
+}
+
+TEST(CoveragePaint, PicturesWithAlphaAreLeftToThePainter)
+{
+    auto region = test::RectRegion(kPlainRegion, QRect(10, 10, 200, 150));
+    QImage picture(220, 170, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 40, 40, 90));
+    const QImage backdrop = Grain(300, 200, 3);
+    QImage painted = backdrop.copy();
+    PaintThroughCoverage(*region, region->points, picture, QPoint(10, 10), painted);
+    EXPECT_TRUE(SameBytes(painted, PaintedByOnePainter(*region, picture, backdrop.copy())));
 }
 
 TEST(BandedPainting, NothingBeyondTheAreaIsTouched)
