@@ -123,7 +123,7 @@ bool ShadowRegionStep(TavPolygon &region, const QImage &scenePicture, bool value
     const QImage patch = CropBitmap(scenePicture, ClampedSum(work.boxMin.x(), region.offsetX),
                                     ClampedSum(work.boxMin.y(), region.offsetY), work.boxSize.x(), work.boxSize.y());
     if (!(valueAdjusting && !region.lightMap.isNull()))
-        region.lightMap = MakeShadowMask(region, kShadowRegionMaskSize, kShadowRegionMaskColour);
+        region.lightMap = KeptShadowMask(region.serial.value, region, kShadowRegionMaskSize, kShadowRegionMaskColour);
     work.picture = ApplyLightMap(patch, region.lightMap, 0, 0, BrightnessFactor(region));
     return true;
 }
