@@ -251,6 +251,12 @@ public:
     tav::OffscreenRenderView view;
 };
 
+// Reads documents without rendering them.
+class NoRenderServices : public BenchServices {
+public:
+    void RenderAllRegions(tav::Scene &) override {}
+};
+
 struct Fixture {
     Fixture()
     {
@@ -492,12 +498,14 @@ void LayOnWall(benchmark::State &state)
     }
 }
 
+// The window stays open from one document to the next, and so does its
+// scene picture.
 void Load(benchmark::State &state)
 {
     Fixture &f = Shared();
+    BenchServices services;
     for (auto _ : state) {
         tav::Scene loaded;
-        BenchServices services;
         if (!tav::LoadTemplateDocument(loaded, services, f.documentPath)) state.SkipWithError("document not read");
         benchmark::DoNotOptimize(services.view.picture.constBits());
     }
@@ -544,6 +552,29 @@ void Part_Shadow(benchmark::State &state)
     Fixture &f = Shared();
     const tav::RegionPtr r = f.scene.RegionAt(12);
     for (auto _ : state) f.renderer.RenderRegion(r);
+}
+
+void Part_QtDecode(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state)
+        for (const QByteArray &jpeg : f.jpegs) benchmark::DoNotOptimize(tav::DecodePicture(jpeg, "JPG").constBits());
+}
+
+void Part_ColdRender(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    BenchServices services;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tav::Scene loaded;
+        NoRenderServices quiet;
+        QFile file(f.documentPath);
+        file.open(QIODevice::ReadOnly);
+        tav::ReadTemplateDocument(loaded, quiet, file.readAll());
+        state.ResumeTiming();
+        services.RenderAllRegions(loaded);
+    }
 }
 
 // ---------------------------------------------------------------- memory
@@ -639,6 +670,8 @@ void Register()
     part("Part_Model", Part_Model);
     part("Part_PictureModel", Part_PictureModel);
     part("Part_Shadow", Part_Shadow);
+    part("Part_QtDecode", Part_QtDecode);
+    part("Part_ColdRender", Part_ColdRender);
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ Coverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, Co
 {
     Coverage coverage;
     const QRect area = key.area;
-    QImage mask(area.size(), QImage::Format_Alpha8);
+    // Premultiplied white on transparent black: the painter fills full runs
+    // without blending, and each pixel's alpha is its coverage.
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
     mask.fill(0);
     {
         QPainter painter(&mask);
@@ -71,18 +73,19 @@ Coverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, Co
         FillContours(painter, region, points);
     }
     for (int row = 0; row < area.height(); ++row) {
-        const uchar *m = mask.constScanLine(row);
+        const auto *line = reinterpret_cast<const uint32_t *>(mask.constScanLine(row));
+        const auto m = [line](int x) { return static_cast<uchar>(line[x] >> 24); };
         const int y = area.top() + row;
         for (int x = 0; x < area.width();) {
-            if (m[x] == 0) {
+            if (m(x) == 0) {
                 ++x;
-            } else if (m[x] < 255) {
-                coverage.spans.push_back(Span{y, area.left() + x, 1, m[x]});
+            } else if (m(x) < 255) {
+                coverage.spans.push_back(Span{y, area.left() + x, 1, m(x)});
                 ++coverage.pixels;
                 ++x;
             } else {
                 int end = x;
-                while (end + 1 < area.width() && m[end + 1] == 255) ++end;
+                while (end + 1 < area.width() && m(end + 1) == 255) ++end;
                 coverage.spans.push_back(Span{y, area.left() + x, end - x + 1, 255});
                 coverage.pixels += end - x + 1;
                 x = end + 1;
