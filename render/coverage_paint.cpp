@@ -65,13 +65,12 @@ Coverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, Co
     // without blending, and each pixel's alpha is its coverage.
     QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
     mask.fill(0);
-    {
-        QPainter painter(&mask);
+    PaintInBands(mask, mask.rect(), [&](QPainter &painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-area.topLeft());
         painter.setBrush(Qt::white);
         FillContours(painter, region, points);
-    }
+    });
     for (int row = 0; row < area.height(); ++row) {
         const auto *line = reinterpret_cast<const uint32_t *>(mask.constScanLine(row));
         const auto m = [line](int x) { return static_cast<uchar>(line[x] >> 24); };

@@ -1,6 +1,7 @@
 #include "render/shadow_mask.h"
 
 #include "platform/bitmap.h"
+#include "render/banded_painting.h"
 #include "render/blur_helpers.h"
 #include "render/contours.h"
 #include "render/imaging_library.h"
@@ -22,11 +23,12 @@ QColor OpaqueColor(uint32_t value)
 void FillRegionSolid(const TavPolygon &region, QImage &bitmap, uint32_t value, QPoint origin)
 {
     if (bitmap.isNull()) return;
-    QPainter painter(&bitmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-origin);
-    painter.setBrush(OpaqueColor(value));
-    FillContours(painter, region, region.points);
+    PaintInBands(bitmap, bitmap.rect(), [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-origin);
+        painter.setBrush(OpaqueColor(value));
+        FillContours(painter, region, region.points);
+    });
 }
 
 QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
