@@ -577,6 +577,20 @@ void Part_ColdRender(benchmark::State &state)
     }
 }
 
+void Part_Read(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    QFile file(f.documentPath);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    state.counters["bytes"] = double(bytes.size());
+    for (auto _ : state) {
+        tav::Scene loaded;
+        NoRenderServices quiet;
+        tav::ReadTemplateDocument(loaded, quiet, bytes);
+    }
+}
+
 // ---------------------------------------------------------------- memory
 
 int64_t PeakResidentBytes()
@@ -672,6 +686,7 @@ void Register()
     part("Part_Shadow", Part_Shadow);
     part("Part_QtDecode", Part_QtDecode);
     part("Part_ColdRender", Part_ColdRender);
+    part("Part_Read", Part_Read);
 }
 
 }  // namespace
