@@ -14,6 +14,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace tav {
 
@@ -105,7 +106,11 @@ bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &w
     const float f = BrightnessFactor(region);
     if (r == 0) {
         if (work.picture.isNull()) return false;
-        if (region.mixFlag) work.picture = ApplyLightMap(work.picture, background, work.boxMin.x(), work.boxMin.y(), f);
+        // The render succeeds from here on and replaces the cached picture:
+        // its memory takes the lit picture when nothing else holds it.
+        if (region.mixFlag)
+            work.picture = ApplyLightMapReusing(std::exchange(region.cached, QImage()), work.picture, background,
+                                                work.boxMin.x(), work.boxMin.y(), f);
         return true;
     }
     const QSize size = work.picture.isNull() ? QSize(work.boxSize.x(), work.boxSize.y()) : work.picture.size();

@@ -45,15 +45,21 @@ int Shifted(int pos, int delta, int size)
 
 // Runs mix(baseBytes, secondBytes, outBytes) for every base pixel whose
 // position in the second picture is inside; other pixels copy the base.
+// The result is written into `reuse` when that picture is held nowhere else
+// and has the result's size and format, which spares a fresh picture's page
+// faults; otherwise into a new picture.
 template <typename Mix>
-QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix)
+QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix, QImage reuse = QImage())
 {
     const QImage base = As32Bit(baseIn);
     if (base.isNull()) return QImage();
     const QImage second = As32Bit(secondIn);
     const int w = base.width(), h = base.height();
     const int sw = second.width(), sh = second.height();
-    QImage result(w, h, base.format());
+    const bool reusable = reuse.isDetached() && reuse.size() == base.size() && reuse.format() == base.format() &&
+                          reuse.bytesPerLine() == base.bytesPerLine() && reuse.constBits() != base.constBits() &&
+                          reuse.constBits() != second.constBits();
+    QImage result = reusable ? std::move(reuse) : QImage(w, h, base.format());
     // The rows are reached through plain pointers: the threads must not call
     // into QImage, which may detach.
     const uchar *baseBits = base.constBits();
@@ -249,20 +255,28 @@ QImage RemapBitmap(const QImage &sourceIn, float fx, float fy)
 
 QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, float factor)
 {
+    return ApplyLightMapReusing(QImage(), base, light, dx, dy, factor);
+}
+
+QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor)
+{
     // The exact rule below is what every light map follows; the fast form
     // gives the same bytes wherever it applies and is taken on the hot path
     // of every render.
     if (!(factor >= 0.0f) || !std::isfinite(factor)) {
-        return MixShifted(base, light, dx, dy, [factor](const uchar *b, const uchar *l, uchar *out) {
-            float lum = static_cast<float>((l[0] * E(0.299) + l[1] * E(0.587) + l[2] * E(0.114)) * factor);
-            if (lum > 255.0f) lum = 255.0f;
-            for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
-        });
+        return MixShifted(
+            base, light, dx, dy,
+            [factor](const uchar *b, const uchar *l, uchar *out) {
+                float lum = static_cast<float>((l[0] * E(0.299) + l[1] * E(0.587) + l[2] * E(0.114)) * factor);
+                if (lum > 255.0f) lum = 255.0f;
+                for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
+            },
+            std::move(reuse));
     }
     const LightRule rule(factor);
-    return MixShifted(base, light, dx, dy, [&rule](const uchar *b, const uchar *l, uchar *out) {
-        rule.Apply(b, l, out);
-    });
+    return MixShifted(
+        base, light, dx, dy, [&rule](const uchar *b, const uchar *l, uchar *out) { rule.Apply(b, l, out); },
+        std::move(reuse));
 }
 
 QImage CrossFadeBitmaps(const QImage &base, const QImage &over, int dx, int dy, float weight)

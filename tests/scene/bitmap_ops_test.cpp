@@ -362,3 +362,36 @@ TEST(BitmapOpsEmpty, EmptyPictureOrSizeGivesEmptyResult)
 
 }  // namespace
 }  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST(BitmapOpsLight, ReusedMemoryGivesTheSameBytesAndSparesOtherHolders)
+{
+    const QImage base = Picture(40, 30, [](int x, int y) { return Bytes4{uint8_t(x * 5), uint8_t(y * 7), 200, 0}; });
+    const QImage light = Picture(50, 40, [](int x, int y) { return Bytes4{uint8_t(x * 3), 90, uint8_t(y * 6), 0}; });
+    const QImage expected = ApplyLightMap(base, light, 4, 6, 1.3f);
+
+    QImage spare(40, 30, QImage::Format_RGB32);
+    const uchar *memory = spare.constBits();
+    const QImage reused = ApplyLightMapReusing(std::move(spare), base, light, 4, 6, 1.3f);
+    EXPECT_EQ(reused, expected);
+    EXPECT_EQ(reused.constBits(), memory);
+
+    // A picture someone else holds, or one of another size, is left alone.
+    QImage held(40, 30, QImage::Format_RGB32);
+    held.fill(0x123456);
+    const QImage holder = held;
+    const QImage fresh = ApplyLightMapReusing(held, base, light, 4, 6, 1.3f);
+    EXPECT_EQ(fresh, expected);
+    EXPECT_NE(fresh.constBits(), holder.constBits());
+    EXPECT_EQ(holder.pixel(3, 3) & 0xFFFFFFu, 0x123456u);
+    EXPECT_EQ(ApplyLightMapReusing(QImage(10, 10, QImage::Format_RGB32), base, light, 4, 6, 1.3f), expected);
+    // The base itself is never written over.
+    const QImage baseCopy = base.copy();
+    EXPECT_EQ(ApplyLightMapReusing(base, base, light, 4, 6, 1.3f), expected);
+    EXPECT_EQ(base, baseCopy);
+}
+
+}  // namespace
+}  // namespace tav
