@@ -5,7 +5,6 @@
 #include "scene/row_bands.h"
 
 #include <QPainter>
-#include <QPolygon>
 
 #include <algorithm>
 #include <cstring>
@@ -45,15 +44,6 @@ struct Coverage {
 // the whole store is dropped when it grows beyond that.
 constexpr size_t kMaxKept = 2048;
 std::unordered_map<uint32_t, Coverage> g_coverage;
-
-QRect PointsArea(const std::vector<QPoint> &points)
-{
-    QPolygon polygon;
-    polygon.reserve(static_cast<int>(points.size()));
-    for (const QPoint &p : points) polygon << p;
-    // Anti-aliasing reaches at most one pixel beyond the points' box.
-    return polygon.boundingRect().adjusted(-1, -1, 1, 1);
-}
 
 // The painter's coverage of every pixel of the area: the outline filled in
 // white on black, where a pixel's value is its coverage.
@@ -127,11 +117,30 @@ int Wrap(int64_t v, int size)
 
 }  // namespace
 
+// Taken wide, as points read from a document may lie anywhere.
+QRect PaintedArea(const std::vector<QPoint> &points, QRect target)
+{
+    if (points.empty()) return QRect();
+    int64_t left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPoint &p : points) {
+        left = std::min<int64_t>(left, p.x());
+        right = std::max<int64_t>(right, p.x());
+        top = std::min<int64_t>(top, p.y());
+        bottom = std::max<int64_t>(bottom, p.y());
+    }
+    left = std::max<int64_t>(left - 1, target.left());
+    top = std::max<int64_t>(top - 1, target.top());
+    right = std::min<int64_t>(right + 1, target.right());
+    bottom = std::min<int64_t>(bottom + 1, target.bottom());
+    if (left > right || top > bottom) return QRect();
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
 void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &points, const QImage &picture,
                           QPoint origin, QImage &target)
 {
     if (picture.isNull() || target.isNull()) return;
-    const QRect area = PointsArea(points).intersected(target.rect());
+    const QRect area = PaintedArea(points, target.rect());
     if (area.isEmpty()) return;
     // The painter's blend is followed only for an opaque picture on a scene
     // picture; anything else is left to the painter.

@@ -11,9 +11,14 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <vector>
 
 namespace tav {
+
+// The target pixels an anti-aliased fill through the points may reach: the
+// points' box and one pixel around it, within the target rectangle.
+QRect PaintedArea(const std::vector<QPoint> &points, QRect target);
 
 // Fills the region's contours (one path, alternate rule: not for models,
 // whose contours are filled one by one) with the picture tiled from

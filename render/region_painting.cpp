@@ -69,11 +69,7 @@ void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &
     }
     QBrush brush(picture);
     brush.setTransform(QTransform::fromTranslate(placement.origin.x(), placement.origin.y()));
-    // Anti-aliasing reaches at most one pixel beyond the points' box.
-    QPolygon outlinePoints;
-    for (const QPoint &p : placement.points) outlinePoints << p;
-    const QRect area = outlinePoints.boundingRect().adjusted(-1, -1, 1, 1);
-    PaintInBands(target, area, [&](QPainter &painter) {
+    PaintInBands(target, PaintedArea(placement.points, target.rect()), [&](QPainter &painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(brush);
         FillContours(painter, region, placement.points);

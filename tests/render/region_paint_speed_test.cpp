@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace tav {
 namespace {
@@ -125,6 +126,30 @@ TEST(BandedPainting, NothingBeyondTheAreaIsTouched)
         for (int x = 0; x < 600; x += 3)
             EXPECT_EQ(target.pixel(x, y) == QColor(Qt::red).rgba(), area.contains(x, y)) << x << "," << y;
     EXPECT_EQ(before.size(), target.size());
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST(CoveragePaint, OutlinesAtTheEndsOfTheNumberRangeLeaveTheTargetAlone)
+{
+    constexpr int kFar = std::numeric_limits<int>::max();
+    constexpr int kNear = std::numeric_limits<int>::min();
+    const QImage picture = Grain(50, 40, 9);
+    for (const uint8_t kind : {kPlainRegion, kModelRegion}) {
+        auto region = NewRegion();
+        region->kind = kind;
+        region->SetSingleContour({QPoint(kFar - 5, kFar - 5), QPoint(kFar, kFar - 5), QPoint(kFar, kFar),
+                                  QPoint(kNear, kFar)});
+        region->quad = {QPoint(0, 0), QPoint(10, 0), QPoint(10, 10), QPoint(0, 10)};
+        QImage target = Grain(64, 48, 1);
+        const QImage before = target.copy();
+        PaintRegionPicture(*region, picture, target, target, 0xFFFFFF);
+        EXPECT_TRUE(SameBytes(target, before)) << int(kind);
+    }
 }
 
 }  // namespace
