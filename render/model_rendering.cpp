@@ -136,7 +136,7 @@ void RenderModelShadow(RegionRenderer &renderer, const RegionPtr &model)
     BakeOffsetAndScale(silhouette);
 
     const QPoint m = RegionMinCorner(silhouette);
-    const QImage mask = MakeShadowMask(silhouette, model->shadowBlur, model->shadowColor);
+    const QImage mask = KeptShadowMask(model->serial.value, silhouette, model->shadowBlur, model->shadowColor);
     if (mask.isNull()) return;
     DarkenUnderMask(renderer.ScenePicture(), mask, int64_t(m.x()) + ClampShadowOffset(model->shadowOffsetX),
                     int64_t(m.y()) + ClampShadowOffset(model->shadowOffsetY));

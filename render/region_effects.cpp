@@ -14,6 +14,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace tav {
 
@@ -93,7 +94,11 @@ bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &w
     const float f = BrightnessFactor(region);
     if (r == 0) {
         if (work.picture.isNull()) return false;
-        if (region.mixFlag) work.picture = ApplyLightMap(work.picture, background, work.boxMin.x(), work.boxMin.y(), f);
+        // The render succeeds from here on and replaces the cached picture:
+        // its memory takes the lit picture when nothing else holds it.
+        if (region.mixFlag)
+            work.picture = ApplyLightMapReusing(std::exchange(region.cached, QImage()), work.picture, background,
+                                                work.boxMin.x(), work.boxMin.y(), f);
         return true;
     }
     const QSize size = work.picture.isNull() ? QSize(work.boxSize.x(), work.boxSize.y()) : work.picture.size();
@@ -111,7 +116,7 @@ bool ShadowRegionStep(TavPolygon &region, const QImage &scenePicture, bool value
     const QImage patch = CropBitmap(scenePicture, ClampedSum(work.boxMin.x(), region.offsetX),
                                     ClampedSum(work.boxMin.y(), region.offsetY), work.boxSize.x(), work.boxSize.y());
     if (!(valueAdjusting && !region.lightMap.isNull()))
-        region.lightMap = MakeShadowMask(region, kShadowRegionMaskSize, kShadowRegionMaskColour);
+        region.lightMap = KeptShadowMask(region.serial.value, region, kShadowRegionMaskSize, kShadowRegionMaskColour);
     work.picture = ApplyLightMap(patch, region.lightMap, 0, 0, BrightnessFactor(region));
     return true;
 }

@@ -34,7 +34,9 @@ struct RegionWork {
 };
 
 // Plain regions: light from the photo, or from its blurred patch when the
-// region is blurred. False when there is nothing to paint.
+// region is blurred. False when there is nothing to paint. An unblurred lit
+// region's cached picture, about to be replaced, may lend its memory to the
+// result (it is then null until the render caches the new one).
 bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work);
 
 // Shadow regions: the scene painted so far under the region, darkened by the

@@ -1,7 +1,9 @@
 #include "render/region_painting.h"
 
 #include "platform/numbers.h"
+#include "render/banded_painting.h"
 #include "render/contours.h"
+#include "render/coverage_paint.h"
 #include "render/picture_limits.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
@@ -61,12 +63,17 @@ void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &
                                    static_cast<float>(region.reflection) / 100.0f);
     if (ambientColour != kNoAmbientTint) picture = TintBitmap(picture, ambientColour);
 
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::Antialiasing);
+    if (region.kind != kModelRegion) {
+        PaintThroughCoverage(region, placement.points, picture, placement.origin, target);
+        return;
+    }
     QBrush brush(picture);
     brush.setTransform(QTransform::fromTranslate(placement.origin.x(), placement.origin.y()));
-    painter.setBrush(brush);
-    FillContours(painter, region, placement.points);
+    PaintInBands(target, PaintedArea(placement.points, target.rect()), [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(brush);
+        FillContours(painter, region, placement.points);
+    });
 }
 
 void PaintRegionImage(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour)

@@ -9,6 +9,8 @@
 #include "scene/geometry.h"
 #include "scene/scene.h"
 
+#include <cstring>
+
 namespace tav {
 
 namespace {
@@ -58,6 +60,21 @@ QImage &RegionRenderer::ScenePicture()
     QImage &picture = view_.ScenePicture();
     if (picture.isNull()) picture = scene_.background;
     return picture;
+}
+
+void RegionRenderer::StartFromBackground()
+{
+    QImage &picture = view_.ScenePicture();
+    const QImage &photo = scene_.background;
+    // The picture of the previous pass is overwritten where it lies: a fresh
+    // frame would cost a page fault for every page of it on each pass.
+    if (!photo.isNull() && picture.isDetached() && picture.size() == photo.size() &&
+        picture.format() == photo.format() && picture.bytesPerLine() == photo.bytesPerLine() &&
+        picture.constBits() != photo.constBits()) {
+        std::memcpy(picture.bits(), photo.constBits(), size_t(photo.sizeInBytes()));
+        return;
+    }
+    picture = photo;
 }
 
 void RegionRenderer::RenderRegion(const RegionPtr &region)
@@ -117,7 +134,7 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
 void RegionRenderer::RerenderRegion(const RegionPtr &region)
 {
     ActiveScope active(this);
-    view_.ScenePicture() = scene_.background;
+    StartFromBackground();
     const int k = scene_.FindRegionIndex(region);
     const bool shadowEdited = region && region->kind == kShadowRegion;
     for (int i = 0; i < scene_.RegionCount(); ++i) {
@@ -136,7 +153,7 @@ void RegionRenderer::RerenderRegion(const RegionPtr &region)
 void RegionRenderer::RenderAllRegions()
 {
     ActiveScope active(this);
-    view_.ScenePicture() = scene_.background;
+    StartFromBackground();
     view_.SetProgressCaption(kProgressCaption);
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         RenderRegion(scene_.RegionAt(i));
@@ -147,7 +164,7 @@ void RegionRenderer::RenderAllRegions()
 void RegionRenderer::RepaintAllRegions()
 {
     ActiveScope active(this);
-    view_.ScenePicture() = scene_.background;
+    StartFromBackground();
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         RepaintRegion(scene_.RegionAt(i));
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());

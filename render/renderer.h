@@ -55,6 +55,8 @@ public:
 
 private:
     class ActiveScope;
+    // The scene picture := the background photo.
+    void StartFromBackground();
     Scene &scene_;
     RenderView &view_;
 };

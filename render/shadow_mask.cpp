@@ -1,12 +1,17 @@
 #include "render/shadow_mask.h"
 
 #include "platform/bitmap.h"
+#include "render/banded_painting.h"
 #include "render/blur_helpers.h"
 #include "render/contours.h"
+#include "render/imaging_library.h"
 #include "render/picture_limits.h"
 #include "scene/geometry.h"
 
 #include <QPainter>
+
+#include <unordered_map>
+#include <vector>
 
 namespace tav {
 
@@ -18,11 +23,12 @@ QColor OpaqueColor(uint32_t value)
 void FillRegionSolid(const TavPolygon &region, QImage &bitmap, uint32_t value, QPoint origin)
 {
     if (bitmap.isNull()) return;
-    QPainter painter(&bitmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-origin);
-    painter.setBrush(OpaqueColor(value));
-    FillContours(painter, region, region.points);
+    PaintInBands(bitmap, bitmap.rect(), [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-origin);
+        painter.setBrush(OpaqueColor(value));
+        FillContours(painter, region, region.points);
+    });
 }
 
 QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
@@ -35,6 +41,46 @@ QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
     FillRegionSolid(region, mask, colour, RegionMinCorner(region));
     BlurBitmapInMargin(mask, ClampBlurRadius(size / 2));
     return mask;
+}
+
+namespace {
+
+struct MaskKey {
+    std::vector<QPoint> points;
+    std::vector<int32_t> contourEnds;
+    int32_t contourCount = 0;
+    int32_t pointCount = 0;
+    uint8_t kind = 0;
+    int size = 0;
+    uint32_t colour = 0;
+    const void *blur = nullptr;
+    bool operator==(const MaskKey &) const = default;
+};
+
+struct KeptMask {
+    MaskKey key;
+    QImage mask;
+};
+
+// A program shows a few hundred regions at most; the store is dropped when
+// it grows beyond that.
+constexpr size_t kMaxKeptMasks = 1024;
+std::unordered_map<uint32_t, KeptMask> g_masks;
+
+}  // namespace
+
+QImage KeptShadowMask(uint32_t owner, const TavPolygon &shape, int size, uint32_t colour)
+{
+    const ImagingFunctions *library = Imaging();
+    MaskKey key{shape.points, shape.contourEnds, shape.contourCount, shape.pointCount, shape.kind, size, colour,
+                library ? reinterpret_cast<const void *>(library->GaussBlurCV2) : nullptr};
+    const auto found = g_masks.find(owner);
+    if (found != g_masks.end() && found->second.key == key) return found->second.mask;
+    if (g_masks.size() >= kMaxKeptMasks) g_masks.clear();
+    KeptMask &kept = g_masks[owner];
+    kept.mask = MakeShadowMask(shape, size, colour);
+    kept.key = std::move(key);
+    return kept.mask;
 }
 
 }  // namespace tav

@@ -23,4 +23,10 @@ void FillRegionSolid(const TavPolygon &region, QImage &bitmap, uint32_t value, Q
 // beyond the picture limits.
 QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour);
 
+// MakeShadowMask of the shape, kept for its owner (a region serial) and made
+// again only when the shape's outline, the size, the colour or the bound
+// blur have changed since the owner's last mask: a full render of a scene
+// would otherwise blur every unchanged shadow again.
+QImage KeptShadowMask(uint32_t owner, const TavPolygon &shape, int size, uint32_t colour);
+
 }  // namespace tav

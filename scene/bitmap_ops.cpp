@@ -2,9 +2,11 @@
 
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
+#include "scene/row_bands.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tav {
@@ -37,36 +39,49 @@ int Shifted(int pos, int delta, int size)
 
 // Runs mix(baseBytes, secondBytes, outBytes) for every base pixel whose
 // position in the second picture is inside; other pixels copy the base.
+// The result is written into `reuse` when that picture is held nowhere else
+// and has the result's size and format, which spares a fresh picture's page
+// faults; otherwise into a new picture.
 template <typename Mix>
-QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix)
+QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix, QImage reuse = QImage())
 {
     const QImage base = As32Bit(baseIn);
     if (base.isNull()) return QImage();
     const QImage second = As32Bit(secondIn);
     const int w = base.width(), h = base.height();
     const int sw = second.width(), sh = second.height();
-    QImage result(w, h, base.format());
-    for (int y = 0; y < h; ++y) {
-        const uint32_t *b = Row(base, y);
-        uint32_t *out = Row(result, y);
-        const int sy = second.isNull() ? -1 : Shifted(y, dy, sh);
-        if (sy < 0) {
-            std::copy(b, b + w, out);
-            continue;
-        }
-        const uchar *bb = Bytes(base, y);
-        const uchar *sb = Bytes(second, sy);
-        uchar *ob = reinterpret_cast<uchar *>(out);
-        for (int x = 0; x < w; ++x) {
-            const int sx = Shifted(x, dx, sw);
-            if (sx < 0) {
-                out[x] = b[x];
+    const bool reusable = reuse.isDetached() && reuse.size() == base.size() && reuse.format() == base.format() &&
+                          reuse.bytesPerLine() == base.bytesPerLine() && reuse.constBits() != base.constBits() &&
+                          reuse.constBits() != second.constBits();
+    QImage result = reusable ? std::move(reuse) : QImage(w, h, base.format());
+    // The rows are reached through plain pointers: the threads must not call
+    // into QImage, which may detach.
+    const uchar *baseBits = base.constBits();
+    const uchar *secondBits = second.isNull() ? nullptr : second.constBits();
+    uchar *resultBits = result.bits();
+    const qsizetype baseStride = base.bytesPerLine(), secondStride = second.bytesPerLine();
+    const qsizetype resultStride = result.bytesPerLine();
+    // The covered columns of every covered row.
+    const int xFrom = static_cast<int>(std::clamp<int64_t>(-int64_t(dx), 0, w));
+    const int xTo = static_cast<int>(std::clamp<int64_t>(int64_t(sw) - dx, xFrom, w));
+    ForRowBands(h, int64_t(w) * h, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uchar *bb = baseBits + baseStride * y;
+            uchar *ob = resultBits + resultStride * y;
+            const int sy = secondBits ? Shifted(y, dy, sh) : -1;
+            if (sy < 0) {
+                std::memcpy(ob, bb, size_t(4) * size_t(w));
                 continue;
             }
-            mix(bb + 4 * x, sb + 4 * sx, ob + 4 * x);
-            ob[4 * x + 3] = 0;
+            std::memcpy(ob, bb, size_t(4) * size_t(xFrom));
+            const uchar *sb = secondBits + secondStride * sy;
+            for (int x = xFrom; x < xTo; ++x) {
+                mix(bb + 4 * x, sb + 4 * (int64_t(x) + dx), ob + 4 * x);
+                ob[4 * x + 3] = 0;
+            }
+            std::memcpy(ob + 4 * xTo, bb + 4 * xTo, size_t(4) * size_t(w - xTo));
         }
-    }
+    });
     return result;
 }
 
@@ -85,6 +100,65 @@ std::vector<int> StretchMap(int size, float f)
     }
     return map;
 }
+
+// The light rule, (l0 * 0.299 + l1 * 0.587 + l2 * 0.114) * factor as a float
+// capped at 255, then each channel trunc(1/255 * lum * b) in extended
+// precision, without extended arithmetic per channel.
+//
+// The luminance sum is exact in extended precision: the three doubles' last
+// bits are 2^-54, 2^-53 and 2^-56 and the sum stays below 2^8, so the sum
+// times 2^56 is an integer below 2^64 that per-channel tables add up without
+// rounding. Only the product with the factor rounds, as it always did.
+//
+// A channel: lum / 255 * b in double precision is within 1e-13 of the true
+// quotient, and so is the extended-precision result; where the quotient lies
+// farther than kNearWhole from a whole number both truncate alike. Channels
+// nearer to one (among them every exact multiple), and a capped luminance,
+// are computed the original way.
+class LightRule {
+public:
+    explicit LightRule(float factor) : factor_(factor), unit_(factor == 1.0f)
+    {
+        const uint64_t m0 = static_cast<uint64_t>(std::ldexp(0.299, 54));
+        const uint64_t m1 = static_cast<uint64_t>(std::ldexp(0.587, 53));
+        const uint64_t m2 = static_cast<uint64_t>(std::ldexp(0.114, 56));
+        for (uint64_t v = 0; v < 256; ++v) {
+            sum_[0][v] = v * m0 * 4;
+            sum_[1][v] = v * m1 * 8;
+            sum_[2][v] = v * m2;
+        }
+        for (int b = 0; b < 256; ++b) capped_[b] = ToByte(TruncL(kInv255 * 255.0f * b));
+    }
+
+    void Apply(const uchar *b, const uchar *l, uchar *out) const
+    {
+        const uint64_t n = sum_[0][l[0]] + sum_[1][l[1]] + sum_[2][l[2]];
+        // Without a factor the one rounding is that of n to a float.
+        float lum = unit_ ? static_cast<float>(n) * 0x1p-56f
+                          : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
+        if (lum >= 255.0f) {
+            for (int k = 0; k < 3; ++k) out[k] = capped_[b[k]];
+            return;
+        }
+        const double c = static_cast<double>(lum) * (1.0 / 255);
+        for (int k = 0; k < 3; ++k) {
+            const double y = c * b[k];
+            const int q = static_cast<int>(y);
+            const double fraction = y - q;
+            out[k] = (fraction > kNearWhole && fraction < 1 - kNearWhole)
+                         ? static_cast<uchar>(q)
+                         : ToByte(TruncL(kInv255 * lum * b[k]));
+        }
+    }
+
+private:
+    static constexpr E kTwoToMinus56 = 1.0L / 72057594037927936.0L;
+    static constexpr double kNearWhole = 1e-9;
+    float factor_;
+    bool unit_;
+    uint64_t sum_[3][256];
+    uchar capped_[256];
+};
 
 }  // namespace
 
@@ -112,25 +186,39 @@ void ResampleBilinear(QImage &target, const QImage &sourceIn)
         x1[i] = fx[i] == 0 ? x0[i] : x0[i] + 1;
     }
 
-    for (int r = 0; r < dh; ++r) {
-        const int64_t ry = int64_t(r) * (sh - 1);
-        const int y0 = static_cast<int>(ry / ny);
-        const uint64_t fy = static_cast<uint64_t>(ry % ny);
-        const uint64_t wy = static_cast<uint64_t>(ny) - fy;
-        const uchar *A = Bytes(source, y0);
-        const uchar *B = fy == 0 ? A : Bytes(source, y0 + 1);
-        uchar *out = Bytes(target, r);
-        for (int c = 0; c < dw; ++c) {
-            const size_t i = static_cast<size_t>(c);
-            const uchar *a0 = A + 4 * x0[i], *a1 = A + 4 * x1[i];
-            const uchar *b0 = B + 4 * x0[i], *b1 = B + 4 * x1[i];
-            const uint64_t w00 = wx[i] * wy, w10 = fx[i] * wy, w01 = wx[i] * fy, w11 = fx[i] * fy;
-            for (int k = 0; k < 4; ++k) {
-                const uint64_t sum = a0[k] * w00 + a1[k] * w10 + b0[k] * w01 + b1[k] * w11 + D / 2;
-                out[4 * c + k] = static_cast<uchar>(sum / D);
+    // sum / D, exactly: the quotient is below 256, so the double estimate is
+    // off by one at most and integer products put it right.
+    const double inverse = 1.0 / static_cast<double>(D);
+    const auto divide = [D, inverse](uint64_t sum) {
+        uint64_t q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+        if (q * D > sum) --q;
+        else if ((q + 1) * D <= sum) ++q;
+        return q;
+    };
+    const uchar *sourceBits = source.constBits();
+    uchar *targetBits = target.bits();
+    const qsizetype sourceStride = source.bytesPerLine(), targetStride = target.bytesPerLine();
+    ForRowBands(dh, int64_t(dw) * dh, [&](int first, int end) {
+        for (int r = first; r < end; ++r) {
+            const int64_t ry = int64_t(r) * (sh - 1);
+            const int y0 = static_cast<int>(ry / ny);
+            const uint64_t fy = static_cast<uint64_t>(ry % ny);
+            const uint64_t wy = static_cast<uint64_t>(ny) - fy;
+            const uchar *A = sourceBits + sourceStride * y0;
+            const uchar *B = fy == 0 ? A : A + sourceStride;
+            uchar *out = targetBits + targetStride * r;
+            for (int c = 0; c < dw; ++c) {
+                const size_t i = static_cast<size_t>(c);
+                const uchar *a0 = A + 4 * x0[i], *a1 = A + 4 * x1[i];
+                const uchar *b0 = B + 4 * x0[i], *b1 = B + 4 * x1[i];
+                const uint64_t w00 = wx[i] * wy, w10 = fx[i] * wy, w01 = wx[i] * fy, w11 = fx[i] * fy;
+                for (int k = 0; k < 4; ++k) {
+                    const uint64_t sum = a0[k] * w00 + a1[k] * w10 + b0[k] * w01 + b1[k] * w11 + D / 2;
+                    out[4 * c + k] = static_cast<uchar>(divide(sum));
+                }
             }
         }
-    }
+    });
 }
 
 QImage ResampleBitmap(const QImage &sourceIn, int width, int height)
@@ -161,11 +249,28 @@ QImage RemapBitmap(const QImage &sourceIn, float fx, float fy)
 
 QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, float factor)
 {
-    return MixShifted(base, light, dx, dy, [factor](const uchar *b, const uchar *l, uchar *out) {
-        float lum = static_cast<float>((l[0] * E(0.299) + l[1] * E(0.587) + l[2] * E(0.114)) * factor);
-        if (lum > 255.0f) lum = 255.0f;
-        for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
-    });
+    return ApplyLightMapReusing(QImage(), base, light, dx, dy, factor);
+}
+
+QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor)
+{
+    // The exact rule below is what every light map follows; the fast form
+    // gives the same bytes wherever it applies and is taken on the hot path
+    // of every render.
+    if (!(factor >= 0.0f) || !std::isfinite(factor)) {
+        return MixShifted(
+            base, light, dx, dy,
+            [factor](const uchar *b, const uchar *l, uchar *out) {
+                float lum = static_cast<float>((l[0] * E(0.299) + l[1] * E(0.587) + l[2] * E(0.114)) * factor);
+                if (lum > 255.0f) lum = 255.0f;
+                for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
+            },
+            std::move(reuse));
+    }
+    const LightRule rule(factor);
+    return MixShifted(
+        base, light, dx, dy, [&rule](const uchar *b, const uchar *l, uchar *out) { rule.Apply(b, l, out); },
+        std::move(reuse));
 }
 
 QImage CrossFadeBitmaps(const QImage &base, const QImage &over, int dx, int dy, float weight)

@@ -37,6 +37,10 @@ QImage RemapBitmap(const QImage &source, float fx, float fy);
 // by factor and capped at 255. Pixels whose light position is outside the
 // light map keep the base pixel.
 QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, float factor);
+// The same, written into `reuse` when that picture is held nowhere else and
+// has the result's size and format (a picture about to be replaced by the
+// result); the bytes are those of ApplyLightMap.
+QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor);
 
 // over × weight + base × (1 - weight) where over, read at (x + dx, y + dy),
 // covers the base; elsewhere the base pixel.

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <future>
+
 namespace tav {
 
 namespace {
@@ -183,19 +185,43 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
         if (regionCount < 0) throw StreamError(QStringLiteral("negative region count"));
 
         const QByteArray background = in.Bytes(backgroundLength);
-        if (backgroundKind == kBackgroundBmp)
-            scene.background = ToScenePicture(Decode(background, "BMP"));
-        else if (backgroundKind == kBackgroundJpeg)
-            scene.background = ToScenePicture(Decode(background, "JPG"));
+        // The photo is the largest picture of a document by far: it is
+        // decoded on a thread of its own while the regions are read. Nothing
+        // while reading them looks at it, and a fault is reported as if the
+        // photo had been decoded first.
+        std::future<QImage> photo;
+        if (backgroundKind == kBackgroundBmp || backgroundKind == kBackgroundJpeg) {
+            const char *format = backgroundKind == kBackgroundBmp ? "BMP" : "JPG";
+            photo = std::async(std::launch::async, [background, format] {
+                return ToScenePicture(Decode(background, format));
+            });
+        }
+        // A photo that cannot be decoded is the document's first fault: no
+        // region read after it stays.
+        const auto takePhoto = [&scene, &photo] {
+            if (!photo.valid()) return;
+            try {
+                scene.background = photo.get();
+            } catch (...) {
+                scene.Clear();
+                throw;
+            }
+        };
 
         std::vector<uint32_t> parentSlots;
-        for (int32_t i = 0; i < regionCount; ++i) {
-            RegionEntry entry = ReadEntry(in, version);
-            scene.AppendRegion(entry.region, entry.region->name);
-            if (entry.angles) scene.angleRecords.push_back(std::move(entry.angles));
-            if (entry.mesh) scene.meshes.push_back(std::move(entry.mesh));
-            parentSlots.push_back(entry.parentSlot);
+        try {
+            for (int32_t i = 0; i < regionCount; ++i) {
+                RegionEntry entry = ReadEntry(in, version);
+                scene.AppendRegion(entry.region, entry.region->name);
+                if (entry.angles) scene.angleRecords.push_back(std::move(entry.angles));
+                if (entry.mesh) scene.meshes.push_back(std::move(entry.mesh));
+                parentSlots.push_back(entry.parentSlot);
+            }
+        } catch (...) {
+            takePhoto();
+            throw;
         }
+        takePhoto();
         ResolveParents(scene, parentSlots);
 
         if (version >= 7) ReadGroups(in, scene);

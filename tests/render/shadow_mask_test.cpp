@@ -69,3 +69,29 @@ TEST_F(ShadowMaskTest, BlurHelpersKeepTheirSizes)
 
 }  // namespace
 }  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST_F(ShadowMaskTest, KeptMaskFollowsEveryChangeOfItsInputs)
+{
+    auto region = test::RingRegion(kShadowRegion, QRect(10, 10, 80, 60), QRect(30, 30, 20, 10));
+    const uint32_t owner = region->serial.value;
+    const auto same = [](const QImage &a, const QImage &b) { return a == b && !a.isNull(); };
+    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 15, 0x808080), MakeShadowMask(*region, 15, 0x808080)));
+    // Unchanged inputs give the kept picture itself.
+    EXPECT_EQ(KeptShadowMask(owner, *region, 15, 0x808080).cacheKey(),
+              KeptShadowMask(owner, *region, 15, 0x808080).cacheKey());
+    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x808080), MakeShadowMask(*region, 9, 0x808080)));
+    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
+    for (QPoint &p : region->points) p += QPoint(7, 3);
+    region->points[0] += QPoint(-5, 0);
+    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
+    // Another owner with the same shape keeps its own.
+    auto other = test::RectRegion(kShadowRegion, QRect(0, 0, 30, 30));
+    EXPECT_TRUE(same(KeptShadowMask(other->serial.value, *other, 9, 0x0000FF), MakeShadowMask(*other, 9, 0x0000FF)));
+    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,7 +1,10 @@
 #include "scene/bitmap_ops.h"
 
+#include "platform/numbers.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -145,6 +148,48 @@ TEST(BitmapOpsLight, LuminanceWeighsBytesInMemoryOrder)
     for (const Case &c : cases) {
         const QImage out = ApplyLightMap(Solid(1, 1, c.base), Solid(1, 1, c.light), 0, 0, 1.0f);
         EXPECT_EQ(At(out, 0, 0), c.expected) << int(c.light[0]) << "," << int(c.light[1]) << "," << int(c.light[2]);
+    }
+}
+
+// The light rule as written down, in extended precision, one pixel at a time.
+Bytes4 LitByTheRule(Bytes4 base, Bytes4 light, float factor)
+{
+    float lum = static_cast<float>((light[0] * Extended(0.299) + light[1] * Extended(0.587) +
+                                    light[2] * Extended(0.114)) * factor);
+    if (lum > 255.0f) lum = 255.0f;
+    Bytes4 out{0, 0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<uint8_t>(std::clamp(TruncL(1.0L / 255.0L * lum * base[k]), 0, 255));
+    return out;
+}
+
+TEST(BitmapOpsLight, EveryLightAndBaseByteFollowsTheRule)
+{
+    // Light colours on a grid through the whole cube, and every base byte
+    // value against each of them in turn: the rule's rounding near whole
+    // numbers (lum x b a multiple of 255) and the cap are where a shortcut
+    // would slip.
+    std::vector<Bytes4> lights;
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 17)
+            for (int b = 0; b < 256; b += 5)
+                lights.push_back({uint8_t(r), uint8_t(g), uint8_t(b), 0});
+    for (int v = 0; v < 256; ++v) lights.push_back({uint8_t(v), uint8_t(v), uint8_t(v), 0});
+    const int w = static_cast<int>(lights.size());
+    const QImage light = Picture(w, 1, [&](int x, int) { return lights[size_t(x)]; });
+    const QImage base = Picture(w, 1, [](int x, int) {
+        return Bytes4{uint8_t(x), uint8_t(x * 7 + 3), uint8_t(x * 13 + 255), 0x7F};
+    });
+    for (float factor : {0.0f, 0.35f, 1.0f, 1.1f, 1.37f, 2.5f, 5.0f, -0.3f}) {
+        const QImage out = ApplyLightMap(base, light, 0, 0, factor);
+        int wrong = 0;
+        for (int x = 0; x < w && wrong < 5; ++x) {
+            const Bytes4 expected = LitByTheRule(At(base, x, 0), lights[size_t(x)], factor);
+            if (At(out, x, 0) != expected) {
+                ++wrong;
+                ADD_FAILURE() << "factor " << factor << " pixel " << x;
+            }
+        }
     }
 }
 
@@ -313,6 +358,39 @@ TEST(BitmapOpsEmpty, EmptyPictureOrSizeGivesEmptyResult)
     QImage emptyTarget;
     ResampleBilinear(emptyTarget, pic);
     EXPECT_TRUE(emptyTarget.isNull());
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST(BitmapOpsLight, ReusedMemoryGivesTheSameBytesAndSparesOtherHolders)
+{
+    const QImage base = Picture(40, 30, [](int x, int y) { return Bytes4{uint8_t(x * 5), uint8_t(y * 7), 200, 0}; });
+    const QImage light = Picture(50, 40, [](int x, int y) { return Bytes4{uint8_t(x * 3), 90, uint8_t(y * 6), 0}; });
+    const QImage expected = ApplyLightMap(base, light, 4, 6, 1.3f);
+
+    QImage spare(40, 30, QImage::Format_RGB32);
+    const uchar *memory = spare.constBits();
+    const QImage reused = ApplyLightMapReusing(std::move(spare), base, light, 4, 6, 1.3f);
+    EXPECT_EQ(reused, expected);
+    EXPECT_EQ(reused.constBits(), memory);
+
+    // A picture someone else holds, or one of another size, is left alone.
+    QImage held(40, 30, QImage::Format_RGB32);
+    held.fill(0x123456);
+    const QImage holder = held;
+    const QImage fresh = ApplyLightMapReusing(held, base, light, 4, 6, 1.3f);
+    EXPECT_EQ(fresh, expected);
+    EXPECT_NE(fresh.constBits(), holder.constBits());
+    EXPECT_EQ(holder.pixel(3, 3) & 0xFFFFFFu, 0x123456u);
+    EXPECT_EQ(ApplyLightMapReusing(QImage(10, 10, QImage::Format_RGB32), base, light, 4, 6, 1.3f), expected);
+    // The base itself is never written over.
+    const QImage baseCopy = base.copy();
+    EXPECT_EQ(ApplyLightMapReusing(base, base, light, 4, 6, 1.3f), expected);
+    EXPECT_EQ(base, baseCopy);
 }
 
 }  // namespace

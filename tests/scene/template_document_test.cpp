@@ -478,3 +478,25 @@ TEST(BlobForm, FileLengthAndAppend)
     EXPECT_EQ(out.back(), '\xFF');
     EXPECT_EQ(ToBlob("ab"), QByteArray("ab\xFF"));
 }
+
+TEST(TemplateDocument, APhotoThatCannotBeDecodedKeepsNoRegion)
+{
+    // The regions behind a broken photo are whole, and the document is still
+    // refused as if it had stopped at the photo, with the scene's old photo.
+    RegionPtr plain = Region(QStringLiteral("墙"), kPlainRegion);
+    const QByteArray doc = Header(16, QByteArray("not a picture\xFF"), 2) + Entry(*plain, 16) + Entry(*plain, 16);
+    for (const QByteArray &tail : {QByteArray(12, '\0'), QByteArray()}) {
+        ScriptedPrompts prompts;
+        Scene scene;
+        FakeServices services;
+        scene.background = Picture(4, 4, Qt::green);
+        const QImage before = scene.background;
+        EXPECT_FALSE(ReadTemplateDocument(scene, services, doc + tail));
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
+        EXPECT_EQ(scene.RegionCount(), 0);
+        EXPECT_EQ(scene.background, before);
+        EXPECT_EQ(services.renders, 0);
+        ExpectConsistent(scene);
+    }
+}

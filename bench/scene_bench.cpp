@@ -1,0 +1,733 @@
+// Rendering speed on a room photo of today's size, as ratios to plain library
+// work measured in the same run, so that every figure holds on a noisy
+// machine.
+//
+// The scene: a 4000 x 3000 photo, 30 plain regions with skewed quads that
+// cover the frame about 1.2 times, each with a laid material, 2 shadow
+// regions, 4 models with light maps and drop shadows and 1 picture model.
+//
+// References (direct OpenCV and libjpeg-turbo calls):
+//   R_copy    one copy of the frame;
+//   R_render  per region the photo's luminance multiplied into its texture
+//             over its box and copied into the frame through its mask;
+//   R_lay     a tile fill of a wall's box and one perspective warp into its quad;
+//   R_decode  decoding the document's JPEG pictures.
+//
+// The last line printed is
+//   ratios: render=… rerender=… scaling=… lay=… load=… memory=…
+// Peak memory is measured in a child process of this program that only loads
+// the saved document, so the other benchmarks do not inflate it.
+#include "platform/bitmap.h"
+#include "platform/program_folder.h"
+#include "render/imaging_library.h"
+#include "render/material_laying.h"
+#include "render/region_painting.h"
+#include "render/renderer.h"
+#include "render/warps.h"
+#include "scene/bitmap_ops.h"
+#include "scene/geometry.h"
+#include "scene/scene.h"
+#include "scene/template_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+// ---------------------------------------------------------------- pictures
+
+uint32_t Hash(uint32_t v)
+{
+    v ^= v >> 16;
+    v *= 0x7feb352dU;
+    v ^= v >> 15;
+    v *= 0x846ca68bU;
+    v ^= v >> 16;
+    return v;
+}
+
+// A photo-like picture: smooth light with fine grain, so that JPEG sizes are
+// those of a real photo rather than of noise or of a flat colour.
+QImage Photo(int width, int height, uint32_t seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(Hash(uint32_t(x) * 7919u + uint32_t(y) * 104729u + seed) & 15u);
+            const int r = 90 + (x * 100) / std::max(width, 1) + grain;
+            const int g = 80 + (y * 120) / std::max(height, 1) + grain;
+            const int b = 70 + ((x + y) * 60) / std::max(width + height, 1) + grain;
+            row[x] = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        }
+    }
+    return image;
+}
+
+// A tile-like product picture: squares with grout lines.
+QImage Product(int side, uint32_t colour)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const bool grout = x < 4 || y < 4;
+            const uint32_t grain = Hash(uint32_t(x * side + y)) & 0x0F0F0Fu;
+            row[x] = 0xFF000000u | (grout ? 0xD0D0D0u : (colour + grain));
+        }
+    }
+    return image;
+}
+
+// A furniture-like model picture with real alpha around an opaque body.
+QImage PictureModelImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(150, 100, 60));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(10, 10, width - 20, height - 20), 30, 30);
+    return image;
+}
+
+tav::QuadPoints SkewedQuad(QRect box, int skew)
+{
+    return {box.topLeft() + QPoint(skew, 0), box.topRight() + QPoint(0, skew / 2),
+            box.bottomRight() - QPoint(skew / 3, 0), box.bottomLeft() - QPoint(0, skew / 2)};
+}
+
+std::vector<QPoint> Corners(const tav::QuadPoints &quad) { return {quad.begin(), quad.end()}; }
+
+tav::PlainProductPanel Panel(uint32_t colour)
+{
+    tav::PlainProductPanel panel;
+    panel.picture = Product(300, colour);
+    return panel;
+}
+
+// A plain region outlined by its skewed quad with the product laid on it as
+// laying does (tile, warp, compose over the photo), without a render.
+tav::RegionPtr LaidRegion(const QImage &photo, QRect box, int skew, const QImage &product)
+{
+    auto region = tav::NewRegion();
+    region->kind = tav::kPlainRegion;
+    region->quad = SkewedQuad(box.intersected(QRect(0, 0, kWidth, kHeight)), skew);
+    region->SetSingleContour(Corners(region->quad));
+    region->realWidth = std::max(1, box.width() * 2);
+    region->realHeight = std::max(1, box.height() * 2);
+    QImage tile = tav::TileProductPicture(*region, nullptr, product, 600, 600, 0, 0, 0);
+    const QImage warped = tav::WarpToQuadQuiet(tile, region->quad);
+    region->texture = tav::ComposeRegionImage(*region, nullptr, warped, photo);
+    return region;
+}
+
+// Cells of a columns x rows grid, each grown about its centre by `grow` of
+// its side, clipped to the frame.
+std::vector<QRect> GrownCells(int columns, int rows, double grow)
+{
+    std::vector<QRect> cells;
+    const double cw = double(kWidth) / columns, ch = double(kHeight) / rows;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const double x = i * cw - cw * grow / 2, y = j * ch - ch * grow / 2;
+            const QRect cell(int(x), int(y), int(cw * (1 + grow)), int(ch * (1 + grow)));
+            cells.push_back(cell.intersected(QRect(0, 0, kWidth, kHeight)));
+        }
+    return cells;
+}
+
+tav::RegionPtr ShadowRegion(QRect box)
+{
+    auto region = tav::NewRegion();
+    region->kind = tav::kShadowRegion;
+    region->quad = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+    region->SetSingleContour(Corners(region->quad));
+    region->texture = tav::NewScenePicture(box.width(), box.height());
+    region->brightness = -30;
+    return region;
+}
+
+tav::RegionPtr Model(QRect box, int skew, uint32_t colour)
+{
+    auto region = tav::NewRegion();
+    region->kind = tav::kModelRegion;
+    region->SetSingleContour({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
+    region->quad = SkewedQuad(box, skew);
+    region->texture = Product(std::max(box.width(), box.height()), colour).copy(0, 0, box.width(), box.height());
+    region->lightMap = Photo(box.width(), box.height(), colour);
+    region->meshFlag = 1;  // casts a drop shadow
+    region->shadowBlur = 12;
+    region->shadowOffsetX = 25;
+    region->shadowOffsetY = 25;
+    return region;
+}
+
+tav::RegionPtr PictureModel(QPoint at)
+{
+    auto region = tav::NewRegion();
+    region->kind = tav::kPictureModel;
+    region->texture = PictureModelImage(500, 350);
+    region->SetSingleContour({at, at + QPoint(499, 0), at + QPoint(499, 349), at + QPoint(0, 349)});
+    region->quad = {at, at + QPoint(499, 0), at + QPoint(499, 349), at + QPoint(0, 349)};
+    region->offsetX = at.x();
+    region->offsetY = at.y();
+    region->meshFlag = 1;
+    region->shadowBlur = 5;
+    return region;
+}
+
+// The whole scene: plain regions, the shadow regions among them, models and
+// the picture model last.
+void BuildScene(tav::Scene &scene)
+{
+    scene.background = Photo(kWidth, kHeight, 1);
+    // 6 x 5 cells grown by 9.5 % each way cover the frame about 1.2 times.
+    const std::vector<QRect> cells = GrownCells(6, 5, 0.095);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QImage product = Product(300, 0x406080u + uint32_t(i) * 0x030507u);
+        scene.AppendRegion(LaidRegion(scene.background, cells[i], 40 + int(i % 5) * 15, product));
+        if (i == 11) scene.AppendRegion(ShadowRegion(QRect(900, 1500, 900, 500)));
+        if (i == 23) scene.AppendRegion(ShadowRegion(QRect(2500, 2200, 1000, 450)));
+    }
+    scene.AppendRegion(Model(QRect(300, 1800, 700, 900), 30, 0x603020u));
+    scene.AppendRegion(Model(QRect(1300, 1900, 900, 700), 40, 0x304060u));
+    scene.AppendRegion(Model(QRect(2500, 1700, 600, 1000), 25, 0x505020u));
+    scene.AppendRegion(Model(QRect(3200, 600, 500, 500), 20, 0x205030u));
+    scene.AppendRegion(PictureModel(QPoint(1800, 900)));
+}
+
+// Equal cells covering the frame once, each a plain region: for the cost of
+// an edit as the number of regions grows.
+void BuildGridScene(tav::Scene &scene, const QImage &photo, int columns, int rows)
+{
+    scene.background = photo;
+    const QImage product = Product(300, 0x506070u);
+    for (const QRect &cell : GrownCells(columns, rows, 0.0)) scene.AppendRegion(LaidRegion(photo, cell, 12, product));
+}
+
+// A wall covering a quarter of the frame, for laying.
+const QRect kWall(1000, 750, 2000, 1500);
+
+class BenchServices : public tav::DocumentServices {
+public:
+    void RenderAllRegions(tav::Scene &scene) override
+    {
+        tav::RegionRenderer renderer(scene, view);
+        renderer.RenderAllRegions();
+    }
+    std::unique_ptr<tav::TLightObject> LightFromStored(const tav::SLightObject &) override
+    {
+        return std::make_unique<tav::TLightObject>();
+    }
+    bool AnyRegionBlurred(const tav::Scene &) override { return false; }
+    void BurnInBlurredRegions(tav::Scene &) override {}
+    tav::OffscreenRenderView view;
+};
+
+// Reads documents without rendering them.
+class NoRenderServices : public BenchServices {
+public:
+    void RenderAllRegions(tav::Scene &) override {}
+};
+
+struct Fixture {
+    Fixture()
+    {
+        BuildScene(scene);
+        renderer.RenderAllRegions();
+
+        BuildGridScene(grid10, scene.background, 5, 2);
+        BuildGridScene(grid100, scene.background, 10, 10);
+        grid10Renderer.RenderAllRegions();
+        grid100Renderer.RenderAllRegions();
+
+        wallScene.background = scene.background;
+        wall = tav::NewRegion();
+        wall->quad = {kWall.topLeft() + QPoint(120, 0), kWall.topRight() + QPoint(0, 80), kWall.bottomRight(),
+                      kWall.bottomLeft() + QPoint(0, -60)};
+        wall->SetSingleContour(Corners(wall->quad));
+        wall->realWidth = 4000;
+        wall->realHeight = 3000;
+        wallScene.AppendRegion(wall);
+        wallPanel = Panel(0x705030u);
+
+        documentPath = folder.filePath(QStringLiteral("scene.tav"));
+        QFile file(documentPath);
+        const QByteArray document = tav::WriteTemplateDocument(scene);
+        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) std::abort();
+        file.close();
+        // What the document holds as JPEG: the photo, every texture but the
+        // picture model's, every light map.
+        jpegs.push_back(tav::EncodeJpeg(scene.background));
+        for (const tav::RegionPtr &r : scene.Regions()) {
+            if (!r->texture.isNull() && r->kind != tav::kPictureModel) jpegs.push_back(tav::EncodeJpeg(r->texture));
+            if (!r->lightMap.isNull()) jpegs.push_back(tav::EncodeJpeg(r->lightMap));
+        }
+    }
+
+    tav::Scene scene;
+    tav::OffscreenRenderView view;
+    tav::RegionRenderer renderer{scene, view};
+
+    tav::Scene grid10, grid100;
+    tav::OffscreenRenderView grid10View, grid100View;
+    tav::RegionRenderer grid10Renderer{grid10, grid10View};
+    tav::RegionRenderer grid100Renderer{grid100, grid100View};
+
+    tav::Scene wallScene;
+    tav::OffscreenRenderView wallView;
+    tav::RegionRenderer wallRenderer{wallScene, wallView};
+    tav::RegionPtr wall;
+    tav::PlainProductPanel wallPanel;
+
+    QTemporaryDir folder;
+    QString documentPath;
+    std::vector<QByteArray> jpegs;
+};
+
+Fixture &Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+cv::Mat Wrap(QImage &image)
+{
+    return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+}
+
+cv::Mat Wrap(const QImage &image)
+{
+    return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar *>(image.constBits()),
+                   size_t(image.bytesPerLine()));
+}
+
+// ---------------------------------------------------------------- references
+
+void R_copy(benchmark::State &state)
+{
+    const QImage &photo = Shared().scene.background;
+    cv::Mat frame(photo.height(), photo.width(), CV_8UC4);
+    for (auto _ : state) {
+        Wrap(photo).copyTo(frame);
+        benchmark::DoNotOptimize(frame.data);
+        benchmark::ClobberMemory();
+    }
+}
+
+// One region of R_render: where its texture goes and the mask it is painted
+// through.
+struct ReferenceRegion {
+    cv::Rect box;
+    cv::Mat texture;
+    cv::Mat mask;
+};
+
+std::vector<ReferenceRegion> ReferenceRegions(const tav::Scene &scene)
+{
+    std::vector<ReferenceRegion> regions;
+    const cv::Rect frame(0, 0, scene.background.width(), scene.background.height());
+    for (const tav::RegionPtr &r : scene.Regions()) {
+        if (r->texture.isNull()) continue;
+        QPoint m = tav::RegionMinCorner(*r);
+        if (r->kind == tav::kPictureModel) m = QPoint(r->offsetX, r->offsetY);
+        const cv::Rect box = cv::Rect(m.x(), m.y(), r->texture.width(), r->texture.height()) & frame;
+        if (box.empty()) continue;
+        ReferenceRegion ref;
+        ref.box = box;
+        cv::cvtColor(Wrap(r->texture)(cv::Rect(0, 0, box.width, box.height)), ref.texture, cv::COLOR_BGRA2BGR);
+        ref.mask = cv::Mat::zeros(box.size(), CV_8UC1);
+        std::vector<cv::Point> polygon;
+        for (const QPoint &p : r->points) polygon.emplace_back(p.x() - box.x, p.y() - box.y);
+        cv::fillPoly(ref.mask, std::vector<std::vector<cv::Point>>{polygon}, cv::Scalar(255), cv::LINE_AA);
+        regions.push_back(std::move(ref));
+    }
+    return regions;
+}
+
+void R_render(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const std::vector<ReferenceRegion> regions = ReferenceRegions(f.scene);
+    const cv::Mat photo = Wrap(f.scene.background);
+    cv::Mat frame, gray, light, lit, lit4;
+    for (auto _ : state) {
+        photo.copyTo(frame);
+        for (const ReferenceRegion &r : regions) {
+            cv::cvtColor(photo(r.box), gray, cv::COLOR_BGRA2GRAY);
+            cv::cvtColor(gray, light, cv::COLOR_GRAY2BGR);
+            cv::multiply(r.texture, light, lit, 1.0 / 255);
+            cv::cvtColor(lit, lit4, cv::COLOR_BGR2BGRA);
+            lit4.copyTo(frame(r.box), r.mask);
+        }
+        benchmark::DoNotOptimize(frame.data);
+    }
+}
+
+void R_lay(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::QuadPoints &q = f.wall->quad;
+    const QPoint qmin = tav::MinCornerOfPoints(q.data(), 4);
+    const QPoint qmax = tav::MaxCornerOfPoints(q.data(), 4);
+    const cv::Size size(qmax.x() - qmin.x() + 1, qmax.y() - qmin.y() + 1);
+    const cv::Point2f from[4] = {{0, 0}, {float(size.width - 1), 0}, {float(size.width - 1), float(size.height - 1)},
+                                 {0, float(size.height - 1)}};
+    cv::Point2f to[4];
+    for (int i = 0; i < 4; ++i) to[i] = cv::Point2f(float(q[i].x() - qmin.x()), float(q[i].y() - qmin.y()));
+    const cv::Mat h = cv::getPerspectiveTransform(from, to);
+    // One picture covers 600 mm of the wall's 4000 x 3000 mm.
+    const cv::Size tileSize(std::max(2, size.width * 600 / 4000), std::max(2, size.height * 600 / 3000));
+    const cv::Mat product = Wrap(f.wallPanel.picture);
+    cv::Mat tile, box(size, CV_8UC4), warped;
+    for (auto _ : state) {
+        cv::resize(product, tile, tileSize, 0, 0, cv::INTER_LINEAR);
+        for (int y = 0; y < size.height; y += tileSize.height)
+            for (int x = 0; x < size.width; x += tileSize.width) {
+                const cv::Rect piece = cv::Rect(x, y, tileSize.width, tileSize.height) & cv::Rect(0, 0, size.width, size.height);
+                tile(cv::Rect(0, 0, piece.width, piece.height)).copyTo(box(piece));
+            }
+        cv::warpPerspective(box, warped, h, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        benchmark::DoNotOptimize(warped.data);
+    }
+}
+
+void DecodeJpeg(const QByteArray &bytes, std::vector<uint8_t> &pixels)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    const size_t stride = size_t(info.output_width) * 4;
+    pixels.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+
+void R_decode(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        for (const QByteArray &jpeg : f.jpegs) {
+            std::vector<uint8_t> pixels;
+            DecodeJpeg(jpeg, pixels);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the renderer
+
+void RenderAll(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        f.renderer.RenderAllRegions();
+        benchmark::DoNotOptimize(f.view.picture.constBits());
+    }
+}
+
+void RerenderAfterBrightness(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr edited = f.scene.RegionAt(14);
+    int step = 0;
+    for (auto _ : state) {
+        edited->brightness = (++step % 2) ? 10 : 0;
+        f.renderer.RerenderRegion(edited);
+        benchmark::DoNotOptimize(f.view.picture.constBits());
+    }
+}
+
+void RerenderGrid(benchmark::State &state, tav::Scene &scene, tav::RegionRenderer &renderer)
+{
+    const tav::RegionPtr edited = scene.RegionAt(scene.RegionCount() / 2);
+    int step = 0;
+    for (auto _ : state) {
+        edited->brightness = (++step % 2) ? 10 : 0;
+        renderer.RerenderRegion(edited);
+        benchmark::DoNotOptimize(renderer.view().ScenePicture().constBits());
+    }
+}
+
+void Rerender10(benchmark::State &state) { RerenderGrid(state, Shared().grid10, Shared().grid10Renderer); }
+void Rerender100(benchmark::State &state) { RerenderGrid(state, Shared().grid100, Shared().grid100Renderer); }
+
+void LayOnWall(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        tav::ProRender(f.wallRenderer, f.wallPanel, f.wall);
+        f.wallScene.undoStack.clear();
+        benchmark::DoNotOptimize(f.wallView.picture.constBits());
+    }
+}
+
+// The window stays open from one document to the next, and so does its
+// scene picture.
+void Load(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    BenchServices services;
+    for (auto _ : state) {
+        tav::Scene loaded;
+        if (!tav::LoadTemplateDocument(loaded, services, f.documentPath)) state.SkipWithError("document not read");
+        benchmark::DoNotOptimize(services.view.picture.constBits());
+    }
+}
+
+// The passes of one plain region's full render, one by one, for finding
+// where the time goes.
+void Part_LightMap(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(14);
+    const QPoint m = tav::RegionMinCorner(*r);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tav::ApplyLightMap(r->texture, f.scene.background, m.x(), m.y(), 1.0f).constBits());
+}
+
+void Part_Paint(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(14);
+    QImage frame = f.scene.background.copy();
+    for (auto _ : state) {
+        tav::PaintRegionCache(*r, frame, frame, f.scene.AmbientColor);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void Part_Model(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(f.scene.RegionCount() - 3);
+    for (auto _ : state) f.renderer.RenderRegion(r);
+}
+
+void Part_PictureModel(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(f.scene.RegionCount() - 1);
+    for (auto _ : state) f.renderer.RenderRegion(r);
+}
+
+void Part_Shadow(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    const tav::RegionPtr r = f.scene.RegionAt(12);
+    for (auto _ : state) f.renderer.RenderRegion(r);
+}
+
+void Part_QtDecode(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state)
+        for (const QByteArray &jpeg : f.jpegs) benchmark::DoNotOptimize(tav::DecodePicture(jpeg, "JPG").constBits());
+}
+
+void Part_ColdRender(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    BenchServices services;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tav::Scene loaded;
+        NoRenderServices quiet;
+        QFile file(f.documentPath);
+        file.open(QIODevice::ReadOnly);
+        tav::ReadTemplateDocument(loaded, quiet, file.readAll());
+        state.ResumeTiming();
+        services.RenderAllRegions(loaded);
+    }
+}
+
+void Part_Read(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    QFile file(f.documentPath);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    state.counters["bytes"] = double(bytes.size());
+    for (auto _ : state) {
+        tav::Scene loaded;
+        NoRenderServices quiet;
+        tav::ReadTemplateDocument(loaded, quiet, bytes);
+    }
+}
+
+// ---------------------------------------------------------------- memory
+
+int64_t PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+int64_t PictureBytes(const QImage &picture) { return picture.isNull() ? 0 : int64_t(picture.sizeInBytes()); }
+
+// Loads and renders the document, then prints peak resident bytes and the
+// bytes of the pictures the scene keeps.
+int MemoryChild(const QString &path)
+{
+    tav::Scene scene;
+    BenchServices services;
+    if (!tav::LoadTemplateDocument(scene, services, path)) return 1;
+    int64_t pictures = PictureBytes(scene.background) + PictureBytes(services.view.picture);
+    for (const tav::RegionPtr &r : scene.Regions())
+        pictures += PictureBytes(r->texture) + PictureBytes(r->lightMap) +
+                    (r->cached.cacheKey() == r->texture.cacheKey() ? 0 : PictureBytes(r->cached));
+    std::printf("%lld %lld\n", static_cast<long long>(PeakResidentBytes()), static_cast<long long>(pictures));
+    return 0;
+}
+
+double MemoryRatio(int64_t &peak, int64_t &pictures)
+{
+    Fixture &f = Shared();
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child"), f.documentPath});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2) return -1;
+    peak = fields[0].toLongLong();
+    pictures = fields[1].toLongLong();
+    return pictures > 0 ? double(peak) / double(pictures) : -1;
+}
+
+// ---------------------------------------------------------------- ratios
+
+// Keeps the fastest repetition of every benchmark: on a shared machine the
+// fastest run is the one least disturbed.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const std::string name = run.run_name.function_name;
+            auto it = best.find(name);
+            if (it == best.end() || seconds < it->second) best[name] = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Seconds(const std::string &name) const
+    {
+        const auto it = best.find(name);
+        return it == best.end() ? -1 : it->second;
+    }
+    std::map<std::string, double> best;
+};
+
+std::string Ratio(double value) { return value < 0 ? std::string("n/a") : std::to_string(value).substr(0, 5); }
+
+double Quotient(double a, double b) { return (a < 0 || b <= 0) ? -1 : a / b; }
+
+void Register()
+{
+    const auto add = [](const char *name, void (*fn)(benchmark::State &)) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->MinTime(0.3);
+    };
+    add("R_copy", R_copy);
+    add("R_render", R_render);
+    add("R_lay", R_lay);
+    add("R_decode", R_decode);
+    add("RenderAllRegions", RenderAll);
+    add("RerenderRegion", RerenderAfterBrightness);
+    add("RerenderRegion_10", Rerender10);
+    add("RerenderRegion_100", Rerender100);
+    add("ProRender", LayOnWall);
+    add("LoadTemplateDocument", Load);
+    const auto part = [](const char *name, void (*fn)(benchmark::State &)) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    part("Part_LightMap", Part_LightMap);
+    part("Part_Paint", Part_Paint);
+    part("Part_Model", Part_Model);
+    part("Part_PictureModel", Part_PictureModel);
+    part("Part_Shadow", Part_Shadow);
+    part("Part_QtDecode", Part_QtDecode);
+    part("Part_ColdRender", Part_ColdRender);
+    part("Part_Read", Part_Read);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    tav::SetProgramFolder(QCoreApplication::applicationDirPath());
+    if (!tav::BindImagingLibrary()) return 1;
+    if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0) return MemoryChild(QString::fromLocal8Bit(argv[2]));
+
+    benchmark::Initialize(&argc, argv);
+    // Memory first, in a child of its own, before anything here grows.
+    int64_t peak = -1, pictures = -1;
+    const double memory = MemoryRatio(peak, pictures);
+    Register();
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    const auto s = [&collector](const char *name) { return collector.Seconds(name); };
+    const double render = Quotient(s("RenderAllRegions"), s("R_render"));
+    const double rerender = Quotient(s("RerenderRegion"), s("R_copy"));
+    const double scaling = Quotient(s("RerenderRegion_100"), s("RerenderRegion_10"));
+    const double lay = Quotient(s("ProRender"), s("R_lay"));
+    const double decodeAndRender = (s("R_decode") < 0 || s("RenderAllRegions") < 0)
+                                       ? -1
+                                       : s("R_decode") + s("RenderAllRegions");
+    const double load = Quotient(s("LoadTemplateDocument"), decodeAndRender);
+
+    std::printf("cores: %u\n", std::thread::hardware_concurrency());
+    std::printf("render   RenderAllRegions / R_render                 %s (goal <= 1.5)\n", Ratio(render).c_str());
+    std::printf("rerender RerenderRegion / R_copy                     %s (goal <= 10)\n", Ratio(rerender).c_str());
+    std::printf("scaling  RerenderRegion 100 regions / 10 regions     %s (goal <= 1.5)\n", Ratio(scaling).c_str());
+    std::printf("lay      ProRender / R_lay                           %s (goal <= 1.5)\n", Ratio(lay).c_str());
+    std::printf("load     LoadTemplateDocument / (R_decode + render)  %s (goal <= 1.3)\n", Ratio(load).c_str());
+    std::printf("memory   peak resident %lld MB / pictures %lld MB     %s (goal <= 1.5)\n",
+                static_cast<long long>(peak >> 20), static_cast<long long>(pictures >> 20), Ratio(memory).c_str());
+    std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s\n", Ratio(render).c_str(),
+                Ratio(rerender).c_str(), Ratio(scaling).c_str(), Ratio(lay).c_str(), Ratio(load).c_str(),
+                Ratio(memory).c_str());
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "render/coverage_paint.h"
+
+#include "render/banded_painting.h"
+#include "render/contours.h"
+#include "scene/row_bands.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace tav {
+
+namespace {
+
+// A piece of one row at one coverage: `length` fully covered pixels from
+// x, or one pixel at x covered `coverage` / 255.
+struct Span {
+    int y;
+    int x;
+    int length;
+    uchar coverage;
+};
+
+// What the coverage depends on.
+struct CoverageKey {
+    std::vector<QPoint> points;
+    std::vector<int32_t> contourEnds;
+    int32_t contourCount = 0;
+    int32_t pointCount = 0;
+    uint8_t kind = 0;
+    QRect area;
+    bool operator==(const CoverageKey &) const = default;
+};
+
+struct Coverage {
+    CoverageKey key;
+    std::vector<Span> spans;  // in row order
+    int64_t pixels = 0;
+};
+
+// Kept per region serial; a program shows a few hundred regions at most, so
+// the whole store is dropped when it grows beyond that.
+constexpr size_t kMaxKept = 2048;
+std::unordered_map<uint32_t, Coverage> g_coverage;
+
+// The painter's coverage of every pixel of the area: the outline filled in
+// white on black, where a pixel's value is its coverage.
+Coverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, CoverageKey key)
+{
+    Coverage coverage;
+    const QRect area = key.area;
+    // Premultiplied white on transparent black: the painter fills full runs
+    // without blending, and each pixel's alpha is its coverage.
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(0);
+    PaintInBands(mask, mask.rect(), [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        painter.setBrush(Qt::white);
+        FillContours(painter, region, points);
+    });
+    for (int row = 0; row < area.height(); ++row) {
+        const auto *line = reinterpret_cast<const uint32_t *>(mask.constScanLine(row));
+        const auto m = [line](int x) { return static_cast<uchar>(line[x] >> 24); };
+        const int y = area.top() + row;
+        for (int x = 0; x < area.width();) {
+            if (m(x) == 0) {
+                ++x;
+            } else if (m(x) < 255) {
+                coverage.spans.push_back(Span{y, area.left() + x, 1, m(x)});
+                ++coverage.pixels;
+                ++x;
+            } else {
+                int end = x;
+                while (end + 1 < area.width() && m(end + 1) == 255) ++end;
+                coverage.spans.push_back(Span{y, area.left() + x, end - x + 1, 255});
+                coverage.pixels += end - x + 1;
+                x = end + 1;
+            }
+        }
+    }
+    coverage.key = std::move(key);
+    return coverage;
+}
+
+const Coverage &CoverageOf(const TavPolygon &region, const std::vector<QPoint> &points, QRect area)
+{
+    CoverageKey key{points, region.contourEnds, region.contourCount, region.pointCount, region.kind, area};
+    auto found = g_coverage.find(region.serial.value);
+    if (found != g_coverage.end() && found->second.key == key) return found->second;
+    if (g_coverage.size() >= kMaxKept) g_coverage.clear();
+    Coverage &entry = g_coverage[region.serial.value];
+    entry = Measure(region, points, std::move(key));
+    return entry;
+}
+
+// The painter's blend of an opaque picture pixel over the target at partial
+// coverage: each byte x * a + y * (255 - a), divided by 255 its way.
+inline uint32_t Interpolate255(uint32_t x, uint32_t a, uint32_t y, uint32_t b)
+{
+    uint32_t t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+int Wrap(int64_t v, int size)
+{
+    const int64_t m = v % size;
+    return static_cast<int>(m < 0 ? m + size : m);
+}
+
+}  // namespace
+
+// Taken wide, as points read from a document may lie anywhere.
+QRect PaintedArea(const std::vector<QPoint> &points, QRect target)
+{
+    if (points.empty()) return QRect();
+    int64_t left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPoint &p : points) {
+        left = std::min<int64_t>(left, p.x());
+        right = std::max<int64_t>(right, p.x());
+        top = std::min<int64_t>(top, p.y());
+        bottom = std::max<int64_t>(bottom, p.y());
+    }
+    left = std::max<int64_t>(left - 1, target.left());
+    top = std::max<int64_t>(top - 1, target.top());
+    right = std::min<int64_t>(right + 1, target.right());
+    bottom = std::min<int64_t>(bottom + 1, target.bottom());
+    if (left > right || top > bottom) return QRect();
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
+void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &points, const QImage &picture,
+                          QPoint origin, QImage &target)
+{
+    if (picture.isNull() || target.isNull()) return;
+    const QRect area = PaintedArea(points, target.rect());
+    if (area.isEmpty()) return;
+    // The painter's blend is followed only for an opaque picture on a scene
+    // picture; anything else is left to the painter.
+    if (target.format() != QImage::Format_RGB32 || picture.format() != QImage::Format_RGB32) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QBrush brush(picture);
+        brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+        painter.setBrush(brush);
+        FillContours(painter, region, points);
+        return;
+    }
+    const Coverage &coverage = CoverageOf(region, points, area);
+    const std::vector<Span> &spans = coverage.spans;
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const uchar *source = picture.constBits();
+    const qsizetype sourceStride = picture.bytesPerLine();
+    const int pw = picture.width(), ph = picture.height();
+    ForRowBands(static_cast<int>(spans.size()), coverage.pixels, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const Span &span = spans[static_cast<size_t>(i)];
+            auto *out = reinterpret_cast<uint32_t *>(bits + stride * span.y);
+            const auto *in = reinterpret_cast<const uint32_t *>(source + sourceStride * Wrap(int64_t(span.y) - origin.y(), ph));
+            int sx = Wrap(int64_t(span.x) - origin.x(), pw);
+            if (span.coverage < 255) {
+                out[span.x] = Interpolate255(in[sx], span.coverage, out[span.x], 255u - span.coverage);
+                continue;
+            }
+            // The picture tiles the plane: the run is copied piece by piece.
+            for (int x = span.x, left = span.length; left > 0;) {
+                const int piece = std::min(left, pw - sx);
+                std::memcpy(out + x, in + sx, size_t(4) * size_t(piece));
+                x += piece;
+                left -= piece;
+                sx = 0;
+            }
+        }
+    }, int64_t(1) << 16);
+}
+
+}  // namespace tav
