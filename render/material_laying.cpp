@@ -10,6 +10,7 @@
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 #include "scene/region_ops.h"
+#include "scene/row_bands.h"
 #include "scene/scene.h"
 
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace tav {
 
@@ -78,15 +80,17 @@ Box QuadBox(const TavPolygon &region)
 
 Box OutlineBox(const TavPolygon &region) { return CornersBox(RegionMinCorner(region), RegionMaxCorner(region)); }
 
-// Fills the whole target with the picture tiled so that one picture covers
-// tile pixels: a picture point is rotated by `angle` about the picture's
-// origin, then scaled to the tile, then moved by `shift`. The brush repeats
-// the picture across the plane, so a rotated tiling leaves no gaps.
+// The picture tiled so that one picture covers tile pixels: a picture point
+// is rotated by `angle` about the picture's origin, then scaled to the tile,
+// then moved by `shift`. The brush repeats the picture across the plane, so a
+// rotated tiling leaves no gaps.
 //
-// The picture is scaled to the tile once beforehand: an unrotated tiling is
-// then a plain repeat of it, far cheaper than sampling through a scaled brush
-// pixel by pixel over the whole box.
-void FillTiled(QImage &target, const QImage &picture, QPoint tile, float angle, QPoint shift)
+// The picture is scaled to the tile once beforehand: an unrotated tiling of
+// an opaque picture is then a plain repeat of it, which the painter would
+// copy pixel for pixel; it is copied here row by row, without the painter's
+// cost per pixel and without first whitening a picture that is wholly
+// overwritten.
+QImage TiledPicture(int w, int h, const QImage &picture, QPoint tile, float angle, QPoint shift)
 {
     const QImage scaled = picture.size() == QSize(tile.x(), tile.y())
                               ? picture
@@ -100,12 +104,41 @@ void FillTiled(QImage &target, const QImage &picture, QPoint tile, float angle, 
     transform.rotate(angle);
     transform.scale(1 / sx, 1 / sy);
 
-    QPainter painter(&target);
+    if (transform.type() <= QTransform::TxTranslate && scaled.format() == kSceneFormat && !scaled.isNull()) {
+        QImage result(w, h, kSceneFormat);
+        if (result.isNull()) return result;
+        const int tw = scaled.width(), th = scaled.height();
+        const int dx = shift.x(), dy = shift.y();
+        const auto wrap = [](int64_t v, int size) {
+            const int64_t m = v % size;
+            return int(m < 0 ? m + size : m);
+        };
+        const int firstColumn = wrap(-int64_t(dx), tw);
+        uchar *bits = result.bits();
+        const qsizetype stride = result.bytesPerLine();
+        ForRowBands(h, int64_t(w) * h, [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                const auto *in = reinterpret_cast<const uint32_t *>(scaled.constScanLine(wrap(int64_t(y) - dy, th)));
+                auto *out = reinterpret_cast<uint32_t *>(bits + stride * y);
+                for (int x = 0, column = firstColumn; x < w;) {
+                    const int piece = std::min(w - x, tw - column);
+                    std::memcpy(out + x, in + column, size_t(4) * size_t(piece));
+                    x += piece;
+                    column = 0;
+                }
+            }
+        });
+        return result;
+    }
+
+    QImage result = NewScenePicture(w, h);
+    QPainter painter(&result);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QBrush brush(scaled);
     brush.setTransform(transform);
-    painter.fillRect(target.rect(), brush);
+    painter.fillRect(result.rect(), brush);
+    return result;
 }
 
 QPoint QuadMin(const QuadPoints &quad) { return MinCornerOfPoints(quad.data(), 4); }
@@ -156,9 +189,7 @@ QImage TileProductPicture(const TavPolygon &region, const TavPolygonMesh *mesh, 
     const int ox = ProductTileOffset(offsetX, picture.width());
     const int oy = ProductTileOffset(offsetY, picture.height());
 
-    QImage result = NewScenePicture(w, h);
-    FillTiled(result, picture, tile, angle, QPoint(ox, oy));
-    return result;
+    return TiledPicture(w, h, picture, tile, angle, QPoint(ox, oy));
 }
 
 bool TileProductOntoRegion(const Scene &scene, const ProductPanel &panel, TavPolygon &region)
@@ -188,6 +219,12 @@ QImage ComposeRegionImage(const TavPolygon &region, const TavPolygonMesh *mesh, 
     // Only the outline box of the photo is taken; the warped picture drawn on
     // the whole photo would have been cut to the photo's area, so it is here.
     const QRect boxRect(box.min, QSize(w, h));
+    // A warped picture that fills the whole box, all inside the photo (or
+    // with no photo at all), replaces every pixel the photo would lend: it is
+    // the result itself, and the box of the photo need not be copied first.
+    if (!warped.isNull() && warped.format() == kSceneFormat && warped.size() == QSize(w, h) && offX == 0 &&
+        offY == 0 && (photo.isNull() || photo.rect().contains(boxRect)))
+        return warped;
     QImage result = photo.format() == kSceneFormat && photo.rect().contains(boxRect)
                         ? photo.copy(boxRect)
                         : CropBitmap(photo, box.min.x(), box.min.y(), w, h);
@@ -304,8 +341,7 @@ void PaintTextureBand(QPoint p1, QPoint p2, TavPolygon &region, const QImage &pi
         if (tile.x() <= 0 || tile.y() <= 0) return;
     }
 
-    QImage bandPicture = NewScenePicture(int(bw), int(bh));
-    FillTiled(bandPicture, picture, tile, angle, QPoint(0, 0));
+    QImage bandPicture = TiledPicture(int(bw), int(bh), picture, tile, angle, QPoint(0, 0));
 
     const QImage warped = WarpToQuadQuiet(bandPicture, band);
     if (warped.isNull()) return;
