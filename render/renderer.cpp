@@ -34,6 +34,20 @@ private:
     RegionRenderer *saved_;
 };
 
+// A pass forgets the last one's record when it starts and records itself
+// when it ends, so a pass cut short by an exception leaves nothing trusted.
+class RegionRenderer::PassScope {
+public:
+    explicit PassScope(RegionRenderer *renderer) : renderer_(renderer) { renderer_->last_ = FrameRecord(); }
+    ~PassScope() { renderer_->dirty_.reset(); }
+    PassScope(const PassScope &) = delete;
+    PassScope &operator=(const PassScope &) = delete;
+    void Done() { renderer_->last_ = RecordFrame(renderer_->scene_, renderer_->view_.ScenePicture()); }
+
+private:
+    RegionRenderer *renderer_;
+};
+
 int ShowRenderProgress(double fraction) { return g_active ? g_active->ShowRenderProgress(fraction) : 0; }
 
 RegionRenderer::RegionRenderer(Scene &scene, RenderView &view) : scene_(scene), view_(view) {}
@@ -75,6 +89,20 @@ void RegionRenderer::StartFromBackground()
         return;
     }
     picture = photo;
+}
+
+void RegionRenderer::StartFromBackground(QRect area)
+{
+    QImage &picture = view_.ScenePicture();
+    const QImage &photo = scene_.background;
+    area &= photo.rect();
+    if (area.isEmpty()) return;
+    uchar *to = picture.bits();
+    const uchar *from = photo.constBits();
+    const qsizetype stride = photo.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(to + stride * y + 4 * qsizetype(area.left()), from + stride * y + 4 * qsizetype(area.left()),
+                    size_t(4) * size_t(area.width()));
 }
 
 void RegionRenderer::RenderRegion(const RegionPtr &region)
@@ -123,6 +151,8 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
     if (region->kind == kModelRegion) RepaintModelShadow(*this, region);
     if (region->cached.isNull()) return;
     QImage &scenePicture = ScenePicture();
+    // Wholly outside the area being rebuilt, its pixels are already there.
+    if (dirty_ && !RegionFrameArea(*region, scenePicture.rect()).intersects(*dirty_)) return;
     if (region->kind == kModelRegion && !IsQuadBoundingBox(*region)) {
         const std::vector<QPoint> outline = MapOutlineToQuad(*region, region->quad);
         PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, &outline);
@@ -134,8 +164,14 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
 void RegionRenderer::RerenderRegion(const RegionPtr &region)
 {
     ActiveScope active(this);
-    StartFromBackground();
     const int k = scene_.FindRegionIndex(region);
+    const FrameRecord last = std::move(last_);
+    PassScope pass(this);
+    dirty_ = DirtyFrameArea(last, scene_, view_.ScenePicture(), region, k);
+    if (dirty_)
+        StartFromBackground(*dirty_);
+    else
+        StartFromBackground();
     const bool shadowEdited = region && region->kind == kShadowRegion;
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         // Held here: a render may change the list.
@@ -148,27 +184,32 @@ void RegionRenderer::RerenderRegion(const RegionPtr &region)
             RepaintRegion(entry);
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());
     }
+    pass.Done();
 }
 
 void RegionRenderer::RenderAllRegions()
 {
     ActiveScope active(this);
+    PassScope pass(this);
     StartFromBackground();
     view_.SetProgressCaption(kProgressCaption);
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         RenderRegion(scene_.RegionAt(i));
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());
     }
+    pass.Done();
 }
 
 void RegionRenderer::RepaintAllRegions()
 {
     ActiveScope active(this);
+    PassScope pass(this);
     StartFromBackground();
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         RepaintRegion(scene_.RegionAt(i));
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());
     }
+    pass.Done();
 }
 
 void RegionRenderer::RenderBlurredRegion(const RegionPtr &region)

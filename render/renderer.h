@@ -9,7 +9,12 @@
 // region is itself a shadow region) and repaints the others from their caches.
 //
 // Every pass starts from the background photo and paints onto the view's
-// scene picture in place.
+// scene picture in place. After an edit, when the picture of the renderer's
+// last pass is still as that pass left it, only the area the edit can change
+// is started from the photo and painted; every region is still rendered or
+// repainted by the rule above, and one that lies wholly outside the area
+// keeps its pixels there.
+#include "render/frame_record.h"
 #include "render/render_view.h"
 #include "render/warps.h"
 #include "scene/region.h"
@@ -55,10 +60,16 @@ public:
 
 private:
     class ActiveScope;
+    class PassScope;
     // The scene picture := the background photo.
     void StartFromBackground();
+    // Within the area only.
+    void StartFromBackground(QRect area);
     Scene &scene_;
     RenderView &view_;
+    FrameRecord last_;
+    // During a pass that rebuilds only an area: that area.
+    std::optional<QRect> dirty_;
 };
 
 // The progress callback handed to the imaging library: ShowRenderProgress of

@@ -10,7 +10,10 @@
 #include "render/renderer.h"
 #include "scene/scene.h"
 
+#include <QPainter>
+
 #include <optional>
+#include <tuple>
 
 namespace tav {
 namespace {
@@ -249,6 +252,37 @@ TEST_F(MaterialLayingTest, MeshLayingTilesTheOutlineBoxAndPlacesItAtTheGrid)
     EXPECT_EQ(Colour(region->texture, 5, 2), 0x808080u);
     EXPECT_EQ(Nearest(Colour(region->texture, 15, 8)), kRed);
     EXPECT_EQ(Nearest(Colour(region->texture, 10 + 75, 5 + 25)), kBlue);
+}
+
+// An unrotated tiling is the painter's repeat of the picture scaled to the
+// tile, byte for byte, whatever the shift.
+TEST(ProductTileTest, UnrotatedTilingIsThePaintersRepeat)
+{
+    auto region = RectRegion(kPlainRegion, QRect(0, 0, 97, 61));
+    region->realWidth = 970;
+    region->realHeight = 610;
+    const QImage picture = test::RampPicture(37, 23);
+    for (const auto &[productWidth, productHeight, offsetX, offsetY] :
+         {std::tuple{200, 150, 0, 0}, {200, 150, 30, -45}, {370, 230, -10, 99}, {970, 610, 50, 50}}) {
+        SCOPED_TRACE(testing::Message() << productWidth << " " << offsetX << " " << offsetY);
+        const QImage tiled = TileProductPicture(*region, nullptr, picture, productWidth, productHeight, 0, offsetX,
+                                                offsetY);
+        const QPoint tile = ProductTileSize(*region, 97, 61, productWidth, productHeight);
+        const QImage scaled = picture.scaled(tile.x(), tile.y(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage expected(97, 61, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QBrush brush(scaled);
+        brush.setTransform(QTransform::fromTranslate(ProductTileOffset(offsetX, 37), ProductTileOffset(offsetY, 23)));
+        painter.fillRect(expected.rect(), brush);
+        painter.end();
+        ASSERT_EQ(tiled.size(), expected.size());
+        ASSERT_EQ(tiled.format(), expected.format());
+        for (int y = 0; y < 61; ++y)
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(test::Word(tiled, x, y), test::Word(expected, x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(MaterialLayingTest, LayingIsCutToThePhoto)

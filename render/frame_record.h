@@ -1,0 +1,61 @@
+#pragma once
+// What a renderer remembers of the scene picture it finished last, so that
+// the next edit of one region rebuilds only the area that edit can change.
+//
+// The picture is trusted only while nothing else has written into it (its
+// cache key is unchanged), the photo and the ambient colour are those it was
+// built from, and the region list holds the same plain and shadow regions in
+// the same order, each but the edited one placed and cached as it was.
+// Anything else (models, reflections of the scene, a region that is not in
+// the list) asks for the whole picture to be rebuilt.
+#include "scene/region.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tav {
+
+class Scene;
+
+// The pixels a region's paint may reach in a frame of the given rectangle,
+// and for a shadow region also the pixels under it that its render reads.
+QRect RegionFrameArea(const TavPolygon &region, QRect frame);
+
+struct FrameRecord {
+    // Of one region: what its paint depends on, and where it painted.
+    struct Entry {
+        uint32_t serial = 0;
+        uint8_t kind = 0;
+        int32_t pointCount = 0;
+        std::vector<QPoint> points;
+        std::vector<int32_t> contourEnds;
+        int32_t contourCount = 0;
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+        qint64 cachedKey = 0;
+        QRect area;
+    };
+    bool valid = false;
+    qint64 frameKey = 0;
+    qint64 backgroundKey = 0;
+    uint32_t ambientColour = 0;
+    std::vector<Entry> entries;
+};
+
+// The record of a pass that has just built `frame` from the scene; not valid
+// when the scene holds a region whose painted area is not followed here.
+FrameRecord RecordFrame(const Scene &scene, const QImage &frame);
+
+// The area to rebuild after an edit of the region at `editedIndex` when only
+// it (and, unless it is a shadow region itself, every shadow region after
+// it) is rendered: every region that reaches into the area lies wholly inside
+// it, so painting those regions whole over the photo within the area gives
+// the picture a full rebuild would. Nothing when the frame cannot be trusted.
+std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scene, const QImage &frame,
+                                    const RegionPtr &edited, int editedIndex);
+
+}  // namespace tav

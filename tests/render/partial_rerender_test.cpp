@@ -1,0 +1,189 @@
+// Rebuilding only the area an edit can change: the picture must be the one a
+// full rebuild gives, byte for byte, and the shortcut is taken only while the
+// last picture can be trusted.
+#include "imaging_test_support.h"
+#include "region_test_support.h"
+
+#include "render/frame_record.h"
+#include "render/renderer.h"
+#include "scene/scene.h"
+
+#include <cstring>
+#include <functional>
+
+namespace tav {
+namespace {
+
+using test::FlatPicture;
+using test::RampPicture;
+using test::RectRegion;
+using test::RingRegion;
+
+constexpr int kWidth = 160, kHeight = 120;
+// No region reaches this pixel.
+const QPoint kUntouched(0, kHeight - 1);
+
+RegionPtr Plain(const RegionPtr &region, const QImage &texture)
+{
+    region->texture = texture;
+    return region;
+}
+
+// Overlapping lit regions, a ring with a hole, a shadow region moved by its
+// offset over two of them, a blurred region and one standing alone.
+void BuildScene(Scene &scene)
+{
+    scene.background = RampPicture(kWidth, kHeight);
+    scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(5, 5, 50, 40)), RampPicture(50, 40)));
+    scene.AppendRegion(Plain(RingRegion(kPlainRegion, QRect(40, 30, 60, 50), QRect(55, 45, 20, 15)),
+                             FlatPicture(60, 50, 0x00336699)));
+    auto shadow = RectRegion(kShadowRegion, QRect(30, 20, 40, 30));
+    shadow->texture = FlatPicture(40, 30, 0);
+    shadow->brightness = -30;
+    shadow->offsetX = 3;
+    shadow->offsetY = 2;
+    scene.AppendRegion(shadow);
+    auto skewed = NewRegion();
+    skewed->kind = kPlainRegion;
+    skewed->SetSingleContour({{90, 85}, {125, 80}, {130, 110}, {95, 105}});
+    skewed->texture = RampPicture(41, 31);
+    scene.AppendRegion(skewed);
+    scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(135, 5, 20, 20)), FlatPicture(20, 20, 0x00C08040)));
+}
+
+void MoveRegion(TavPolygon &region, QPoint by)
+{
+    for (QPoint &p : region.points) p += by;
+    for (QPoint &p : region.quad) p += by;
+}
+
+// Every byte of two pictures, byte X included.
+bool SameBytes(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(4) * size_t(a.width())) != 0) return false;
+    return true;
+}
+
+// Writes a pixel without the picture noticing, as only a test may: a pass
+// that keeps it has not rebuilt that pixel.
+void Mark(QImage &picture, QPoint at)
+{
+    auto *bits = const_cast<uchar *>(picture.constBits());
+    reinterpret_cast<uint32_t *>(bits + picture.bytesPerLine() * at.y())[at.x()] = 0x00123456;
+}
+uint32_t WordAt(const QImage &picture, QPoint at) { return test::Word(picture, at.x(), at.y()); }
+
+using PartialRerenderTest = test::ImagingTest;
+
+TEST_F(PartialRerenderTest, EditsGiveThePictureOfAFullRebuild)
+{
+    Scene partial, full;
+    BuildScene(partial);
+    BuildScene(full);
+    OffscreenRenderView partialView, fullView;
+    RegionRenderer partialRenderer(partial, partialView), fullRenderer(full, fullView);
+    partialRenderer.RenderAllRegions();
+    fullRenderer.RenderAllRegions();
+    ASSERT_TRUE(SameBytes(partialView.picture, fullView.picture));
+
+    const struct {
+        const char *what;
+        int index;
+        std::function<void(TavPolygon &)> edit;
+    } edits[] = {
+        {"the lone region is brightened", 4, [](TavPolygon &r) { r.brightness = 40; }},
+        {"a region under the shadow is darkened", 0, [](TavPolygon &r) { r.brightness = -50; }},
+        {"the ring is moved", 1, [](TavPolygon &r) { MoveRegion(r, QPoint(6, 4)); }},
+        {"the shadow is moved by its offset", 2, [](TavPolygon &r) { r.offsetX = -4, r.brightness = -60; }},
+        {"a region is blurred", 3, [](TavPolygon &r) { r.blur = 3; }},
+        {"a region gets a new texture and no light", 0,
+         [](TavPolygon &r) { r.texture = FlatPicture(50, 40, 0x00808000), r.mixFlag = 0; }},
+        {"the lone region is moved onto the others", 4, [](TavPolygon &r) { MoveRegion(r, QPoint(-60, 40)); }},
+        {"a region is moved out of the frame", 3, [](TavPolygon &r) { MoveRegion(r, QPoint(200, 0)); }},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.what);
+        e.edit(*partial.RegionAt(e.index));
+        e.edit(*full.RegionAt(e.index));
+        partialRenderer.RerenderRegion(partial.RegionAt(e.index));
+        // Written to, the full renderer's picture is rebuilt whole.
+        fullView.picture.bits();
+        fullRenderer.RerenderRegion(full.RegionAt(e.index));
+        EXPECT_TRUE(SameBytes(partialView.picture, fullView.picture));
+    }
+}
+
+TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
+{
+    const struct {
+        const char *what;
+        bool partial;
+        std::function<void(Scene &, OffscreenRenderView &)> change;
+    } cases[] = {
+        {"nothing else changed", true, [](Scene &, OffscreenRenderView &) {}},
+        {"the picture was painted on", false, [](Scene &, OffscreenRenderView &v) { v.picture.bits(); }},
+        {"the picture was replaced", false,
+         [](Scene &, OffscreenRenderView &v) { v.picture = v.picture.copy(); }},
+        {"the photo changed", false, [](Scene &s, OffscreenRenderView &) { s.background.bits(); }},
+        {"the ambient colour changed", false, [](Scene &s, OffscreenRenderView &) { s.AmbientColor = 0xFFE0C0; }},
+        {"another region moved unannounced", false,
+         [](Scene &s, OffscreenRenderView &) { MoveRegion(*s.RegionAt(3), QPoint(-1, 0)); }},
+        {"another region's cache changed", false,
+         [](Scene &s, OffscreenRenderView &) { s.RegionAt(1)->cached = FlatPicture(60, 50, 0); }},
+        {"a region was added", false,
+         [](Scene &s, OffscreenRenderView &) {
+             s.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(120, 60, 10, 10)), FlatPicture(10, 10, 0)));
+         }},
+        {"a model is in the list", false,
+         [](Scene &s, OffscreenRenderView &) {
+             auto model = RectRegion(kModelRegion, QRect(120, 60, 10, 10));
+             model->texture = FlatPicture(10, 10, 0);
+             s.AppendRegion(model);
+         }},
+        {"the edited region reflects the scene", false,
+         [](Scene &s, OffscreenRenderView &) { s.RegionAt(4)->reflection = 30; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        BuildScene(scene);
+        OffscreenRenderView view;
+        RegionRenderer renderer(scene, view);
+        renderer.RenderAllRegions();
+        const uint32_t photo = WordAt(scene.background, kUntouched);
+        Mark(view.picture, kUntouched);
+        c.change(scene, view);
+        scene.RegionAt(4)->brightness = 20;
+        renderer.RerenderRegion(scene.RegionAt(4));
+        EXPECT_EQ(WordAt(view.picture, kUntouched), c.partial ? 0x00123456u : photo);
+    }
+}
+
+TEST_F(PartialRerenderTest, AreaTakesInEveryRegionReachingIntoIt)
+{
+    Scene scene;
+    BuildScene(scene);
+    OffscreenRenderView view;
+    RegionRenderer renderer(scene, view);
+    renderer.RenderAllRegions();
+    const FrameRecord record = RecordFrame(scene, view.picture);
+    ASSERT_TRUE(record.valid);
+    const QRect frame = view.picture.rect();
+
+    // The lone region alone.
+    EXPECT_EQ(DirtyFrameArea(record, scene, view.picture, scene.RegionAt(4), 4),
+              RegionFrameArea(*scene.RegionAt(4), frame));
+    // The first region renders the shadow region after it again, which
+    // reaches the ring, which reaches the skewed region.
+    const std::optional<QRect> area = DirtyFrameArea(record, scene, view.picture, scene.RegionAt(0), 0);
+    ASSERT_TRUE(area.has_value());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(area->contains(RegionFrameArea(*scene.RegionAt(i), frame))) << i;
+    EXPECT_FALSE(area->intersects(RegionFrameArea(*scene.RegionAt(4), frame)));
+    // A region that is not in the list: no trusted area.
+    EXPECT_FALSE(DirtyFrameArea(record, scene, view.picture, RectRegion(kPlainRegion, QRect(0, 0, 5, 5)), -1));
+}
+
+}  // namespace
+}  // namespace tav
