@@ -133,8 +133,11 @@ public:
     void Apply(const uchar *b, const uchar *l, uchar *out) const
     {
         const uint64_t n = sum_[0][l[0]] + sum_[1][l[1]] + sum_[2][l[2]];
-        // Without a factor the one rounding is that of n to a float.
-        float lum = unit_ ? static_cast<float>(n) * 0x1p-56f
+        // Without a factor the one rounding is that of n to a float. n is 0
+        // or at least 2^50, so halving it with the lost bit kept as a sticky
+        // bit rounds the same and spares the converter's branch on the top
+        // bit, which a photo's light hits at random.
+        float lum = unit_ ? static_cast<float>(static_cast<int64_t>((n >> 1) | (n & 1))) * 0x1p-55f
                           : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
         if (lum >= 255.0f) {
             for (int k = 0; k < 3; ++k) out[k] = capped_[b[k]];
@@ -142,6 +145,10 @@ public:
         }
         const double c = static_cast<double>(lum) * (1.0 / 255);
         for (int k = 0; k < 3; ++k) {
+            if (b[k] == 0) {
+                out[k] = 0;
+                continue;
+            }
             const double y = c * b[k];
             const int q = static_cast<int>(y);
             const double fraction = y - q;
