@@ -87,7 +87,9 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
     if (!record.valid || frame.isNull() || photo.isNull() || frame.cacheKey() != record.frameKey ||
         photo.cacheKey() != record.backgroundKey || scene.AmbientColor != record.ambientColour)
         return std::nullopt;
-    if (!frame.isDetached() || frame.size() != photo.size() || frame.format() != photo.format() ||
+    // A picture shared with a display is copied when it is first written,
+    // as in a full pass; its pixels are still those of the record.
+    if (frame.size() != photo.size() || frame.format() != photo.format() ||
         frame.bytesPerLine() != photo.bytesPerLine() || frame.constBits() == photo.constBits())
         return std::nullopt;
     const int count = scene.RegionCount();

@@ -117,12 +117,15 @@ TEST_F(PartialRerenderTest, EditsGiveThePictureOfAFullRebuild)
 
 TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
 {
+    QImage shown;
     const struct {
         const char *what;
         bool partial;
         std::function<void(Scene &, OffscreenRenderView &)> change;
     } cases[] = {
         {"nothing else changed", true, [](Scene &, OffscreenRenderView &) {}},
+        // The display's copy keeps the old picture; the pass writes into its own.
+        {"the picture is shown elsewhere", true, [&shown](Scene &, OffscreenRenderView &v) { shown = v.picture; }},
         {"the picture was painted on", false, [](Scene &, OffscreenRenderView &v) { v.picture.bits(); }},
         {"the picture was replaced", false,
          [](Scene &, OffscreenRenderView &v) { v.picture = v.picture.copy(); }},
@@ -158,6 +161,11 @@ TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
         scene.RegionAt(4)->brightness = 20;
         renderer.RerenderRegion(scene.RegionAt(4));
         EXPECT_EQ(WordAt(view.picture, kUntouched), c.partial ? 0x00123456u : photo);
+        if (!shown.isNull()) {
+            EXPECT_NE(shown.constBits(), view.picture.constBits());
+            EXPECT_NE(WordAt(shown, QPoint(140, 10)), WordAt(view.picture, QPoint(140, 10)));
+            shown = QImage();
+        }
     }
 }
 
