@@ -7,6 +7,7 @@
 #include "render/region_effects.h"
 #include "render/region_painting.h"
 #include "scene/geometry.h"
+#include "scene/row_bands.h"
 #include "scene/scene.h"
 
 #include <cstring>
@@ -100,9 +101,11 @@ void RegionRenderer::StartFromBackground(QRect area)
     uchar *to = picture.bits();
     const uchar *from = photo.constBits();
     const qsizetype stride = photo.bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(to + stride * y + 4 * qsizetype(area.left()), from + stride * y + 4 * qsizetype(area.left()),
-                    size_t(4) * size_t(area.width()));
+    const qsizetype left = 4 * qsizetype(area.left());
+    ForRowBands(area.height(), int64_t(area.width()) * area.height(), [&](int first, int end) {
+        for (int y = area.top() + first; y < area.top() + end; ++y)
+            std::memcpy(to + stride * y + left, from + stride * y + left, size_t(4) * size_t(area.width()));
+    });
 }
 
 void RegionRenderer::RenderRegion(const RegionPtr &region)
