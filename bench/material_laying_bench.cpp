@@ -3,6 +3,7 @@
 // its re-render, against a reference of one tiled fill of the quad's box and
 // one OpenCV perspective warp of it. Prints the median ratio of interleaved
 // pairs.
+#include "bench/bench_support.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 #include "render/material_laying.h"
@@ -183,16 +184,11 @@ BENCHMARK(Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    tav::SetProgramFolder(QCoreApplication::applicationDirPath());
-    if (!tav::BindImagingLibrary()) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const auto app = tav::bench::StartBenchApp(argc, argv);
+    if (!app) return 1;
+    tav::bench::RunBenchmarks(argc, argv);
     if (!g_ratios.empty()) {
-        std::sort(g_ratios.begin(), g_ratios.end());
-        const double median = g_ratios[g_ratios.size() / 2];
+        const double median = tav::bench::Median(g_ratios);
         std::printf("laying / one tiled fill and one OpenCV warp, 2600 x 1800 in perspective: %.3f "
                     "(median of %zu interleaved pairs)\n",
                     median, g_ratios.size());

@@ -2,6 +2,7 @@
 // regions and two shadow regions: after an edit of one region (one full render
 // plus the shadow regions after it, the rest painted from their caches), and
 // a repaint of everything from the caches.
+#include "bench/bench_support.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 #include "render/renderer.h"
@@ -78,12 +79,8 @@ BENCHMARK(RepaintAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    tav::SetProgramFolder(QCoreApplication::applicationDirPath());
-    if (!tav::BindImagingLibrary()) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const auto app = tav::bench::StartBenchApp(argc, argv);
+    if (!app) return 1;
+    tav::bench::RunBenchmarks(argc, argv);
     return 0;
 }

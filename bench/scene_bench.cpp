@@ -17,6 +17,7 @@
 //   ratios: render=… rerender=… scaling=… lay=… load=… memory=…
 // Peak memory is measured in a child process of this program that only loads
 // the saved document, so the other benchmarks do not inflate it.
+#include "bench/bench_support.h"
 #include "platform/bitmap.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
@@ -693,10 +694,8 @@ void Register()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    tav::SetProgramFolder(QCoreApplication::applicationDirPath());
-    if (!tav::BindImagingLibrary()) return 1;
+    const auto app = tav::bench::StartBenchApp(argc, argv);
+    if (!app) return 1;
     if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0) return MemoryChild(QString::fromLocal8Bit(argv[2]));
 
     benchmark::Initialize(&argc, argv);

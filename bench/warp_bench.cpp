@@ -1,6 +1,7 @@
 // A 4000 x 3000 photo warped into a skewed quad through the imaging library
 // (the program's own path: render/warps.h over the loaded libTavExtDll.so)
 // and directly through OpenCV, in one run; prints the library's overhead.
+#include "bench/bench_support.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 #include "render/warps.h"
@@ -100,15 +101,11 @@ BENCHMARK(Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    tav::SetProgramFolder(QCoreApplication::applicationDirPath());
-    if (!tav::BindImagingLibrary()) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const auto app = tav::bench::StartBenchApp(argc, argv);
+    if (!app) return 1;
+    tav::bench::RunBenchmarks(argc, argv);
     if (!g_ratios.empty()) {
-        std::sort(g_ratios.begin(), g_ratios.end());
-        const double median = g_ratios[g_ratios.size() / 2];
+        const double median = tav::bench::Median(g_ratios);
         std::printf("library / direct OpenCV, 4000 x 3000 into a skewed quad with progress: %.3f (overhead %+.1f %%, "
                     "median of %zu interleaved pairs)\n",
                     median, (median - 1.0) * 100.0, g_ratios.size());
