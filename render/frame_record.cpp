@@ -22,11 +22,13 @@ bool Followed(const TavPolygon &region) { return region.kind <= kPictureModel; }
 std::vector<int64_t> LooksOf(const Scene &scene, const TavPolygon &region)
 {
     if (!region.IsModelKind() || region.HasParent()) return {};
-    std::vector<int64_t> looks;
-    for (const QPoint &p : region.quad) looks.insert(looks.end(), {p.x(), p.y()});
-    looks.insert(looks.end(), {region.scaleX, region.scaleY, region.reflection, region.brightness, region.meshFlag,
-                               region.shadowOffsetX, region.shadowOffsetY, region.shadowBlur,
-                               int64_t(region.shadowColor)});
+    const auto &q = region.quad;
+    std::vector<int64_t> looks = {q[0].x(),         q[0].y(),          q[1].x(),
+                                  q[1].y(),         q[2].x(),          q[2].y(),
+                                  q[3].x(),         q[3].y(),          region.scaleX,
+                                  region.scaleY,    region.reflection, region.brightness,
+                                  region.meshFlag,  region.shadowOffsetX, region.shadowOffsetY,
+                                  region.shadowBlur, int64_t(region.shadowColor)};
     if (region.kind == kPictureModel) {
         looks.push_back(region.texture.cacheKey());
     } else {
