@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <vector>
 
@@ -38,7 +42,9 @@ int Shifted(int pos, int delta, int size)
 }
 
 // Runs mix(baseBytes, secondBytes, outBytes) for every base pixel whose
-// position in the second picture is inside; other pixels copy the base.
+// position in the second picture is inside, or mix(..., count) once for the
+// run of such pixels of a row, which then writes their byte X as 0 itself;
+// other pixels copy the base.
 // The result is written into `reuse` when that picture is held nowhere else
 // and has the result's size and format, which spares a fresh picture's page
 // faults; otherwise into a new picture.
@@ -75,9 +81,13 @@ QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, 
             }
             std::memcpy(ob, bb, size_t(4) * size_t(xFrom));
             const uchar *sb = secondBits + secondStride * sy;
-            for (int x = xFrom; x < xTo; ++x) {
-                mix(bb + 4 * x, sb + 4 * (int64_t(x) + dx), ob + 4 * x);
-                ob[4 * x + 3] = 0;
+            if constexpr (std::is_invocable_v<Mix, const uchar *, const uchar *, uchar *, int>) {
+                if (xTo > xFrom) mix(bb + 4 * xFrom, sb + 4 * (int64_t(xFrom) + dx), ob + 4 * xFrom, xTo - xFrom);
+            } else {
+                for (int x = xFrom; x < xTo; ++x) {
+                    mix(bb + 4 * x, sb + 4 * (int64_t(x) + dx), ob + 4 * x);
+                    ob[4 * x + 3] = 0;
+                }
             }
             std::memcpy(ob + 4 * xTo, bb + 4 * xTo, size_t(4) * size_t(w - xTo));
         }
@@ -130,15 +140,78 @@ public:
         for (int b = 0; b < 256; ++b) capped_[b] = ToByte(TruncL(kInv255 * 255.0f * b));
     }
 
-    void Apply(const uchar *b, const uchar *l, uchar *out) const
+    float Luminance(const uchar *l) const
     {
         const uint64_t n = sum_[0][l[0]] + sum_[1][l[1]] + sum_[2][l[2]];
         // Without a factor the one rounding is that of n to a float. n is 0
         // or at least 2^50, so halving it with the lost bit kept as a sticky
         // bit rounds the same and spares the converter's branch on the top
         // bit, which a photo's light hits at random.
-        float lum = unit_ ? static_cast<float>(static_cast<int64_t>((n >> 1) | (n & 1))) * 0x1p-55f
-                          : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
+        return unit_ ? static_cast<float>(static_cast<int64_t>((n >> 1) | (n & 1))) * 0x1p-55f
+                     : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
+    }
+
+    void Apply(const uchar *b, const uchar *l, uchar *out) const { Apply(b, Luminance(l), out); }
+
+    // A run of n pixels, byte X of each written as 0. Two pixels at a time
+    // take the same double-precision steps as Apply side by side; a pair
+    // with a capped light or a channel near a whole number goes through
+    // Apply, so the bytes are Apply's.
+    void ApplyRun(const uchar *b, const uchar *l, uchar *out, int n) const
+    {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128d nearLow = _mm_set1_pd(kNearWhole), nearHigh = _mm_set1_pd(1 - kNearWhole);
+        const __m128d zero = _mm_setzero_pd();
+        for (; x + 1 < n; x += 2) {
+            const uchar *b0 = b + 4 * x;
+            uchar *o0 = out + 4 * x;
+            const float lum0 = Luminance(l + 4 * x), lum1 = Luminance(l + 4 * x + 4);
+            if (lum0 < 255.0f && lum1 < 255.0f) {
+                const __m128d c =
+                    _mm_set_pd(static_cast<double>(lum1) * (1.0 / 255), static_cast<double>(lum0) * (1.0 / 255));
+                // The two pixels' bytes as 32-bit lanes, channel by channel:
+                // (B0, B1, G0, G1) and (R0, R1, X0, X1).
+                const __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(b0)),
+                                                        _mm_setzero_si128());
+                const __m128i pixel0 = _mm_unpacklo_epi16(bytes, _mm_setzero_si128());
+                const __m128i pixel1 = _mm_unpackhi_epi16(bytes, _mm_setzero_si128());
+                const __m128i blueGreen = _mm_unpacklo_epi32(pixel0, pixel1);
+                const __m128i redX = _mm_unpackhi_epi32(pixel0, pixel1);
+                const __m128i channels[3] = {blueGreen, _mm_srli_si128(blueGreen, 8), redX};
+                __m128i whole[3];
+                int clear = 3;
+                for (int k = 0; k < 3; ++k) {
+                    const __m128d y = _mm_mul_pd(c, _mm_cvtepi32_pd(channels[k]));
+                    whole[k] = _mm_cvttpd_epi32(y);
+                    const __m128d fraction = _mm_sub_pd(y, _mm_cvtepi32_pd(whole[k]));
+                    const __m128d apart = _mm_and_pd(_mm_cmpgt_pd(fraction, nearLow), _mm_cmplt_pd(fraction, nearHigh));
+                    // A product of 0 is exactly 0, as Apply has it.
+                    clear &= _mm_movemask_pd(_mm_or_pd(apart, _mm_cmpeq_pd(y, zero)));
+                }
+                if (clear == 3) {
+                    // (B0, G0, B1, G1) and (R0, 0, R1, 0) into B, G, R, 0 of each pixel.
+                    const __m128i bg = _mm_unpacklo_epi32(whole[0], whole[1]);
+                    const __m128i r0 = _mm_unpacklo_epi32(whole[2], _mm_setzero_si128());
+                    const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0));
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(o0), _mm_packus_epi16(words, words));
+                    continue;
+                }
+            }
+            Apply(b0, lum0, o0);
+            Apply(b0 + 4, lum1, o0 + 4);
+            o0[3] = o0[7] = 0;
+        }
+#endif
+        for (; x < n; ++x) {
+            Apply(b + 4 * x, l + 4 * x, out + 4 * x);
+            out[4 * x + 3] = 0;
+        }
+    }
+
+private:
+    void Apply(const uchar *b, float lum, uchar *out) const
+    {
         if (lum >= 255.0f) {
             for (int k = 0; k < 3; ++k) out[k] = capped_[b[k]];
             return;
@@ -158,7 +231,6 @@ public:
         }
     }
 
-private:
     static constexpr E kTwoToMinus56 = 1.0L / 72057594037927936.0L;
     static constexpr double kNearWhole = 1e-9;
     float factor_;
@@ -276,7 +348,8 @@ QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &ligh
     }
     const LightRule rule(factor);
     return MixShifted(
-        base, light, dx, dy, [&rule](const uchar *b, const uchar *l, uchar *out) { rule.Apply(b, l, out); },
+        base, light, dx, dy,
+        [&rule](const uchar *b, const uchar *l, uchar *out, int count) { rule.ApplyRun(b, l, out, count); },
         std::move(reuse));
 }
 
