@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TAV_LIGHT_AVX2 1
+#endif
 #include <vector>
 
 namespace tav {
@@ -160,7 +161,13 @@ public:
     void ApplyRun(const uchar *b, const uchar *l, uchar *out, int n) const
     {
         int x = 0;
+#if defined(TAV_LIGHT_AVX2)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) x = ApplyQuadsAvx2(b, l, out, n);
+#endif
 #if defined(__SSE2__)
+        b += 4 * x, l += 4 * x, out += 4 * x, n -= x;
+        x = 0;
         const __m128d nearLow = _mm_set1_pd(kNearWhole), nearHigh = _mm_set1_pd(1 - kNearWhole);
         const __m128d zero = _mm_setzero_pd();
         for (; x + 1 < n; x += 2) {
@@ -210,6 +217,58 @@ public:
     }
 
 private:
+#if defined(TAV_LIGHT_AVX2)
+    // The pairs' steps four pixels at a time, on processors that have the
+    // wider registers; the pixels done, a multiple of four.
+    __attribute__((target("avx2"))) int ApplyQuadsAvx2(const uchar *b, const uchar *l, uchar *out, int n) const
+    {
+        const __m256d nearLow = _mm256_set1_pd(kNearWhole), nearHigh = _mm256_set1_pd(1 - kNearWhole);
+        const __m256d zero = _mm256_setzero_pd();
+        // Byte k of each of four pixels as four 32-bit lanes.
+        const __m128i pick[3] = {_mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1),
+                                 _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1),
+                                 _mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1)};
+        int x = 0;
+        for (; x + 3 < n; x += 4) {
+            const uchar *b0 = b + 4 * x;
+            uchar *o0 = out + 4 * x;
+            float lum[4];
+            bool capped = false;
+            for (int i = 0; i < 4; ++i) {
+                lum[i] = Luminance(l + 4 * (x + i));
+                capped |= lum[i] >= 255.0f;
+            }
+            if (!capped) {
+                const __m256d c = _mm256_setr_pd(
+                    static_cast<double>(lum[0]) * (1.0 / 255), static_cast<double>(lum[1]) * (1.0 / 255),
+                    static_cast<double>(lum[2]) * (1.0 / 255), static_cast<double>(lum[3]) * (1.0 / 255));
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b0));
+                __m128i packed = _mm_setzero_si128();
+                int clear = 0xF;
+                for (int k = 0; k < 3; ++k) {
+                    const __m256d y = _mm256_mul_pd(c, _mm256_cvtepi32_pd(_mm_shuffle_epi8(bytes, pick[k])));
+                    const __m128i whole = _mm256_cvttpd_epi32(y);
+                    const __m256d fraction = _mm256_sub_pd(y, _mm256_cvtepi32_pd(whole));
+                    const __m256d apart = _mm256_and_pd(_mm256_cmp_pd(fraction, nearLow, _CMP_GT_OQ),
+                                                        _mm256_cmp_pd(fraction, nearHigh, _CMP_LT_OQ));
+                    // A product of 0 is exactly 0, as Apply has it.
+                    clear &= _mm256_movemask_pd(_mm256_or_pd(apart, _mm256_cmp_pd(y, zero, _CMP_EQ_OQ)));
+                    packed = _mm_or_si128(packed, _mm_slli_epi32(whole, 8 * k));
+                }
+                if (clear == 0xF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(o0), packed);
+                    continue;
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                Apply(b0 + 4 * i, lum[i], o0 + 4 * i);
+                o0[4 * i + 3] = 0;
+            }
+        }
+        return x;
+    }
+#endif
+
     void Apply(const uchar *b, float lum, uchar *out) const
     {
         if (lum >= 255.0f) {
