@@ -1,7 +1,11 @@
 #include "render/frame_record.h"
 
+#include "platform/numbers.h"
 #include "render/coverage_paint.h"
+#include "render/model_rendering.h"
 #include "render/region_painting.h"
+#include "render/region_transforms.h"
+#include "render/warps.h"
 #include "scene/geometry.h"
 #include "scene/scene.h"
 
@@ -11,9 +15,27 @@ namespace tav {
 
 namespace {
 
-bool Followed(const TavPolygon &region)
+bool Followed(const TavPolygon &region) { return region.kind <= kPictureModel; }
+
+// A model's or picture model's paint depends on more than its outline and
+// cache: its quad, scale, transparency, brightness and drop shadow.
+std::vector<int64_t> LooksOf(const Scene &scene, const TavPolygon &region)
 {
-    return (region.kind == kPlainRegion || region.kind == kShadowRegion) && !region.HasParent();
+    if (!region.IsModelKind() || region.HasParent()) return {};
+    const auto &q = region.quad;
+    std::vector<int64_t> looks = {q[0].x(),         q[0].y(),          q[1].x(),
+                                  q[1].y(),         q[2].x(),          q[2].y(),
+                                  q[3].x(),         q[3].y(),          region.scaleX,
+                                  region.scaleY,    region.reflection, region.brightness,
+                                  region.meshFlag,  region.shadowOffsetX, region.shadowOffsetY,
+                                  region.shadowBlur, int64_t(region.shadowColor)};
+    if (region.kind == kPictureModel) {
+        looks.push_back(region.texture.cacheKey());
+    } else {
+        const TavPolygonEx *record = scene.AngleRecordOf(&region);
+        looks.push_back(record ? record->shadowMask.cacheKey() : 0);
+    }
+    return looks;
 }
 
 // The frame pixels of a box at (x, y), taken wide: values read from documents
@@ -28,7 +50,7 @@ QRect BoxInFrame(int64_t x, int64_t y, int64_t w, int64_t h, QRect frame)
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
-FrameRecord::Entry EntryOf(const TavPolygon &region, QRect frame)
+FrameRecord::Entry EntryOf(const Scene &scene, const TavPolygon &region, QRect frame)
 {
     FrameRecord::Entry entry;
     entry.serial = region.serial.value;
@@ -40,7 +62,8 @@ FrameRecord::Entry EntryOf(const TavPolygon &region, QRect frame)
     entry.offsetX = region.offsetX;
     entry.offsetY = region.offsetY;
     entry.cachedKey = region.cached.cacheKey();
-    entry.area = RegionFrameArea(region, frame);
+    entry.looks = LooksOf(scene, region);
+    entry.area = RegionFrameArea(scene, region, frame);
     return entry;
 }
 
@@ -48,13 +71,76 @@ bool SamePaint(const FrameRecord::Entry &a, const FrameRecord::Entry &b)
 {
     return a.kind == b.kind && a.pointCount == b.pointCount && a.points == b.points &&
            a.contourEnds == b.contourEnds && a.contourCount == b.contourCount && a.offsetX == b.offsetX &&
-           a.offsetY == b.offsetY && a.cachedKey == b.cachedKey && a.area == b.area;
+           a.offsetY == b.offsetY && a.cachedKey == b.cachedKey && a.looks == b.looks && a.area == b.area;
+}
+
+// Where a model's drop shadow darkens the picture: from its kept mask when
+// repainted, from a mask made of its placed silhouette when rendered. Both
+// are taken, as either may be the one painted.
+QRect ModelShadowArea(const Scene &scene, const TavPolygon &model, QRect frame)
+{
+    if (!scene.ShadowsEnabled || model.meshFlag == 0) return QRect();
+    const int64_t dx = ClampShadowOffset(model.shadowOffsetX), dy = ClampShadowOffset(model.shadowOffsetY);
+    QRect area;
+    if (model.kind == kModelRegion)
+        if (const TavPolygonEx *record = scene.AngleRecordOf(&model); record && !record->shadowMask.isNull()) {
+            const QPoint q = MinCornerOfPoints(model.quad.data(), 4);
+            area |= BoxInFrame(int64_t(q.x()) + model.offsetX + dx, int64_t(q.y()) + model.offsetY + dy,
+                               record->shadowMask.width(), record->shadowMask.height(), frame);
+        }
+    TavPolygon silhouette;
+    silhouette.kind = model.kind;
+    silhouette.points = MapOutlineToQuad(model, model.quad);
+    silhouette.pointCount = model.pointCount;
+    silhouette.contourEnds = model.contourEnds;
+    silhouette.contourCount = model.contourCount;
+    silhouette.offsetX = model.offsetX;
+    silhouette.offsetY = model.offsetY;
+    silhouette.scaleX = model.scaleX;
+    silhouette.scaleY = model.scaleY;
+    BakeOffsetAndScale(silhouette);
+    const QPoint m = RegionMinCorner(silhouette), size = RegionPixelSize(silhouette);
+    area |= BoxInFrame(int64_t(m.x()) + dx, int64_t(m.y()) + dy, size.x(), size.y(), frame);
+    return area;
+}
+
+// Models (kinds 1 and 3): the outline placed for painting, as a repaint and
+// as a render place it, and the drop shadow.
+QRect ModelFrameArea(const Scene &scene, const TavPolygon &model, QRect frame)
+{
+    QRect area = PaintedArea(PlaceRegion(model, model.points).points, frame);
+    if (!IsQuadBoundingBox(model))
+        area |= PaintedArea(PlaceRegion(model, MapOutlineToQuad(model, model.quad)).points, frame);
+    return area | ModelShadowArea(scene, model, frame);
+}
+
+// A picture model: its scaled picture at its offset, and its shadow (blurred
+// in a margin of at most the largest blur), each with a pixel to spare for
+// smoothing.
+QRect PictureModelFrameArea(const TavPolygon &model, QRect frame)
+{
+    if (model.texture.isNull()) return QRect();
+    const int64_t w = Trunc(model.texture.width() * (model.scaleX * 0.01));
+    const int64_t h = Trunc(model.texture.height() * (model.scaleY * 0.01));
+    if (w <= 0 || h <= 0) return QRect();
+    QRect area = BoxInFrame(int64_t(model.offsetX) - 1, int64_t(model.offsetY) - 1, w + 2, h + 2, frame);
+    if (model.meshFlag != 0) {
+        const int64_t m = kPictureModelMaxShadowBlur + 1;
+        area |= BoxInFrame(int64_t(model.offsetX) + ClampShadowOffset(model.shadowOffsetX) - 1,
+                           int64_t(model.offsetY) + ClampShadowOffset(model.shadowOffsetY) - 1, w + 2 * m,
+                           h + 2 * m, frame);
+    }
+    return area;
 }
 
 }  // namespace
 
-QRect RegionFrameArea(const TavPolygon &region, QRect frame)
+QRect RegionFrameArea(const Scene &scene, const TavPolygon &region, QRect frame)
 {
+    // Parts of composite models are painted only within their parent's picture.
+    if (region.HasParent()) return QRect();
+    if (region.kind == kPictureModel) return PictureModelFrameArea(region, frame);
+    if (region.kind == kModelRegion || region.kind == kRenderedLikeModel) return ModelFrameArea(scene, region, frame);
     QRect area = PaintedArea(PlaceRegion(region, region.points).points, frame);
     if (region.kind == kShadowRegion) {
         const QPoint min = RegionMinCorner(region), size = RegionPixelSize(region);
@@ -71,11 +157,12 @@ FrameRecord RecordFrame(const Scene &scene, const QImage &frame)
     record.entries.reserve(scene.Regions().size());
     for (const RegionPtr &region : scene.Regions()) {
         if (!region || !Followed(*region)) return FrameRecord();
-        record.entries.push_back(EntryOf(*region, frame.rect()));
+        record.entries.push_back(EntryOf(scene, *region, frame.rect()));
     }
     record.frameKey = frame.cacheKey();
     record.backgroundKey = scene.background.cacheKey();
     record.ambientColour = scene.AmbientColor;
+    record.shadowsEnabled = scene.ShadowsEnabled;
     record.valid = true;
     return record;
 }
@@ -85,7 +172,7 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
 {
     const QImage &photo = scene.background;
     if (!record.valid || frame.isNull() || photo.isNull() || frame.cacheKey() != record.frameKey ||
-        photo.cacheKey() != record.backgroundKey || scene.AmbientColor != record.ambientColour)
+        photo.cacheKey() != record.backgroundKey || scene.AmbientColor != record.ambientColour || scene.ShadowsEnabled != record.shadowsEnabled)
         return std::nullopt;
     // A picture shared with a display is copied when it is first written,
     // as in a full pass; its pixels are still those of the record.
@@ -105,7 +192,7 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
         const RegionPtr region = scene.RegionAt(i);
         const FrameRecord::Entry &was = record.entries[size_t(i)];
         if (!region || !Followed(*region) || region->serial.value != was.serial) return std::nullopt;
-        FrameRecord::Entry now = EntryOf(*region, bounds);
+        FrameRecord::Entry now = EntryOf(scene, *region, bounds);
         areas[size_t(i)] = now.area;
         if (i == editedIndex) {
             dirty |= now.area;

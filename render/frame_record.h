@@ -6,8 +6,8 @@
 // cache key is unchanged), the photo and the ambient colour are those it was
 // built from, and the region list holds the same plain and shadow regions in
 // the same order, each but the edited one placed and cached as it was.
-// Anything else (models, reflections of the scene, a region that is not in
-// the list) asks for the whole picture to be rebuilt.
+// Anything else (reflections of the scene, a region that is not in the list,
+// a region of unknown kind) asks for the whole picture to be rebuilt.
 #include "scene/region.h"
 
 #include <QImage>
@@ -21,9 +21,10 @@ namespace tav {
 
 class Scene;
 
-// The pixels a region's paint may reach in a frame of the given rectangle,
-// and for a shadow region also the pixels under it that its render reads.
-QRect RegionFrameArea(const TavPolygon &region, QRect frame);
+// The pixels a region's paint may reach in a frame of the given rectangle
+// (for a model also its drop shadow), and for a shadow region also the
+// pixels under it that its render reads. Nothing for parts of composites.
+QRect RegionFrameArea(const Scene &scene, const TavPolygon &region, QRect frame);
 
 struct FrameRecord {
     // Of one region: what its paint depends on, and where it painted.
@@ -37,12 +38,15 @@ struct FrameRecord {
         int32_t offsetX = 0;
         int32_t offsetY = 0;
         qint64 cachedKey = 0;
+        // Of models and picture models only: what else their paint depends on.
+        std::vector<int64_t> looks;
         QRect area;
     };
     bool valid = false;
     qint64 frameKey = 0;
     qint64 backgroundKey = 0;
     uint32_t ambientColour = 0;
+    bool shadowsEnabled = true;
     std::vector<Entry> entries;
 };
 

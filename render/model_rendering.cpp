@@ -25,9 +25,6 @@ namespace tav {
 
 namespace {
 
-// A picture model's shadow is blurred by at most this much.
-constexpr int kPictureModelMaxShadowBlur = 5;
-
 bool Is32Bit(const QImage &image)
 {
     const QImage::Format f = image.format();

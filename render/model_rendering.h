@@ -16,6 +16,9 @@ namespace tav {
 class RegionRenderer;
 class Scene;
 
+// A picture model's shadow is blurred by at most this much.
+constexpr int kPictureModelMaxShadowBlur = 5;
+
 // Full render of a model (kinds 1 and 3): shadow, light, warp, scale, paint,
 // cache. Parts of composite models are not rendered on their own.
 void RenderModelRegion(RegionRenderer &renderer, const RegionPtr &model);

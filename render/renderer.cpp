@@ -147,15 +147,16 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
 {
     if (!region || region->HasParent()) return;
     ActiveScope active(this);
+    QImage &scenePicture = ScenePicture();
+    // Wholly outside the area being rebuilt, its pixels (and its shadow's)
+    // are already there; painting them again would darken or blend twice.
+    if (dirty_ && !RegionFrameArea(scene_, *region, scenePicture.rect()).intersects(*dirty_)) return;
     if (region->kind == kPictureModel) {
         RenderPictureModel(*this, region);
         return;
     }
     if (region->kind == kModelRegion) RepaintModelShadow(*this, region);
     if (region->cached.isNull()) return;
-    QImage &scenePicture = ScenePicture();
-    // Wholly outside the area being rebuilt, its pixels are already there.
-    if (dirty_ && !RegionFrameArea(*region, scenePicture.rect()).intersects(*dirty_)) return;
     if (region->kind == kModelRegion && !IsQuadBoundingBox(*region)) {
         const std::vector<QPoint> outline = MapOutlineToQuad(*region, region->quad);
         PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, &outline);

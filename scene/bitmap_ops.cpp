@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TAV_LIGHT_AVX2 1
+#endif
 #include <vector>
 
 namespace tav {
@@ -38,7 +43,9 @@ int Shifted(int pos, int delta, int size)
 }
 
 // Runs mix(baseBytes, secondBytes, outBytes) for every base pixel whose
-// position in the second picture is inside; other pixels copy the base.
+// position in the second picture is inside, or mix(..., count) once for the
+// run of such pixels of a row, which then writes their byte X as 0 itself;
+// other pixels copy the base.
 // The result is written into `reuse` when that picture is held nowhere else
 // and has the result's size and format, which spares a fresh picture's page
 // faults; otherwise into a new picture.
@@ -75,9 +82,13 @@ QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, 
             }
             std::memcpy(ob, bb, size_t(4) * size_t(xFrom));
             const uchar *sb = secondBits + secondStride * sy;
-            for (int x = xFrom; x < xTo; ++x) {
-                mix(bb + 4 * x, sb + 4 * (int64_t(x) + dx), ob + 4 * x);
-                ob[4 * x + 3] = 0;
+            if constexpr (std::is_invocable_v<Mix, const uchar *, const uchar *, uchar *, int>) {
+                if (xTo > xFrom) mix(bb + 4 * xFrom, sb + 4 * (int64_t(xFrom) + dx), ob + 4 * xFrom, xTo - xFrom);
+            } else {
+                for (int x = xFrom; x < xTo; ++x) {
+                    mix(bb + 4 * x, sb + 4 * (int64_t(x) + dx), ob + 4 * x);
+                    ob[4 * x + 3] = 0;
+                }
             }
             std::memcpy(ob + 4 * xTo, bb + 4 * xTo, size_t(4) * size_t(w - xTo));
         }
@@ -130,15 +141,136 @@ public:
         for (int b = 0; b < 256; ++b) capped_[b] = ToByte(TruncL(kInv255 * 255.0f * b));
     }
 
-    void Apply(const uchar *b, const uchar *l, uchar *out) const
+    float Luminance(const uchar *l) const
     {
         const uint64_t n = sum_[0][l[0]] + sum_[1][l[1]] + sum_[2][l[2]];
         // Without a factor the one rounding is that of n to a float. n is 0
         // or at least 2^50, so halving it with the lost bit kept as a sticky
         // bit rounds the same and spares the converter's branch on the top
         // bit, which a photo's light hits at random.
-        float lum = unit_ ? static_cast<float>(static_cast<int64_t>((n >> 1) | (n & 1))) * 0x1p-55f
-                          : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
+        return unit_ ? static_cast<float>(static_cast<int64_t>((n >> 1) | (n & 1))) * 0x1p-55f
+                     : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
+    }
+
+    void Apply(const uchar *b, const uchar *l, uchar *out) const { Apply(b, Luminance(l), out); }
+
+    // A run of n pixels, byte X of each written as 0. Two pixels at a time
+    // take the same double-precision steps as Apply side by side; a pair
+    // with a capped light or a channel near a whole number goes through
+    // Apply, so the bytes are Apply's.
+    void ApplyRun(const uchar *b, const uchar *l, uchar *out, int n) const
+    {
+        int x = 0;
+#if defined(TAV_LIGHT_AVX2)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) x = ApplyQuadsAvx2(b, l, out, n);
+#endif
+#if defined(__SSE2__)
+        b += 4 * x, l += 4 * x, out += 4 * x, n -= x;
+        x = 0;
+        const __m128d nearLow = _mm_set1_pd(kNearWhole), nearHigh = _mm_set1_pd(1 - kNearWhole);
+        const __m128d zero = _mm_setzero_pd();
+        for (; x + 1 < n; x += 2) {
+            const uchar *b0 = b + 4 * x;
+            uchar *o0 = out + 4 * x;
+            const float lum0 = Luminance(l + 4 * x), lum1 = Luminance(l + 4 * x + 4);
+            if (lum0 < 255.0f && lum1 < 255.0f) {
+                const __m128d c =
+                    _mm_set_pd(static_cast<double>(lum1) * (1.0 / 255), static_cast<double>(lum0) * (1.0 / 255));
+                // The two pixels' bytes as 32-bit lanes, channel by channel:
+                // (B0, B1, G0, G1) and (R0, R1, X0, X1).
+                const __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(b0)),
+                                                        _mm_setzero_si128());
+                const __m128i pixel0 = _mm_unpacklo_epi16(bytes, _mm_setzero_si128());
+                const __m128i pixel1 = _mm_unpackhi_epi16(bytes, _mm_setzero_si128());
+                const __m128i blueGreen = _mm_unpacklo_epi32(pixel0, pixel1);
+                const __m128i redX = _mm_unpackhi_epi32(pixel0, pixel1);
+                const __m128i channels[3] = {blueGreen, _mm_srli_si128(blueGreen, 8), redX};
+                __m128i whole[3];
+                int clear = 3;
+                for (int k = 0; k < 3; ++k) {
+                    const __m128d y = _mm_mul_pd(c, _mm_cvtepi32_pd(channels[k]));
+                    whole[k] = _mm_cvttpd_epi32(y);
+                    const __m128d fraction = _mm_sub_pd(y, _mm_cvtepi32_pd(whole[k]));
+                    const __m128d apart = _mm_and_pd(_mm_cmpgt_pd(fraction, nearLow), _mm_cmplt_pd(fraction, nearHigh));
+                    // A product of 0 is exactly 0, as Apply has it.
+                    clear &= _mm_movemask_pd(_mm_or_pd(apart, _mm_cmpeq_pd(y, zero)));
+                }
+                if (clear == 3) {
+                    // (B0, G0, B1, G1) and (R0, 0, R1, 0) into B, G, R, 0 of each pixel.
+                    const __m128i bg = _mm_unpacklo_epi32(whole[0], whole[1]);
+                    const __m128i r0 = _mm_unpacklo_epi32(whole[2], _mm_setzero_si128());
+                    const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0));
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(o0), _mm_packus_epi16(words, words));
+                    continue;
+                }
+            }
+            Apply(b0, lum0, o0);
+            Apply(b0 + 4, lum1, o0 + 4);
+            o0[3] = o0[7] = 0;
+        }
+#endif
+        for (; x < n; ++x) {
+            Apply(b + 4 * x, l + 4 * x, out + 4 * x);
+            out[4 * x + 3] = 0;
+        }
+    }
+
+private:
+#if defined(TAV_LIGHT_AVX2)
+    // The pairs' steps four pixels at a time, on processors that have the
+    // wider registers; the pixels done, a multiple of four.
+    __attribute__((target("avx2"))) int ApplyQuadsAvx2(const uchar *b, const uchar *l, uchar *out, int n) const
+    {
+        const __m256d nearLow = _mm256_set1_pd(kNearWhole), nearHigh = _mm256_set1_pd(1 - kNearWhole);
+        const __m256d zero = _mm256_setzero_pd();
+        // Byte k of each of four pixels as four 32-bit lanes.
+        const __m128i pick[3] = {_mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1),
+                                 _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1),
+                                 _mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1)};
+        int x = 0;
+        for (; x + 3 < n; x += 4) {
+            const uchar *b0 = b + 4 * x;
+            uchar *o0 = out + 4 * x;
+            float lum[4];
+            bool capped = false;
+            for (int i = 0; i < 4; ++i) {
+                lum[i] = Luminance(l + 4 * (x + i));
+                capped |= lum[i] >= 255.0f;
+            }
+            if (!capped) {
+                const __m256d c = _mm256_setr_pd(
+                    static_cast<double>(lum[0]) * (1.0 / 255), static_cast<double>(lum[1]) * (1.0 / 255),
+                    static_cast<double>(lum[2]) * (1.0 / 255), static_cast<double>(lum[3]) * (1.0 / 255));
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b0));
+                __m128i packed = _mm_setzero_si128();
+                int clear = 0xF;
+                for (int k = 0; k < 3; ++k) {
+                    const __m256d y = _mm256_mul_pd(c, _mm256_cvtepi32_pd(_mm_shuffle_epi8(bytes, pick[k])));
+                    const __m128i whole = _mm256_cvttpd_epi32(y);
+                    const __m256d fraction = _mm256_sub_pd(y, _mm256_cvtepi32_pd(whole));
+                    const __m256d apart = _mm256_and_pd(_mm256_cmp_pd(fraction, nearLow, _CMP_GT_OQ),
+                                                        _mm256_cmp_pd(fraction, nearHigh, _CMP_LT_OQ));
+                    // A product of 0 is exactly 0, as Apply has it.
+                    clear &= _mm256_movemask_pd(_mm256_or_pd(apart, _mm256_cmp_pd(y, zero, _CMP_EQ_OQ)));
+                    packed = _mm_or_si128(packed, _mm_slli_epi32(whole, 8 * k));
+                }
+                if (clear == 0xF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(o0), packed);
+                    continue;
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                Apply(b0 + 4 * i, lum[i], o0 + 4 * i);
+                o0[4 * i + 3] = 0;
+            }
+        }
+        return x;
+    }
+#endif
+
+    void Apply(const uchar *b, float lum, uchar *out) const
+    {
         if (lum >= 255.0f) {
             for (int k = 0; k < 3; ++k) out[k] = capped_[b[k]];
             return;
@@ -158,7 +290,6 @@ public:
         }
     }
 
-private:
     static constexpr E kTwoToMinus56 = 1.0L / 72057594037927936.0L;
     static constexpr double kNearWhole = 1e-9;
     float factor_;
@@ -276,7 +407,8 @@ QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &ligh
     }
     const LightRule rule(factor);
     return MixShifted(
-        base, light, dx, dy, [&rule](const uchar *b, const uchar *l, uchar *out) { rule.Apply(b, l, out); },
+        base, light, dx, dy,
+        [&rule](const uchar *b, const uchar *l, uchar *out, int count) { rule.ApplyRun(b, l, out, count); },
         std::move(reuse));
 }
 

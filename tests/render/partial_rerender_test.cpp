@@ -5,6 +5,7 @@
 #include "region_test_support.h"
 
 #include "render/frame_record.h"
+#include "render/model_rendering.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 
@@ -51,6 +52,63 @@ void BuildScene(Scene &scene)
     scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(135, 5, 20, 20)), FlatPicture(20, 20, 0x00C08040)));
 }
 
+RegionPtr Model(uint8_t kind, QRect box)
+{
+    auto model = RectRegion(kind, box);
+    model->texture = RampPicture(box.width(), box.height());
+    model->lightMap = FlatPicture(box.width(), box.height(), 0x00A0A0A0);
+    model->mixFlag = 1;
+    model->shadowOffsetX = 6;
+    model->shadowOffsetY = 5;
+    model->shadowBlur = 6;
+    return model;
+}
+
+// Models over plain regions: a skewed, lit and see-through model with a
+// drop shadow, a composite of two parts, a model rendered like one, a picture
+// model with its shadow, a shadow region after them and a lone model.
+void BuildModelScene(Scene &scene)
+{
+    scene.background = RampPicture(kWidth, kHeight);
+    scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(5, 5, 70, 60)), RampPicture(70, 60)));
+    scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(90, 60, 60, 50)), FlatPicture(60, 50, 0x00336699)));
+    auto seeThrough = Model(kModelRegion, QRect(20, 15, 40, 30));
+    seeThrough->quad = {QPoint(22, 15), QPoint(59, 18), QPoint(57, 44), QPoint(20, 41)};
+    seeThrough->reflection = 40;
+    seeThrough->offsetX = 4;
+    seeThrough->scaleX = 90;
+    scene.AppendRegion(seeThrough);
+
+    auto composite = Model(kModelRegion, QRect(95, 10, 40, 36));
+    composite->texture = FlatPicture(40, 36, 0x00FFFFFF);
+    composite->lightMap = QImage();
+    composite->meshFlag = 0;
+    scene.AppendRegion(composite);
+    for (const QRect &box : {QRect(95, 10, 20, 36), QRect(115, 20, 20, 20)}) {
+        auto part = Model(kModelRegion, box);
+        part->parent = composite;
+        scene.AppendRegion(part);
+    }
+    ComposeCompositeModel(scene, *composite);
+
+    auto likeModel = Model(kRenderedLikeModel, QRect(60, 70, 20, 20));
+    likeModel->meshFlag = 0;
+    scene.AppendRegion(likeModel);
+    auto picture = NewRegion();
+    picture->kind = kPictureModel;
+    picture->texture = FlatPicture(24, 16, 0x80C04020);
+    picture->offsetX = 100;
+    picture->offsetY = 70;
+    picture->shadowOffsetX = picture->shadowOffsetY = 5;
+    picture->shadowBlur = 3;
+    scene.AppendRegion(picture);
+    auto shadow = RectRegion(kShadowRegion, QRect(40, 50, 40, 30));
+    shadow->texture = FlatPicture(40, 30, 0);
+    shadow->brightness = -30;
+    scene.AppendRegion(shadow);
+    scene.AppendRegion(Model(kModelRegion, QRect(10, 95, 20, 15)));
+}
+
 void MoveRegion(TavPolygon &region, QPoint by)
 {
     for (QPoint &p : region.points) p += by;
@@ -77,42 +135,95 @@ uint32_t WordAt(const QImage &picture, QPoint at) { return test::Word(picture, a
 
 using PartialRerenderTest = test::ImagingTest;
 
-TEST_F(PartialRerenderTest, EditsGiveThePictureOfAFullRebuild)
+struct Edit {
+    const char *what;
+    int index;
+    std::function<void(Scene &, TavPolygon &)> edit;
+};
+
+// Each edit is made in two copies of the scene; one renderer rebuilds in
+// part, the other is made to rebuild whole.
+void ExpectFullRebuildPictures(void (*build)(Scene &), const std::vector<Edit> &edits)
 {
     Scene partial, full;
-    BuildScene(partial);
-    BuildScene(full);
+    build(partial);
+    build(full);
     OffscreenRenderView partialView, fullView;
     RegionRenderer partialRenderer(partial, partialView), fullRenderer(full, fullView);
     partialRenderer.RenderAllRegions();
     fullRenderer.RenderAllRegions();
     ASSERT_TRUE(SameBytes(partialView.picture, fullView.picture));
-
-    const struct {
-        const char *what;
-        int index;
-        std::function<void(TavPolygon &)> edit;
-    } edits[] = {
-        {"the lone region is brightened", 4, [](TavPolygon &r) { r.brightness = 40; }},
-        {"a region under the shadow is darkened", 0, [](TavPolygon &r) { r.brightness = -50; }},
-        {"the ring is moved", 1, [](TavPolygon &r) { MoveRegion(r, QPoint(6, 4)); }},
-        {"the shadow is moved by its offset", 2, [](TavPolygon &r) { r.offsetX = -4, r.brightness = -60; }},
-        {"a region is blurred", 3, [](TavPolygon &r) { r.blur = 3; }},
-        {"a region gets a new texture and no light", 0,
-         [](TavPolygon &r) { r.texture = FlatPicture(50, 40, 0x00808000), r.mixFlag = 0; }},
-        {"the lone region is moved onto the others", 4, [](TavPolygon &r) { MoveRegion(r, QPoint(-60, 40)); }},
-        {"a region is moved out of the frame", 3, [](TavPolygon &r) { MoveRegion(r, QPoint(200, 0)); }},
-    };
-    for (const auto &e : edits) {
+    for (const Edit &e : edits) {
         SCOPED_TRACE(e.what);
-        e.edit(*partial.RegionAt(e.index));
-        e.edit(*full.RegionAt(e.index));
+        e.edit(partial, *partial.RegionAt(e.index));
+        e.edit(full, *full.RegionAt(e.index));
         partialRenderer.RerenderRegion(partial.RegionAt(e.index));
         // Written to, the full renderer's picture is rebuilt whole.
         fullView.picture.bits();
         fullRenderer.RerenderRegion(full.RegionAt(e.index));
         EXPECT_TRUE(SameBytes(partialView.picture, fullView.picture));
     }
+}
+
+TEST_F(PartialRerenderTest, EditsGiveThePictureOfAFullRebuild)
+{
+    ExpectFullRebuildPictures(
+        BuildScene,
+        {
+            {"the lone region is brightened", 4, [](Scene &, TavPolygon &r) { r.brightness = 40; }},
+            {"a region under the shadow is darkened", 0, [](Scene &, TavPolygon &r) { r.brightness = -50; }},
+            {"the ring is moved", 1, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(6, 4)); }},
+            {"the shadow is moved by its offset", 2,
+             [](Scene &, TavPolygon &r) { r.offsetX = -4, r.brightness = -60; }},
+            {"a region is blurred", 3, [](Scene &, TavPolygon &r) { r.blur = 3; }},
+            {"a region gets a new texture and no light", 0,
+             [](Scene &, TavPolygon &r) { r.texture = FlatPicture(50, 40, 0x00808000), r.mixFlag = 0; }},
+            {"the lone region is moved onto the others", 4,
+             [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(-60, 40)); }},
+            {"a region is moved out of the frame", 3, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(200, 0)); }},
+        });
+}
+
+TEST_F(PartialRerenderTest, EditsOfScenesWithModelsGiveThePictureOfAFullRebuild)
+{
+    ExpectFullRebuildPictures(
+        BuildModelScene,
+        {
+            {"a plain region under a see-through model is brightened", 0,
+             [](Scene &, TavPolygon &r) { r.brightness = 30; }},
+            {"a plain region away from the models is darkened", 1, [](Scene &, TavPolygon &r) { r.brightness = -20; }},
+            {"the lone model is brightened", 9, [](Scene &, TavPolygon &r) { r.brightness = 50; }},
+            {"the see-through model is moved and scaled", 2,
+             [](Scene &, TavPolygon &r) { r.offsetX = 12, r.offsetY = -3, r.scaleY = 120; }},
+            {"the see-through model gets more transparency", 2, [](Scene &, TavPolygon &r) { r.reflection = 70; }},
+            {"the see-through model's shadow is moved and blurred", 2,
+             [](Scene &, TavPolygon &r) { r.shadowOffsetX = -9, r.shadowBlur = 12; }},
+            {"a part of the composite is recoloured", 4,
+             [](Scene &s, TavPolygon &r) {
+                 r.texture = FlatPicture(20, 36, 0x00204080);
+                 ComposeCompositeModel(s, *s.RegionAt(3));
+             }},
+            {"the composite is moved onto the plain region", 3,
+             [](Scene &, TavPolygon &r) { r.offsetX = -30, r.offsetY = 40; }},
+            {"the model rendered like one is moved", 6, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(5, -8)); }},
+            {"the picture model is brightened", 7, [](Scene &, TavPolygon &r) { r.brightness = 60; }},
+            {"the picture model is moved under the shadow region", 7,
+             [](Scene &, TavPolygon &r) { r.offsetX = 45, r.offsetY = 55, r.shadowOffsetY = -6; }},
+            {"the lone model is moved out of the frame", 9, [](Scene &, TavPolygon &r) { r.offsetX = 300; }},
+        });
+}
+
+TEST_F(PartialRerenderTest, AnEditBesideModelsIsRebuiltInPart)
+{
+    Scene scene;
+    BuildModelScene(scene);
+    OffscreenRenderView view;
+    RegionRenderer renderer(scene, view);
+    renderer.RenderAllRegions();
+    Mark(view.picture, kUntouched);
+    scene.RegionAt(1)->brightness = 20;
+    renderer.RerenderRegion(scene.RegionAt(1));
+    EXPECT_EQ(WordAt(view.picture, kUntouched), 0x00123456u);
 }
 
 TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
@@ -139,12 +250,13 @@ TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
          [](Scene &s, OffscreenRenderView &) {
              s.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(120, 60, 10, 10)), FlatPicture(10, 10, 0)));
          }},
-        {"a model is in the list", false,
+        {"a model was added", false,
          [](Scene &s, OffscreenRenderView &) {
              auto model = RectRegion(kModelRegion, QRect(120, 60, 10, 10));
              model->texture = FlatPicture(10, 10, 0);
              s.AppendRegion(model);
          }},
+        {"drop shadows were turned off", false, [](Scene &s, OffscreenRenderView &) { s.ShadowsEnabled = false; }},
         {"the edited region reflects the scene", false,
          [](Scene &s, OffscreenRenderView &) { s.RegionAt(4)->reflection = 30; }},
     };
@@ -182,13 +294,13 @@ TEST_F(PartialRerenderTest, AreaTakesInEveryRegionReachingIntoIt)
 
     // The lone region alone.
     EXPECT_EQ(DirtyFrameArea(record, scene, view.picture, scene.RegionAt(4), 4),
-              RegionFrameArea(*scene.RegionAt(4), frame));
+              RegionFrameArea(scene, *scene.RegionAt(4), frame));
     // The first region renders the shadow region after it again, which
     // reaches the ring, which reaches the skewed region.
     const std::optional<QRect> area = DirtyFrameArea(record, scene, view.picture, scene.RegionAt(0), 0);
     ASSERT_TRUE(area.has_value());
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(area->contains(RegionFrameArea(*scene.RegionAt(i), frame))) << i;
-    EXPECT_FALSE(area->intersects(RegionFrameArea(*scene.RegionAt(4), frame)));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(area->contains(RegionFrameArea(scene, *scene.RegionAt(i), frame))) << i;
+    EXPECT_FALSE(area->intersects(RegionFrameArea(scene, *scene.RegionAt(4), frame)));
     // A region that is not in the list: no trusted area.
     EXPECT_FALSE(DirtyFrameArea(record, scene, view.picture, RectRegion(kPlainRegion, QRect(0, 0, 5, 5)), -1));
 }

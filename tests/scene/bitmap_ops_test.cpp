@@ -175,20 +175,26 @@ TEST(BitmapOpsLight, EveryLightAndBaseByteFollowsTheRule)
             for (int b = 0; b < 256; b += 5)
                 lights.push_back({uint8_t(r), uint8_t(g), uint8_t(b), 0});
     for (int v = 0; v < 256; ++v) lights.push_back({uint8_t(v), uint8_t(v), uint8_t(v), 0});
-    const int w = static_cast<int>(lights.size());
-    const QImage light = Picture(w, 1, [&](int x, int) { return lights[size_t(x)]; });
-    const QImage base = Picture(w, 1, [](int x, int) {
-        return Bytes4{uint8_t(x), uint8_t(x * 7 + 3), uint8_t(x * 13 + 255), 0x7F};
-    });
-    for (float factor : {0.0f, 0.35f, 1.0f, 1.1f, 1.37f, 2.5f, 5.0f, -0.3f}) {
-        const QImage out = ApplyLightMap(base, light, 0, 0, factor);
-        int wrong = 0;
-        for (int x = 0; x < w && wrong < 5; ++x) {
-            const Bytes4 expected = LitByTheRule(At(base, x, 0), lights[size_t(x)], factor);
-            if (At(out, x, 0) != expected) {
-                ++wrong;
-                ADD_FAILURE() << "factor " << factor << " pixel " << x;
-            }
+    const int count = static_cast<int>(lights.size());
+    const auto baseAt = [](int i) { return Bytes4{uint8_t(i), uint8_t(i * 7 + 3), uint8_t(i * 13 + 255), 0x7F}; };
+    // One long row, and rows of 7 pixels, whose ends are taken by groups of
+    // pixels other than the row's middle.
+    for (const int w : {count, 7}) {
+        const int h = (count + w - 1) / w;
+        const auto index = [&](int x, int y) { return std::min(y * w + x, count - 1); };
+        const QImage light = Picture(w, h, [&](int x, int y) { return lights[size_t(index(x, y))]; });
+        const QImage base = Picture(w, h, [&](int x, int y) { return baseAt(index(x, y)); });
+        for (float factor : {0.0f, 0.35f, 1.0f, 1.1f, 1.37f, 2.5f, 5.0f, -0.3f}) {
+            const QImage out = ApplyLightMap(base, light, 0, 0, factor);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w && wrong < 5; ++x) {
+                    const int i = index(x, y);
+                    if (At(out, x, y) != LitByTheRule(baseAt(i), lights[size_t(i)], factor)) {
+                        ++wrong;
+                        ADD_FAILURE() << "factor " << factor << " width " << w << " pixel " << i;
+                    }
+                }
         }
     }
 }
