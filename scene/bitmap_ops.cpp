@@ -152,28 +152,49 @@ public:
                      : static_cast<float>(static_cast<E>(n) * kTwoToMinus56 * factor_);
     }
 
-    void Apply(const uchar *b, const uchar *l, uchar *out) const { Apply(b, Luminance(l), out); }
+    // The luminances of a run of n light pixels.
+    void Luminances(const uchar *l, float *lum, int n) const
+    {
+        int x = 0;
+#if defined(TAV_LIGHT_AVX2)
+        if (unit_ && Avx512()) x = UnitLuminancesAvx512(l, lum, n);
+#endif
+        for (; x < n; ++x) lum[x] = Luminance(l + 4 * x);
+    }
 
-    // A run of n pixels, byte X of each written as 0. Two pixels at a time
-    // take the same double-precision steps as Apply side by side; a pair
-    // with a capped light or a channel near a whole number goes through
-    // Apply, so the bytes are Apply's.
+    // A run of n light pixels, their luminances found a stretch at a time.
     void ApplyRun(const uchar *b, const uchar *l, uchar *out, int n) const
+    {
+        constexpr int kStretch = 256;
+        float lum[kStretch];
+        for (int x = 0; x < n; x += kStretch) {
+            const int count = std::min(kStretch, n - x);
+            Luminances(l + 4 * x, lum, count);
+            ApplyRun(b + 4 * x, lum, out + 4 * x, count);
+        }
+    }
+
+    // A run of n pixels whose luminances are given, byte X of each written
+    // as 0. Two pixels at a time take the same double-precision steps as
+    // Apply side by side; a pair with a capped light or a channel near a
+    // whole number goes through Apply, so the bytes are Apply's.
+    void ApplyRun(const uchar *b, const float *lum, uchar *out, int n) const
     {
         int x = 0;
 #if defined(TAV_LIGHT_AVX2)
         static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (avx2) x = ApplyQuadsAvx2(b, l, out, n);
+        if (Avx512()) x = ApplyOctetsAvx512(b, lum, out, n);
+        if (avx2) x += ApplyQuadsAvx2(b + 4 * x, lum + x, out + 4 * x, n - x);
 #endif
 #if defined(__SSE2__)
-        b += 4 * x, l += 4 * x, out += 4 * x, n -= x;
+        b += 4 * x, lum += x, out += 4 * x, n -= x;
         x = 0;
         const __m128d nearLow = _mm_set1_pd(kNearWhole), nearHigh = _mm_set1_pd(1 - kNearWhole);
         const __m128d zero = _mm_setzero_pd();
         for (; x + 1 < n; x += 2) {
             const uchar *b0 = b + 4 * x;
             uchar *o0 = out + 4 * x;
-            const float lum0 = Luminance(l + 4 * x), lum1 = Luminance(l + 4 * x + 4);
+            const float lum0 = lum[x], lum1 = lum[x + 1];
             if (lum0 < 255.0f && lum1 < 255.0f) {
                 const __m128d c =
                     _mm_set_pd(static_cast<double>(lum1) * (1.0 / 255), static_cast<double>(lum0) * (1.0 / 255));
@@ -211,7 +232,7 @@ public:
         }
 #endif
         for (; x < n; ++x) {
-            Apply(b + 4 * x, l + 4 * x, out + 4 * x);
+            Apply(b + 4 * x, lum[x], out + 4 * x);
             out[4 * x + 3] = 0;
         }
     }
@@ -220,7 +241,7 @@ private:
 #if defined(TAV_LIGHT_AVX2)
     // The pairs' steps four pixels at a time, on processors that have the
     // wider registers; the pixels done, a multiple of four.
-    __attribute__((target("avx2"))) int ApplyQuadsAvx2(const uchar *b, const uchar *l, uchar *out, int n) const
+    __attribute__((target("avx2"))) int ApplyQuadsAvx2(const uchar *b, const float *lums, uchar *out, int n) const
     {
         const __m256d nearLow = _mm256_set1_pd(kNearWhole), nearHigh = _mm256_set1_pd(1 - kNearWhole);
         const __m256d zero = _mm256_setzero_pd();
@@ -235,7 +256,7 @@ private:
             float lum[4];
             bool capped = false;
             for (int i = 0; i < 4; ++i) {
-                lum[i] = Luminance(l + 4 * (x + i));
+                lum[i] = lums[x + i];
                 capped |= lum[i] >= 255.0f;
             }
             if (!capped) {
@@ -264,6 +285,89 @@ private:
                 Apply(b0 + 4 * i, lum[i], o0 + 4 * i);
                 o0[4 * i + 3] = 0;
             }
+        }
+        return x;
+    }
+
+    static bool Avx512()
+    {
+        static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                                 __builtin_cpu_supports("avx512vl");
+        return wide;
+    }
+
+    // The pairs' steps eight pixels at a time on processors with the widest
+    // registers; the pixels done, a multiple of eight.
+    __attribute__((target("avx512f,avx512dq,avx512vl"))) int ApplyOctetsAvx512(const uchar *b, const float *lums,
+                                                                                uchar *out, int n) const
+    {
+        // The zero-masked forms spare the compiler's warning about the plain
+        // forms' undefined start values; every lane is kept.
+        const __mmask8 all = 0xFF;
+        const __m512d nearLow = _mm512_set1_pd(kNearWhole), nearHigh = _mm512_set1_pd(1 - kNearWhole);
+        const __m512d zero = _mm512_setzero_pd(), inverse = _mm512_set1_pd(1.0 / 255);
+        const __m256 cap = _mm256_set1_ps(255.0f);
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        int x = 0;
+        for (; x + 7 < n; x += 8) {
+            const uchar *b0 = b + 4 * x;
+            uchar *o0 = out + 4 * x;
+            const __m256 lum = _mm256_loadu_ps(lums + x);
+            if (_mm256_movemask_ps(_mm256_cmp_ps(lum, cap, _CMP_GE_OQ)) == 0) {
+                const __m512d c = _mm512_mul_pd(_mm512_maskz_cvtps_pd(all, lum), inverse);
+                const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b0));
+                __m256i packed = _mm256_setzero_si256();
+                __mmask8 clear = all;
+                for (int k = 0; k < 3; ++k) {
+                    const __m256i channel = _mm256_and_si256(_mm256_srli_epi32(bytes, 8 * k), byte);
+                    const __m512d y = _mm512_mul_pd(c, _mm512_maskz_cvtepi32_pd(all, channel));
+                    const __m256i whole = _mm512_maskz_cvttpd_epi32(all, y);
+                    const __m512d fraction = _mm512_sub_pd(y, _mm512_maskz_cvtepi32_pd(all, whole));
+                    // A product of 0 is exactly 0, as Apply has it.
+                    clear &= (_mm512_cmp_pd_mask(fraction, nearLow, _CMP_GT_OQ) &
+                              _mm512_cmp_pd_mask(fraction, nearHigh, _CMP_LT_OQ)) |
+                             _mm512_cmp_pd_mask(y, zero, _CMP_EQ_OQ);
+                    packed = _mm256_or_si256(packed, _mm256_slli_epi32(whole, 8 * k));
+                }
+                if (clear == all) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i *>(o0), packed);
+                    continue;
+                }
+            }
+            for (int i = 0; i < 8; ++i) {
+                Apply(b0 + 4 * i, lums[x + i], o0 + 4 * i);
+                o0[4 * i + 3] = 0;
+            }
+        }
+        return x;
+    }
+
+    // Luminance without a factor, eight pixels at a time: the same integer
+    // sum, each byte times its weight's 64-bit multiple, and the same one
+    // rounding to a float; the pixels done, a multiple of eight.
+    __attribute__((target("avx512f,avx512dq,avx512vl"))) int UnitLuminancesAvx512(const uchar *l, float *lum,
+                                                                                   int n) const
+    {
+        const __m512i w0 = _mm512_set1_epi64(static_cast<long long>(sum_[0][1]));
+        const __m512i w1 = _mm512_set1_epi64(static_cast<long long>(sum_[1][1]));
+        const __m512i w2 = _mm512_set1_epi64(static_cast<long long>(sum_[2][1]));
+        const __m512i one = _mm512_set1_epi64(1);
+        const __m512i byte = _mm512_set1_epi64(0xFF);
+        // The zero-masked forms spare the compiler's warning about the plain
+        // forms' undefined start values; every lane is kept.
+        const __mmask8 all = 0xFF;
+        const __m256 scale = _mm256_set1_ps(0x1p-55f);
+        int x = 0;
+        for (; x + 7 < n; x += 8) {
+            const __m512i pixels = _mm512_maskz_cvtepu32_epi64(all, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + 4 * x)));
+            const __m512i b0 = _mm512_and_si512(pixels, byte);
+            const __m512i b1 = _mm512_and_si512(_mm512_maskz_srli_epi64(all, pixels, 8), byte);
+            const __m512i b2 = _mm512_and_si512(_mm512_maskz_srli_epi64(all, pixels, 16), byte);
+            const __m512i sum = _mm512_add_epi64(_mm512_add_epi64(_mm512_mullo_epi64(b0, w0), _mm512_mullo_epi64(b1, w1)),
+                                                 _mm512_mullo_epi64(b2, w2));
+            const __m512i halved = _mm512_or_si512(_mm512_maskz_srli_epi64(all, sum, 1), _mm512_and_si512(sum, one));
+            const __m256 value = _mm256_mul_ps(_mm512_maskz_cvtepi64_ps(all, halved), scale);
+            _mm256_storeu_ps(lum + x, value);
         }
         return x;
     }

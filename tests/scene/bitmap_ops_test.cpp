@@ -199,6 +199,39 @@ TEST(BitmapOpsLight, EveryLightAndBaseByteFollowsTheRule)
     }
 }
 
+TEST(BitmapOpsLight, ScatteredLightsFollowTheRuleInEveryRunLength)
+{
+    // Every light colour is a different luminance, so groups of pixels taken
+    // together must each keep their own; the row widths leave every remainder
+    // after groups of two, four and eight, and a row longer than the stretch
+    // the luminances are found in. A few bright lights with a factor above 1
+    // are capped among uncapped neighbours.
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(state >> 24);
+    };
+    for (const int w : {1, 3, 7, 8, 9, 15, 17, 300, 1031}) {
+        const int h = 3;
+        std::vector<Bytes4> lights, bases;
+        for (int i = 0; i < w * h; ++i) {
+            lights.push_back({next(), next(), next(), next()});
+            bases.push_back({next(), next(), next(), next()});
+        }
+        const QImage light = Picture(w, h, [&](int x, int y) { return lights[size_t(y * w + x)]; });
+        const QImage base = Picture(w, h, [&](int x, int y) { return bases[size_t(y * w + x)]; });
+        for (const float factor : {1.0f, 1.1f, 1.8f}) {
+            const QImage out = ApplyLightMap(base, light, 0, 0, factor);
+            int wrong = 0;
+            for (int i = 0; i < w * h && wrong < 5; ++i)
+                if (At(out, i % w, i / w) != LitByTheRule(bases[size_t(i)], lights[size_t(i)], factor)) {
+                    ++wrong;
+                    ADD_FAILURE() << "factor " << factor << " width " << w << " pixel " << i;
+                }
+        }
+    }
+}
+
 TEST(BitmapOpsLight, OffsetSelectsTheLightPixel)
 {
     // Light columns 10..19 are white, the rest black; base column x reads
