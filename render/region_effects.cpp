@@ -88,7 +88,7 @@ QImage SoftBlurredPatch(TavPolygon &region, const QImage &background, int r, QSi
     return patch;
 }
 
-bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work)
+bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work, QImage *spare)
 {
     const int r = ClampBlurRadius(region.blur);
     const float f = BrightnessFactor(region);
@@ -96,9 +96,16 @@ bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &w
         if (work.picture.isNull()) return false;
         // The render succeeds from here on and replaces the cached picture:
         // its memory takes the lit picture when nothing else holds it.
-        if (region.mixFlag)
-            work.picture = ApplyLightMapReusing(std::exchange(region.cached, QImage()), work.picture, background,
-                                                work.boxMin.x(), work.boxMin.y(), f);
+        if (region.mixFlag) {
+            QImage reuse = std::exchange(region.cached, QImage());
+            // Laying material keeps the old picture in its undo step, which
+            // is dropped later: kept as the spare, it is free memory for the
+            // next render of a box this size, sparing a fresh picture's page
+            // faults.
+            if (spare && !reuse.isDetached()) std::swap(reuse, *spare);
+            work.picture = ApplyLightMapReusing(std::move(reuse), work.picture, background, work.boxMin.x(),
+                                                work.boxMin.y(), f);
+        }
         return true;
     }
     const QSize size = work.picture.isNull() ? QSize(work.boxSize.x(), work.boxSize.y()) : work.picture.size();

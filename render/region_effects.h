@@ -36,8 +36,11 @@ struct RegionWork {
 // Plain regions: light from the photo, or from its blurred patch when the
 // region is blurred. False when there is nothing to paint. An unblurred lit
 // region's cached picture, about to be replaced, may lend its memory to the
-// result (it is then null until the render caches the new one).
-bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work);
+// result (it is then null until the render caches the new one). When that
+// picture is still held elsewhere (an undo step), `spare`, a picture the
+// caller keeps between renders, lends its memory instead once nothing else
+// holds it, and the held picture becomes the spare.
+bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work, QImage *spare = nullptr);
 
 // Shadow regions: the scene painted so far under the region, darkened by the
 // region's shadow mask (kept in its light-map slot and reused while a value is

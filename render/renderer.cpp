@@ -11,6 +11,7 @@
 #include "scene/scene.h"
 
 #include <cstring>
+#include <utility>
 
 namespace tav {
 
@@ -133,7 +134,7 @@ void RegionRenderer::RenderRegion(const RegionPtr &region)
     if (region->kind == kShadowRegion) {
         if (!ShadowRegionStep(*region, ScenePicture(), scene_.ValueAdjusting, work)) return;
     } else {
-        if (!PlainRegionStep(*region, scene_.background, work)) return;
+        if (!PlainRegionStep(*region, scene_.background, work, &spare_)) return;
         ApplyHighlight(*region, work);
         ApplyBump(*region, work);
         ApplyReflection(*region, ScenePicture(), view_.ReflectionBlur(), work);

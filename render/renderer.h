@@ -70,6 +70,9 @@ private:
     FrameRecord last_;
     // During a pass that rebuilds only an area: that area.
     std::optional<QRect> dirty_;
+    // A lit region's replaced picture that an undo step still held; its
+    // memory serves a later render once the step lets it go.
+    QImage spare_;
 };
 
 // The progress callback handed to the imaging library: ShowRenderProgress of

@@ -123,6 +123,33 @@ TEST_F(RendererTest, RenderOrRepaintFollowsTheEditedRegion)
     }
 }
 
+TEST_F(RendererTest, PicturesHeldElsewhereStayWhenALitRegionRendersAgain)
+{
+    // Each render replaces the cached picture while something else (as an
+    // undo step does) still holds the one before; once let go, that memory
+    // may be written again, never before.
+    scene.background = test::RampPicture(120, 100);
+    const auto lit = Add(kPlainRegion, QRect(10, 10, 30, 30), 0x00C89632);
+    lit->mixFlag = 1;
+    renderer.RenderAllRegions();
+    const uint32_t colours[] = {0x00204080, 0x00FFFFFF, 0x00102030, 0x00C0C0C0};
+    QImage held = lit->cached, heldBytes = held.copy();
+    const uchar *released = nullptr;
+    for (const uint32_t colour : colours) {
+        lit->texture = FlatPicture(30, 30, colour);
+        renderer.RerenderRegion(lit);
+        EXPECT_EQ(lit->cached, ApplyLightMap(lit->texture, scene.background, 10, 10, 1.0f)) << std::hex << colour;
+        EXPECT_EQ(held, heldBytes) << "the picture held before " << std::hex << colour;
+        // The memory let go of is what the render wrote into.
+        if (released) {
+            EXPECT_EQ(lit->cached.constBits(), released) << std::hex << colour;
+        }
+        // The step before lets its picture go; this render's is held now.
+        released = held.constBits();
+        held = lit->cached, heldBytes = held.copy();
+    }
+}
+
 TEST_F(RendererTest, PlainRegionIsLitByThePhotoAndCached)
 {
     scene.background = FlatPicture(120, 100, 0xFF646464);
