@@ -103,4 +103,20 @@ private:
     QString previous_;
 };
 
+// A shown main window on the fixture folder, with the start-up's calls
+// forgotten.
+class OpenWindowTest : public ForgeFolderTest {
+protected:
+    void SetUp() override
+    {
+        ForgeFolderTest::SetUp();
+        window = NewWindow();
+        window->show();
+        log->calls.clear();
+    }
+    void AddRegion(const QString &name) { window->scene().AppendRegion(NewRegion(), name); }
+
+    std::unique_ptr<TFormMain> window;
+};
+
 }  // namespace tav::testing

@@ -14,16 +14,9 @@
 namespace tav::testing {
 namespace {
 
-class DocumentTest : public ForgeFolderTest {
+class DocumentTest : public OpenWindowTest {
 protected:
-    void SetUp() override
-    {
-        ForgeFolderTest::SetUp();
-        window = NewWindow();
-        window->show();
-        log->calls.clear();
-    }
-    void AddRegion() { window->scene().AppendRegion(NewRegion(), QStringLiteral("地面")); }
+    void AddRegion() { OpenWindowTest::AddRegion(QStringLiteral("地面")); }
     QString Photo(const QString &name, QSize size)
     {
         QImage picture(size, QImage::Format_RGB32);
@@ -31,7 +24,6 @@ protected:
         EXPECT_TRUE(picture.save(Path(name)));
         return Path(name);
     }
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(DocumentTest, SaveAsksForANameOnceAndOverwritesOnlyWhenAllowed)

@@ -163,22 +163,14 @@ TEST_F(StartTest, LibraryFailuresEndTheProgramWithoutOpeningAnything)
     }
 }
 
-class CloseTest : public ForgeFolderTest {
+class CloseTest : public OpenWindowTest {
 protected:
-    void SetUp() override
-    {
-        ForgeFolderTest::SetUp();
-        window = NewWindow();
-        window->show();
-        log->calls.clear();
-    }
-    void AddRegion() { window->scene().AppendRegion(NewRegion(), QStringLiteral("墙面")); }
+    void AddRegion() { OpenWindowTest::AddRegion(QStringLiteral("墙面")); }
     QByteArray Settings() const
     {
         QFile file(dir.path() + "/tavdesk.ini");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(CloseTest, EmptySceneClosesWithoutQuestionOrSettings)

@@ -17,15 +17,8 @@
 namespace tav::testing {
 namespace {
 
-class ViewTest : public ForgeFolderTest {
+class ViewTest : public OpenWindowTest {
 protected:
-    void SetUp() override
-    {
-        ForgeFolderTest::SetUp();
-        window = NewWindow();
-        window->show();
-        log->calls.clear();
-    }
     // Types the text into the zoom box and presses Enter; returns whether Enter was kept.
     bool Enter(const QString &text)
     {
@@ -34,7 +27,6 @@ protected:
         window->EditScaleZoomKeyPress(key);
         return !key.isNull();
     }
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(ViewTest, TrackBarSetsZoomBoxAndShowsScrollBarsAboveOne)
