@@ -137,16 +137,19 @@ QRect PaintedArea(const std::vector<QPoint> &points, QRect target)
 }
 
 void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &points, const QImage &picture,
-                          QPoint origin, QImage &target)
+                          QPoint origin, QImage &target, QRect clip)
 {
     if (picture.isNull() || target.isNull()) return;
     const QRect area = PaintedArea(points, target.rect());
     if (area.isEmpty()) return;
+    const QRect window = clip.isNull() ? area : area.intersected(clip);
+    if (window.isEmpty()) return;
     // The painter's blend is followed only for an opaque picture on a scene
     // picture; anything else is left to the painter.
     if (target.format() != QImage::Format_RGB32 || picture.format() != QImage::Format_RGB32) {
         QPainter painter(&target);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(window);
         QBrush brush(picture);
         brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
         painter.setBrush(brush);
@@ -154,24 +157,41 @@ void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &p
         return;
     }
     const Coverage &coverage = CoverageOf(region, points, area);
-    const std::vector<Span> &spans = coverage.spans;
+    // The coverage is measured for the whole area, so a clipped paint writes
+    // the same value into each pixel it keeps.
+    const std::vector<Span> &all = coverage.spans;
+    const auto rowsFrom = std::lower_bound(all.begin(), all.end(), window.top(),
+                                           [](const Span &s, int y) { return s.y < y; });
+    const auto rowsTo = std::upper_bound(rowsFrom, all.end(), window.bottom(),
+                                         [](int y, const Span &s) { return y < s.y; });
+    const Span *spans = all.data() + (rowsFrom - all.begin());
+    const int spanCount = static_cast<int>(rowsTo - rowsFrom);
+    const int clipLeft = window.left(), clipRight = window.right() + 1;
+    const bool whole = window == area;
+    const int64_t pixels = whole ? coverage.pixels : int64_t(window.width()) * window.height();
     uchar *bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
     const uchar *source = picture.constBits();
     const qsizetype sourceStride = picture.bytesPerLine();
     const int pw = picture.width(), ph = picture.height();
-    ForRowBands(static_cast<int>(spans.size()), coverage.pixels, [&](int first, int end) {
+    ForRowBands(spanCount, pixels, [&](int first, int end) {
         for (int i = first; i < end; ++i) {
-            const Span &span = spans[static_cast<size_t>(i)];
+            const Span &span = spans[i];
+            int from = span.x, to = span.x + span.length;
+            if (!whole) {
+                from = std::max(from, clipLeft);
+                to = std::min(to, clipRight);
+                if (from >= to) continue;
+            }
             auto *out = reinterpret_cast<uint32_t *>(bits + stride * span.y);
             const auto *in = reinterpret_cast<const uint32_t *>(source + sourceStride * Wrap(int64_t(span.y) - origin.y(), ph));
-            int sx = Wrap(int64_t(span.x) - origin.x(), pw);
+            int sx = Wrap(int64_t(from) - origin.x(), pw);
             if (span.coverage < 255) {
-                out[span.x] = Interpolate255(in[sx], span.coverage, out[span.x], 255u - span.coverage);
+                out[from] = Interpolate255(in[sx], span.coverage, out[from], 255u - span.coverage);
                 continue;
             }
             // The picture tiles the plane: the run is copied piece by piece.
-            for (int x = span.x, left = span.length; left > 0;) {
+            for (int x = from, left = to - from; left > 0;) {
                 const int piece = std::min(left, pw - sx);
                 std::memcpy(out + x, in + sx, size_t(4) * size_t(piece));
                 x += piece;

@@ -23,8 +23,9 @@ QRect PaintedArea(const std::vector<QPoint> &points, QRect target);
 // Fills the region's contours (one path, alternate rule: not for models,
 // whose contours are filled one by one) with the picture tiled from
 // `origin`, anti-aliased, on the target; `points` are the outline points
-// as placed.
+// as placed. With a clip rectangle only the target pixels inside it are
+// written, each exactly as the whole fill writes it.
 void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &points, const QImage &picture,
-                          QPoint origin, QImage &target);
+                          QPoint origin, QImage &target, QRect clip = QRect());
 
 }  // namespace tav

@@ -135,6 +135,11 @@ QRect PictureModelFrameArea(const TavPolygon &model, QRect frame)
 
 }  // namespace
 
+bool RepaintsClipped(const TavPolygon &region)
+{
+    return (region.kind == kPlainRegion || region.kind == kShadowRegion) && !region.HasParent();
+}
+
 QRect RegionFrameArea(const Scene &scene, const TavPolygon &region, QRect frame)
 {
     // Parts of composite models are painted only within their parent's picture.
@@ -204,14 +209,17 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
             return std::nullopt;
         }
     }
-    // A region reaching into the area is painted whole, so the area takes it in.
+    // A region reaching into the area whose repaint is not cut to it is
+    // painted whole, so the area takes it in. What is rendered is in already.
     for (bool grown = true; grown;) {
         grown = false;
-        for (const QRect &area : areas)
-            if (area.intersects(dirty) && !dirty.contains(area)) {
+        for (int i = 0; i < count; ++i) {
+            const QRect &area = areas[size_t(i)];
+            if (area.intersects(dirty) && !dirty.contains(area) && !RepaintsClipped(*scene.RegionAt(i))) {
                 dirty |= area;
                 grown = true;
             }
+        }
     }
     if (dirty == bounds) return std::nullopt;
     return dirty;

@@ -54,11 +54,19 @@ struct FrameRecord {
 // when the scene holds a region whose painted area is not followed here.
 FrameRecord RecordFrame(const Scene &scene, const QImage &frame);
 
+// Whether a repaint of the region may be cut to the area being rebuilt: a
+// plain or shadow region's repaint only copies its cache through its
+// coverage, which gives each pixel the same value however little is painted.
+// A model's repaint reads and darkens what lies under it, so it is painted
+// whole.
+bool RepaintsClipped(const TavPolygon &region);
+
 // The area to rebuild after an edit of the region at `editedIndex` when only
 // it (and, unless it is a shadow region itself, every shadow region after
-// it) is rendered: every region that reaches into the area lies wholly inside
-// it, so painting those regions whole over the photo within the area gives
-// the picture a full rebuild would. Nothing when the frame cannot be trusted.
+// it) is rendered: what is rendered, and every region reaching into the area
+// whose repaint cannot be cut to it, lie wholly inside it, so painting the
+// regions over the photo within the area gives the picture a full rebuild
+// would. Nothing when the frame cannot be trusted.
 std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scene, const QImage &frame,
                                     const RegionPtr &edited, int editedIndex);
 

@@ -53,7 +53,7 @@ RegionPlacement PlaceRegion(const TavPolygon &region, const std::vector<QPoint> 
 }
 
 void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &target, const QImage &backdrop,
-                        uint32_t ambientColour, const std::vector<QPoint> *outline)
+                        uint32_t ambientColour, const std::vector<QPoint> *outline, QRect clip)
 {
     if (source.isNull() || target.isNull()) return;
     const RegionPlacement placement = PlaceRegion(region, outline ? *outline : region.points);
@@ -64,12 +64,14 @@ void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &
     if (ambientColour != kNoAmbientTint) picture = TintBitmap(picture, ambientColour);
 
     if (region.kind != kModelRegion) {
-        PaintThroughCoverage(region, placement.points, picture, placement.origin, target);
+        PaintThroughCoverage(region, placement.points, picture, placement.origin, target, clip);
         return;
     }
     QBrush brush(picture);
     brush.setTransform(QTransform::fromTranslate(placement.origin.x(), placement.origin.y()));
-    PaintInBands(target, PaintedArea(placement.points, target.rect()), [&](QPainter &painter) {
+    QRect area = PaintedArea(placement.points, target.rect());
+    if (!clip.isNull()) area &= clip;
+    PaintInBands(target, area, [&](QPainter &painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(brush);
         FillContours(painter, region, placement.points);
@@ -82,9 +84,9 @@ void PaintRegionImage(const TavPolygon &region, QImage &target, const QImage &ba
 }
 
 void PaintRegionCache(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour,
-                      const std::vector<QPoint> *outline)
+                      const std::vector<QPoint> *outline, QRect clip)
 {
-    PaintRegionPicture(region, region.cached, target, backdrop, ambientColour, outline);
+    PaintRegionPicture(region, region.cached, target, backdrop, ambientColour, outline, clip);
 }
 
 }  // namespace tav

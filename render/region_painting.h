@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -24,13 +25,16 @@ RegionPlacement PlaceRegion(const TavPolygon &region, const std::vector<QPoint> 
 // (weight t / 100; the backdrop is read before anything is painted, so it may
 // be the target itself); an ambient colour other than 0xFFFFFF tints the
 // picture. `outline` replaces the region's outline points for this paint when
-// given. Byte X of the picture is never taken as coverage.
+// given. Byte X of the picture is never taken as coverage. With a clip
+// rectangle only the target pixels inside it are written, each as the whole
+// paint writes it (a see-through model still reads the backdrop under all
+// of it).
 void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &target, const QImage &backdrop,
-                        uint32_t ambientColour, const std::vector<QPoint> *outline = nullptr);
+                        uint32_t ambientColour, const std::vector<QPoint> *outline = nullptr, QRect clip = QRect());
 
 // The texture, or the cached picture; nothing when the region has none.
 void PaintRegionImage(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour);
 void PaintRegionCache(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour,
-                      const std::vector<QPoint> *outline = nullptr);
+                      const std::vector<QPoint> *outline = nullptr, QRect clip = QRect());
 
 }  // namespace tav

@@ -162,7 +162,8 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
         const std::vector<QPoint> outline = MapOutlineToQuad(*region, region->quad);
         PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, &outline);
     } else {
-        PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor);
+        const QRect clip = dirty_ && RepaintsClipped(*region) ? *dirty_ : QRect();
+        PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, nullptr, clip);
     }
 }
 

@@ -52,6 +52,22 @@ void BuildScene(Scene &scene)
     scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(135, 5, 20, 20)), FlatPicture(20, 20, 0x00C08040)));
 }
 
+// Skewed cells in rows and columns, each overlapping its neighbours by a few
+// pixels, so that anti-aliased edges cross wherever one cell is rebuilt.
+void BuildGridScene(Scene &scene)
+{
+    scene.background = RampPicture(kWidth, kHeight);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const QPoint at(column * 40, row * 40);
+            auto cell = NewRegion();
+            cell->kind = kPlainRegion;
+            cell->SetSingleContour({at + QPoint(-2, 1), at + QPoint(43, -3), at + QPoint(41, 42), at + QPoint(1, 39)});
+            cell->texture = column % 2 ? RampPicture(46, 46) : FlatPicture(46, 46, 0x00204080u + uint32_t(row) * 0x1010);
+            scene.AppendRegion(cell);
+        }
+}
+
 RegionPtr Model(uint8_t kind, QRect box)
 {
     auto model = RectRegion(kind, box);
@@ -184,6 +200,19 @@ TEST_F(PartialRerenderTest, EditsGiveThePictureOfAFullRebuild)
         });
 }
 
+TEST_F(PartialRerenderTest, EditsOfAbuttingRegionsGiveThePictureOfAFullRebuild)
+{
+    ExpectFullRebuildPictures(
+        BuildGridScene,
+        {
+            {"a middle cell is brightened", 5, [](Scene &, TavPolygon &r) { r.brightness = 40; }},
+            {"a middle cell is moved", 6, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(3, -2)); }},
+            {"a corner cell gets a new texture", 11,
+             [](Scene &, TavPolygon &r) { r.texture = FlatPicture(46, 46, 0x00FF0000); }},
+            {"the first cell is blurred", 0, [](Scene &, TavPolygon &r) { r.blur = 2; }},
+        });
+}
+
 TEST_F(PartialRerenderTest, EditsOfScenesWithModelsGiveThePictureOfAFullRebuild)
 {
     ExpectFullRebuildPictures(
@@ -281,7 +310,24 @@ TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
     }
 }
 
-TEST_F(PartialRerenderTest, AreaTakesInEveryRegionReachingIntoIt)
+TEST_F(PartialRerenderTest, AnEditAmongAbuttingRegionsRebuildsOnlyItsOwnArea)
+{
+    Scene scene;
+    BuildGridScene(scene);
+    OffscreenRenderView view;
+    RegionRenderer renderer(scene, view);
+    renderer.RenderAllRegions();
+    const FrameRecord record = RecordFrame(scene, view.picture);
+    const QRect own = RegionFrameArea(scene, *scene.RegionAt(5), view.picture.rect());
+    EXPECT_EQ(DirtyFrameArea(record, scene, view.picture, scene.RegionAt(5), 5), own);
+    const QPoint beside = own.topRight() + QPoint(1, 8);
+    Mark(view.picture, beside);
+    scene.RegionAt(5)->brightness = 20;
+    renderer.RerenderRegion(scene.RegionAt(5));
+    EXPECT_EQ(WordAt(view.picture, beside), 0x00123456u);
+}
+
+TEST_F(PartialRerenderTest, AreaTakesInWhatIsPaintedWhole)
 {
     Scene scene;
     BuildScene(scene);
@@ -295,14 +341,24 @@ TEST_F(PartialRerenderTest, AreaTakesInEveryRegionReachingIntoIt)
     // The lone region alone.
     EXPECT_EQ(DirtyFrameArea(record, scene, view.picture, scene.RegionAt(4), 4),
               RegionFrameArea(scene, *scene.RegionAt(4), frame));
-    // The first region renders the shadow region after it again, which
-    // reaches the ring, which reaches the skewed region.
+    // The first region renders the shadow region after it again; the ring
+    // reaching into both is repainted only within them.
     const std::optional<QRect> area = DirtyFrameArea(record, scene, view.picture, scene.RegionAt(0), 0);
-    ASSERT_TRUE(area.has_value());
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(area->contains(RegionFrameArea(scene, *scene.RegionAt(i), frame))) << i;
-    EXPECT_FALSE(area->intersects(RegionFrameArea(scene, *scene.RegionAt(4), frame)));
+    EXPECT_EQ(area, RegionFrameArea(scene, *scene.RegionAt(0), frame) | RegionFrameArea(scene, *scene.RegionAt(2), frame));
     // A region that is not in the list: no trusted area.
     EXPECT_FALSE(DirtyFrameArea(record, scene, view.picture, RectRegion(kPlainRegion, QRect(0, 0, 5, 5)), -1));
+
+    // Models are repainted whole: a plain region's area takes in the
+    // picture model and its shadow reaching into it.
+    Scene models;
+    BuildModelScene(models);
+    RegionRenderer modelRenderer(models, view);
+    modelRenderer.RenderAllRegions();
+    const FrameRecord modelRecord = RecordFrame(models, view.picture);
+    const std::optional<QRect> plain = DirtyFrameArea(modelRecord, models, view.picture, models.RegionAt(1), 1);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(plain->contains(RegionFrameArea(models, *models.RegionAt(7), frame)));
+    EXPECT_FALSE(plain->contains(RegionFrameArea(models, *models.RegionAt(0), frame)));
 }
 
 }  // namespace
