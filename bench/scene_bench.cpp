@@ -27,6 +27,7 @@
 #include "render/warps.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
+#include "scene/row_bands.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
 
@@ -52,7 +53,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -555,6 +555,32 @@ void Part_Shadow(benchmark::State &state)
     for (auto _ : state) f.renderer.RenderRegion(r);
 }
 
+// Laying's parts: the product tiled over the wall's box, the tiled picture
+// warped into the wall's quad, and the wall's re-render once its new texture
+// is in.
+void Part_LayTile(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            tav::TileProductPicture(*f.wall, nullptr, f.wallPanel.picture, 600, 600, 0, 0, 0).constBits());
+}
+
+void Part_LayWarp(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    QImage tile = tav::TileProductPicture(*f.wall, nullptr, f.wallPanel.picture, 600, 600, 0, 0, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(tav::WarpToQuadQuiet(tile, f.wall->quad).constBits());
+}
+
+void Part_LayRerender(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    tav::ProRender(f.wallRenderer, f.wallPanel, f.wall);
+    f.wallScene.undoStack.clear();
+    for (auto _ : state) f.wallRenderer.RerenderRegion(f.wall);
+}
+
 void Part_QtDecode(benchmark::State &state)
 {
     Fixture &f = Shared();
@@ -685,6 +711,9 @@ void Register()
     part("Part_Model", Part_Model);
     part("Part_PictureModel", Part_PictureModel);
     part("Part_Shadow", Part_Shadow);
+    part("Part_LayTile", Part_LayTile);
+    part("Part_LayWarp", Part_LayWarp);
+    part("Part_LayRerender", Part_LayRerender);
     part("Part_QtDecode", Part_QtDecode);
     part("Part_ColdRender", Part_ColdRender);
     part("Part_Read", Part_Read);
@@ -717,7 +746,7 @@ int main(int argc, char **argv)
                                        : s("R_decode") + s("RenderAllRegions");
     const double load = Quotient(s("LoadTemplateDocument"), decodeAndRender);
 
-    std::printf("cores: %u\n", std::thread::hardware_concurrency());
+    std::printf("cores: %d\n", tav::UsableProcessors());
     std::printf("render   RenderAllRegions / R_render                 %s (goal <= 1.5)\n", Ratio(render).c_str());
     std::printf("rerender RerenderRegion / R_copy                     %s (goal <= 10)\n", Ratio(rerender).c_str());
     std::printf("scaling  RerenderRegion 100 regions / 10 regions     %s (goal <= 1.5)\n", Ratio(scaling).c_str());

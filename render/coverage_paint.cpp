@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace tav {
@@ -34,22 +35,26 @@ struct CoverageKey {
     bool operator==(const CoverageKey &) const = default;
 };
 
-struct Coverage {
+}  // namespace
+
+struct MeasuredCoverage {
     CoverageKey key;
     std::vector<Span> spans;  // in row order
     int64_t pixels = 0;
 };
 
+namespace {
+
 // Kept per region serial; a program shows a few hundred regions at most, so
 // the whole store is dropped when it grows beyond that.
 constexpr size_t kMaxKept = 2048;
-std::unordered_map<uint32_t, Coverage> g_coverage;
+std::unordered_map<uint32_t, std::shared_ptr<const MeasuredCoverage>> g_coverage;
 
 // The painter's coverage of every pixel of the area: the outline filled in
 // white on black, where a pixel's value is its coverage.
-Coverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, CoverageKey key)
+MeasuredCoverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, CoverageKey key)
 {
-    Coverage coverage;
+    MeasuredCoverage coverage;
     const QRect area = key.area;
     // Premultiplied white on transparent black: the painter fills full runs
     // without blending, and each pixel's alpha is its coverage.
@@ -85,14 +90,16 @@ Coverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, Co
     return coverage;
 }
 
-const Coverage &CoverageOf(const TavPolygon &region, const std::vector<QPoint> &points, QRect area)
+// Shared, so that a fill in use keeps its coverage when the store drops it.
+std::shared_ptr<const MeasuredCoverage> CoverageOf(const TavPolygon &region, const std::vector<QPoint> &points,
+                                                    QRect area)
 {
     CoverageKey key{points, region.contourEnds, region.contourCount, region.pointCount, region.kind, area};
     auto found = g_coverage.find(region.serial.value);
-    if (found != g_coverage.end() && found->second.key == key) return found->second;
+    if (found != g_coverage.end() && found->second->key == key) return found->second;
     if (g_coverage.size() >= kMaxKept) g_coverage.clear();
-    Coverage &entry = g_coverage[region.serial.value];
-    entry = Measure(region, points, std::move(key));
+    auto entry = std::make_shared<const MeasuredCoverage>(Measure(region, points, std::move(key)));
+    g_coverage[region.serial.value] = entry;
     return entry;
 }
 
@@ -136,30 +143,29 @@ QRect PaintedArea(const std::vector<QPoint> &points, QRect target)
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
-void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &points, const QImage &picture,
-                          QPoint origin, QImage &target, QRect clip)
+CoverageFill::CoverageFill(const TavPolygon &region, const std::vector<QPoint> &points, QImage &target)
+    : area_(PaintedArea(points, target.rect()))
 {
-    if (picture.isNull() || target.isNull()) return;
-    const QRect area = PaintedArea(points, target.rect());
-    if (area.isEmpty()) return;
-    const QRect window = clip.isNull() ? area : area.intersected(clip);
+    if (area_.isEmpty() || target.format() != QImage::Format_RGB32) return;
+    coverage_ = CoverageOf(region, points, area_);
+    bits_ = target.bits();
+    stride_ = target.bytesPerLine();
+    format_ = target.format();
+}
+
+bool CoverageFill::Follows(const QImage &picture) const
+{
+    return coverage_ && !picture.isNull() && picture.format() == QImage::Format_RGB32;
+}
+
+void CoverageFill::Paint(const QImage &picture, QPoint origin, QRect clip) const
+{
+    if (!Follows(picture)) return;
+    const QRect window = clip.isNull() ? area_ : area_.intersected(clip);
     if (window.isEmpty()) return;
-    // The painter's blend is followed only for an opaque picture on a scene
-    // picture; anything else is left to the painter.
-    if (target.format() != QImage::Format_RGB32 || picture.format() != QImage::Format_RGB32) {
-        QPainter painter(&target);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRect(window);
-        QBrush brush(picture);
-        brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
-        painter.setBrush(brush);
-        FillContours(painter, region, points);
-        return;
-    }
-    const Coverage &coverage = CoverageOf(region, points, area);
     // The coverage is measured for the whole area, so a clipped paint writes
     // the same value into each pixel it keeps.
-    const std::vector<Span> &all = coverage.spans;
+    const std::vector<Span> &all = coverage_->spans;
     const auto rowsFrom = std::lower_bound(all.begin(), all.end(), window.top(),
                                            [](const Span &s, int y) { return s.y < y; });
     const auto rowsTo = std::upper_bound(rowsFrom, all.end(), window.bottom(),
@@ -167,10 +173,10 @@ void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &p
     const Span *spans = all.data() + (rowsFrom - all.begin());
     const int spanCount = static_cast<int>(rowsTo - rowsFrom);
     const int clipLeft = window.left(), clipRight = window.right() + 1;
-    const bool whole = window == area;
-    const int64_t pixels = whole ? coverage.pixels : int64_t(window.width()) * window.height();
-    uchar *bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
+    const bool whole = window == area_;
+    const int64_t pixels = whole ? coverage_->pixels : int64_t(window.width()) * window.height();
+    uchar *bits = bits_;
+    const qsizetype stride = stride_;
     const uchar *source = picture.constBits();
     const qsizetype sourceStride = picture.bytesPerLine();
     const int pw = picture.width(), ph = picture.height();
@@ -200,6 +206,26 @@ void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &p
             }
         }
     }, int64_t(1) << 16);
+}
+
+void PaintThroughCoverage(const TavPolygon &region, const std::vector<QPoint> &points, const QImage &picture,
+                          QPoint origin, QImage &target, QRect clip)
+{
+    if (picture.isNull() || target.isNull()) return;
+    const CoverageFill fill(region, points, target);
+    const QRect window = clip.isNull() ? fill.Area() : fill.Area().intersected(clip);
+    if (window.isEmpty()) return;
+    if (fill.Follows(picture)) {
+        fill.Paint(picture, origin, window);
+        return;
+    }
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(window);
+    QBrush brush(picture);
+    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+    painter.setBrush(brush);
+    FillContours(painter, region, points);
 }
 
 }  // namespace tav

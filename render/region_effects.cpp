@@ -88,7 +88,8 @@ QImage SoftBlurredPatch(TavPolygon &region, const QImage &background, int r, QSi
     return patch;
 }
 
-bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work, QImage *spare)
+bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work, QImage *spare,
+                     const RowsDone &rowsDone)
 {
     const int r = ClampBlurRadius(region.blur);
     const float f = BrightnessFactor(region);
@@ -104,7 +105,7 @@ bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &w
             // faults.
             if (spare && !reuse.isDetached()) std::swap(reuse, *spare);
             work.picture = ApplyLightMapReusing(std::move(reuse), work.picture, background, work.boxMin.x(),
-                                                work.boxMin.y(), f);
+                                                work.boxMin.y(), f, rowsDone);
         }
         return true;
     }

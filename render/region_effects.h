@@ -3,6 +3,7 @@
 // rendered picture: the light of the photo, the blurred photo under a blurred
 // region, the darkening of a shadow region, the highlight spot, the relief and
 // the reflection of the scene.
+#include "scene/bitmap_ops.h"
 #include "scene/region.h"
 
 #include <QImage>
@@ -39,8 +40,11 @@ struct RegionWork {
 // result (it is then null until the render caches the new one). When that
 // picture is still held elsewhere (an undo step), `spare`, a picture the
 // caller keeps between renders, lends its memory instead once nothing else
-// holds it, and the held picture becomes the spare.
-bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work, QImage *spare = nullptr);
+// holds it, and the held picture becomes the spare. rowsDone, when given,
+// is told of the lit picture's rows as they are finished when the region is
+// lit from the photo unblurred (and only then).
+bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &work, QImage *spare = nullptr,
+                     const RowsDone &rowsDone = {});
 
 // Shadow regions: the scene painted so far under the region, darkened by the
 // region's shadow mask (kept in its light-map slot and reused while a value is

@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
+#include "render/coverage_paint.h"
 #include "render/model_rendering.h"
 #include "render/picture_limits.h"
 #include "render/region_effects.h"
@@ -51,6 +52,32 @@ private:
 };
 
 int ShowRenderProgress(double fraction) { return g_active ? g_active->ShowRenderProgress(fraction) : 0; }
+
+namespace {
+
+constexpr uint32_t kNoAmbientTint = 0xFFFFFF;
+
+// A plain region whose render is its texture lit by the photo and nothing
+// more, painted through its coverage: the light and the paint can go row by
+// row together, each few rows painted while still in the processor's cache.
+bool LitAndPaintedAtOnce(const TavPolygon &r, const QImage &frame, uint32_t ambientColour)
+{
+    return r.kind == kPlainRegion && r.mixFlag != 0 && ClampBlurRadius(r.blur) == 0 &&
+           ClampHighlightRadius(r.highlightRadius) <= 0 && r.bump <= 0 && r.reflection <= 0 &&
+           ambientColour == kNoAmbientTint && frame.format() == QImage::Format_RGB32 && !r.texture.isNull() &&
+           r.texture.format() == QImage::Format_RGB32;
+}
+
+// The frame rows [from, to), taken wide, within the frame.
+QRect FrameRows(QRect frame, int64_t from, int64_t to)
+{
+    from = std::max<int64_t>(from, frame.top());
+    to = std::min<int64_t>(to, int64_t(frame.bottom()) + 1);
+    if (from >= to) return QRect();
+    return QRect(frame.left(), int(from), frame.width(), int(to - from));
+}
+
+}  // namespace
 
 RegionRenderer::RegionRenderer(Scene &scene, RenderView &view) : scene_(scene), view_(view) {}
 
@@ -111,6 +138,13 @@ void RegionRenderer::StartFromBackground(QRect area)
 
 void RegionRenderer::RenderRegion(const RegionPtr &region)
 {
+    const std::optional<QRect> background = std::exchange(deferredBackground_, std::nullopt);
+    if (region && !region->HasParent() && LitAndPaintedAtOnce(*region, ScenePicture(), scene_.AmbientColor)) {
+        ActiveScope active(this);
+        RenderLitRegion(region, region->texture, background);
+        return;
+    }
+    if (background) StartFromBackground(*background);
     if (!region || region->HasParent()) return;
     ActiveScope active(this);
     switch (region->kind) {
@@ -144,6 +178,51 @@ void RegionRenderer::RenderRegion(const RegionPtr &region)
     region->cached = work.picture;
 }
 
+void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRect> &background)
+{
+    QImage &frame = ScenePicture();
+    const QRect bounds = frame.rect();
+    const RegionPlacement placement = PlaceRegion(*region, region->points);
+    const QPoint origin = placement.origin;
+    // The fill reads the lit picture tiled from its origin: the frame rows
+    // [top, bottom) read the same picture rows, the rows around them (the
+    // edges' anti-aliasing) others, so those are painted once it is whole.
+    const int64_t top = origin.y(), bottom = int64_t(origin.y()) + picture.height();
+    const QRect litRows = FrameRows(bounds, top, bottom);
+    const QRect above = FrameRows(bounds, bounds.top(), top), below = FrameRows(bounds, bottom, int64_t(bounds.bottom()) + 1);
+    if (background) {
+        StartFromBackground(*background & above);
+        StartFromBackground(*background & below);
+    }
+    const CoverageFill fill(*region, placement.points, frame);
+    uchar *to = frame.bits();
+    const uchar *from = scene_.background.constBits();
+    const qsizetype stride = frame.bytesPerLine();
+    const RowsDone paintRows = [&](const QImage &lit, int first, int end) {
+        const QRect rows = FrameRows(bounds, top + first, top + end);
+        if (rows.isEmpty()) return;
+        if (background) {
+            const QRect start = *background & rows;
+            for (int y = start.top(); y <= start.bottom() && !start.isEmpty(); ++y)
+                std::memcpy(to + stride * y + 4 * qsizetype(start.left()), from + stride * y + 4 * qsizetype(start.left()),
+                            size_t(4) * size_t(start.width()));
+        }
+        fill.Paint(lit, origin, rows);
+    };
+    RegionWork work;
+    work.picture = std::move(picture);
+    work.boxMin = RegionMinCorner(*region);
+    work.boxSize = RegionPixelSize(*region);
+    if (!PlainRegionStep(*region, scene_.background, work, &spare_, paintRows)) {
+        if (background) StartFromBackground(*background & litRows);
+        return;
+    }
+    // (A null clip would paint the whole fill.)
+    if (!above.isEmpty()) fill.Paint(work.picture, origin, above);
+    if (!below.isEmpty()) fill.Paint(work.picture, origin, below);
+    region->cached = work.picture;
+}
+
 void RegionRenderer::RepaintRegion(const RegionPtr &region)
 {
     if (!region || region->HasParent()) return;
@@ -174,7 +253,12 @@ void RegionRenderer::RerenderRegion(const RegionPtr &region)
     const FrameRecord last = std::move(last_);
     PassScope pass(this);
     dirty_ = DirtyFrameArea(last, scene_, view_.ScenePicture(), region, k);
-    if (dirty_)
+    if (dirty_ && FirstToPaintIn(*dirty_, k))
+        // Most often the edited region is the first to paint in the area,
+        // and its paint covers most of it: the photo is copied in just
+        // before that paint, while the rows are in the processor's cache.
+        deferredBackground_ = dirty_;
+    else if (dirty_)
         StartFromBackground(*dirty_);
     else
         StartFromBackground();
@@ -182,8 +266,11 @@ void RegionRenderer::RerenderRegion(const RegionPtr &region)
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         // Held here: a render may change the list.
         const RegionPtr entry = scene_.RegionAt(i);
-        if (entry == region)
+        if (entry == region) {
             RenderRegion(entry);
+            // A render that did not start the area leaves it to be started now.
+            if (deferredBackground_) StartFromBackground(*std::exchange(deferredBackground_, std::nullopt));
+        }
         else if (!shadowEdited && entry->kind == kShadowRegion && i > k)
             RenderRegion(entry);
         else
@@ -191,6 +278,15 @@ void RegionRenderer::RerenderRegion(const RegionPtr &region)
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());
     }
     pass.Done();
+}
+
+bool RegionRenderer::FirstToPaintIn(QRect area, int index) const
+{
+    if (index < 0 || index >= scene_.RegionCount()) return false;
+    const QRect frame = view_.ScenePicture().rect();
+    for (int i = 0; i < index; ++i)
+        if (RegionFrameArea(scene_, *scene_.RegionAt(i), frame).intersects(area)) return false;
+    return true;
 }
 
 void RegionRenderer::RenderAllRegions()

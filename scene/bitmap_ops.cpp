@@ -48,9 +48,11 @@ int Shifted(int pos, int delta, int size)
 // other pixels copy the base.
 // The result is written into `reuse` when that picture is held nowhere else
 // and has the result's size and format, which spares a fresh picture's page
-// faults; otherwise into a new picture.
+// faults; otherwise into a new picture. rowsDone is told of the rows a few
+// at a time.
 template <typename Mix>
-QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix, QImage reuse = QImage())
+QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix, QImage reuse = QImage(),
+                  const RowsDone &rowsDone = {})
 {
     const QImage base = As32Bit(baseIn);
     if (base.isNull()) return QImage();
@@ -71,8 +73,12 @@ QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, 
     // The covered columns of every covered row.
     const int xFrom = static_cast<int>(std::clamp<int64_t>(-int64_t(dx), 0, w));
     const int xTo = static_cast<int>(std::clamp<int64_t>(int64_t(sw) - dx, xFrom, w));
+    // About 256 KB of result a piece, so that what rowsDone reads is still
+    // cached.
+    const int piece = rowsDone ? std::max(1, (1 << 16) / std::max(w, 1)) : h;
     ForRowBands(h, int64_t(w) * h, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
+            if (rowsDone && y > first && (y - first) % piece == 0) rowsDone(result, y - piece, y);
             const uchar *bb = baseBits + baseStride * y;
             uchar *ob = resultBits + resultStride * y;
             const int sy = secondBits ? Shifted(y, dy, sh) : -1;
@@ -92,6 +98,7 @@ QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, 
             }
             std::memcpy(ob + 4 * xTo, bb + 4 * xTo, size_t(4) * size_t(w - xTo));
         }
+        if (rowsDone && end > first) rowsDone(result, first + (end - first - 1) / piece * piece, end);
     });
     return result;
 }
@@ -494,7 +501,8 @@ QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, fl
     return ApplyLightMapReusing(QImage(), base, light, dx, dy, factor);
 }
 
-QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor)
+QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor,
+                            const RowsDone &rowsDone)
 {
     // The exact rule below is what every light map follows; the fast form
     // gives the same bytes wherever it applies and is taken on the hot path
@@ -507,13 +515,13 @@ QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &ligh
                 if (lum > 255.0f) lum = 255.0f;
                 for (int k = 0; k < 3; ++k) out[k] = ToByte(TruncL(kInv255 * lum * b[k]));
             },
-            std::move(reuse));
+            std::move(reuse), rowsDone);
     }
     const LightRule rule(factor);
     return MixShifted(
         base, light, dx, dy,
         [&rule](const uchar *b, const uchar *l, uchar *out, int count) { rule.ApplyRun(b, l, out, count); },
-        std::move(reuse));
+        std::move(reuse), rowsDone);
 }
 
 QImage CrossFadeBitmaps(const QImage &base, const QImage &over, int dx, int dy, float weight)

@@ -17,6 +17,7 @@
 // the result is a copy of the base.
 #include <QImage>
 #include <cstdint>
+#include <functional>
 
 namespace tav {
 
@@ -37,10 +38,18 @@ QImage RemapBitmap(const QImage &source, float fx, float fy);
 // by factor and capped at 255. Pixels whose light position is outside the
 // light map keep the base pixel.
 QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, float factor);
+// Told of a result's rows [first, end) as soon as they are final, on the
+// thread that wrote them, while they are still in that processor's cache;
+// calls for different rows may come at once from several threads. Only the
+// result's pixels (constBits) may be read from it there.
+using RowsDone = std::function<void(const QImage &result, int first, int end)>;
+
 // The same, written into `reuse` when that picture is held nowhere else and
 // has the result's size and format (a picture about to be replaced by the
-// result); the bytes are those of ApplyLightMap.
-QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor);
+// result); the bytes are those of ApplyLightMap. rowsDone, when given, is
+// told of every row of the result once.
+QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor,
+                            const RowsDone &rowsDone = {});
 
 // over × weight + base × (1 - weight) where over, read at (x + dx, y + dy),
 // covers the base; elsewhere the base pixel.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -15,8 +16,8 @@ class BandPool {
 public:
     BandPool()
     {
-        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 1; i < std::min(processors, 64u); ++i) workers_.emplace_back([this] { Serve(); });
+        const int processors = UsableProcessors();
+        for (int i = 1; i < std::min(processors, 64); ++i) workers_.emplace_back([this] { Serve(); });
     }
 
     ~BandPool()
@@ -112,6 +113,17 @@ BandPool &Pool()
 }
 
 }  // namespace
+
+int UsableProcessors()
+{
+    // A program limited to some processors (a container's CPU set, taskset)
+    // that started a thread for every processor of the machine would have
+    // its bands wait on each other's time slices.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 void ForRowBands(int rows, int64_t pixels, const std::function<void(int first, int end)> &work, int64_t minBandPixels)
 {

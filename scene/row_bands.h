@@ -8,6 +8,9 @@
 
 namespace tav {
 
+// The processors this program may run on; the pool has a thread for each.
+int UsableProcessors();
+
 // Runs work(first, end) over bands covering the rows [0, rows) and returns
 // when all are done. The band count follows the pixel count (a band is worth
 // about minBandPixels) and the number of processors; one band runs on the
