@@ -13,7 +13,8 @@
 //   R_lay     a tile fill of a wall's box and one perspective warp into its quad;
 //   R_decode  decoding the document's JPEG pictures.
 //
-// The last line printed is
+// Each ratio is the median over pairs of a step and its reference run one
+// right after the other. The last line printed is
 //   ratios: render=… rerender=… scaling=… lay=… load=… memory=…
 // Peak memory is measured in a child process of this program that only loads
 // the saved document, so the other benchmarks do not inflate it.
@@ -46,6 +47,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -319,11 +321,8 @@ Fixture &Shared()
     return fixture;
 }
 
-cv::Mat Wrap(QImage &image)
-{
-    return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
-}
-
+// Read only: a picture of the scene must not be detached, which would tell
+// the renderer that its frame can no longer be trusted.
 cv::Mat Wrap(const QImage &image)
 {
     return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar *>(image.constBits()),
@@ -331,17 +330,6 @@ cv::Mat Wrap(const QImage &image)
 }
 
 // ---------------------------------------------------------------- references
-
-void R_copy(benchmark::State &state)
-{
-    const QImage &photo = Shared().scene.background;
-    cv::Mat frame(photo.height(), photo.width(), CV_8UC4);
-    for (auto _ : state) {
-        Wrap(photo).copyTo(frame);
-        benchmark::DoNotOptimize(frame.data);
-        benchmark::ClobberMemory();
-    }
-}
 
 // One region of R_render: where its texture goes and the mask it is painted
 // through.
@@ -373,53 +361,6 @@ std::vector<ReferenceRegion> ReferenceRegions(const tav::Scene &scene)
     return regions;
 }
 
-void R_render(benchmark::State &state)
-{
-    Fixture &f = Shared();
-    const std::vector<ReferenceRegion> regions = ReferenceRegions(f.scene);
-    const cv::Mat photo = Wrap(f.scene.background);
-    cv::Mat frame, gray, light, lit, lit4;
-    for (auto _ : state) {
-        photo.copyTo(frame);
-        for (const ReferenceRegion &r : regions) {
-            cv::cvtColor(photo(r.box), gray, cv::COLOR_BGRA2GRAY);
-            cv::cvtColor(gray, light, cv::COLOR_GRAY2BGR);
-            cv::multiply(r.texture, light, lit, 1.0 / 255);
-            cv::cvtColor(lit, lit4, cv::COLOR_BGR2BGRA);
-            lit4.copyTo(frame(r.box), r.mask);
-        }
-        benchmark::DoNotOptimize(frame.data);
-    }
-}
-
-void R_lay(benchmark::State &state)
-{
-    Fixture &f = Shared();
-    const tav::QuadPoints &q = f.wall->quad;
-    const QPoint qmin = tav::MinCornerOfPoints(q.data(), 4);
-    const QPoint qmax = tav::MaxCornerOfPoints(q.data(), 4);
-    const cv::Size size(qmax.x() - qmin.x() + 1, qmax.y() - qmin.y() + 1);
-    const cv::Point2f from[4] = {{0, 0}, {float(size.width - 1), 0}, {float(size.width - 1), float(size.height - 1)},
-                                 {0, float(size.height - 1)}};
-    cv::Point2f to[4];
-    for (int i = 0; i < 4; ++i) to[i] = cv::Point2f(float(q[i].x() - qmin.x()), float(q[i].y() - qmin.y()));
-    const cv::Mat h = cv::getPerspectiveTransform(from, to);
-    // One picture covers 600 mm of the wall's 4000 x 3000 mm.
-    const cv::Size tileSize(std::max(2, size.width * 600 / 4000), std::max(2, size.height * 600 / 3000));
-    const cv::Mat product = Wrap(f.wallPanel.picture);
-    cv::Mat tile, box(size, CV_8UC4), warped;
-    for (auto _ : state) {
-        cv::resize(product, tile, tileSize, 0, 0, cv::INTER_LINEAR);
-        for (int y = 0; y < size.height; y += tileSize.height)
-            for (int x = 0; x < size.width; x += tileSize.width) {
-                const cv::Rect piece = cv::Rect(x, y, tileSize.width, tileSize.height) & cv::Rect(0, 0, size.width, size.height);
-                tile(cv::Rect(0, 0, piece.width, piece.height)).copyTo(box(piece));
-            }
-        cv::warpPerspective(box, warped, h, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
-        benchmark::DoNotOptimize(warped.data);
-    }
-}
-
 void DecodeJpeg(const QByteArray &bytes, std::vector<uint8_t> &pixels)
 {
     jpeg_decompress_struct info;
@@ -440,76 +381,141 @@ void DecodeJpeg(const QByteArray &bytes, std::vector<uint8_t> &pixels)
     jpeg_destroy_decompress(&info);
 }
 
-void R_decode(benchmark::State &state)
-{
-    Fixture &f = Shared();
-    for (auto _ : state) {
-        for (const QByteArray &jpeg : f.jpegs) {
-            std::vector<uint8_t> pixels;
-            DecodeJpeg(jpeg, pixels);
-            benchmark::DoNotOptimize(pixels.data());
+// The work each figure times, once per call: the references first, then the
+// renderer's. Both the benchmarks and the interleaved pairs run these.
+class Steps {
+public:
+    explicit Steps(Fixture &f) : f_(f), regions_(ReferenceRegions(f.scene))
+    {
+        const QImage &photo = f.scene.background;
+        copy_.create(photo.height(), photo.width(), CV_8UC4);
+        const tav::QuadPoints &q = f.wall->quad;
+        const QPoint qmin = tav::MinCornerOfPoints(q.data(), 4);
+        const QPoint qmax = tav::MaxCornerOfPoints(q.data(), 4);
+        wallBox_ = cv::Size(qmax.x() - qmin.x() + 1, qmax.y() - qmin.y() + 1);
+        const cv::Point2f from[4] = {{0, 0},
+                                     {float(wallBox_.width - 1), 0},
+                                     {float(wallBox_.width - 1), float(wallBox_.height - 1)},
+                                     {0, float(wallBox_.height - 1)}};
+        cv::Point2f to[4];
+        for (int i = 0; i < 4; ++i) to[i] = cv::Point2f(float(q[i].x() - qmin.x()), float(q[i].y() - qmin.y()));
+        wallWarp_ = cv::getPerspectiveTransform(from, to);
+        // One picture covers 600 mm of the wall's 4000 x 3000 mm.
+        tileSize_ = cv::Size(std::max(2, wallBox_.width * 600 / 4000), std::max(2, wallBox_.height * 600 / 3000));
+        tiled_.create(wallBox_, CV_8UC4);
+    }
+
+    // R_copy: one copy of the frame.
+    void Copy()
+    {
+        Wrap(f_.scene.background).copyTo(copy_);
+        benchmark::DoNotOptimize(copy_.data);
+        benchmark::ClobberMemory();
+    }
+
+    // R_render: each region's texture times the photo's luminance over its
+    // box, copied into the frame through its mask.
+    void ReferenceRender()
+    {
+        const cv::Mat photo = Wrap(f_.scene.background);
+        photo.copyTo(frame_);
+        for (const ReferenceRegion &r : regions_) {
+            cv::cvtColor(photo(r.box), gray_, cv::COLOR_BGRA2GRAY);
+            cv::cvtColor(gray_, light_, cv::COLOR_GRAY2BGR);
+            cv::multiply(r.texture, light_, lit_, 1.0 / 255);
+            cv::cvtColor(lit_, lit4_, cv::COLOR_BGR2BGRA);
+            lit4_.copyTo(frame_(r.box), r.mask);
+        }
+        benchmark::DoNotOptimize(frame_.data);
+    }
+
+    // R_lay: the product tiled over the wall's box and warped into its quad.
+    void ReferenceLay()
+    {
+        cv::resize(Wrap(f_.wallPanel.picture), tile_, tileSize_, 0, 0, cv::INTER_LINEAR);
+        for (int y = 0; y < wallBox_.height; y += tileSize_.height)
+            for (int x = 0; x < wallBox_.width; x += tileSize_.width) {
+                const cv::Rect piece =
+                    cv::Rect(x, y, tileSize_.width, tileSize_.height) & cv::Rect(0, 0, wallBox_.width, wallBox_.height);
+                tile_(cv::Rect(0, 0, piece.width, piece.height)).copyTo(tiled_(piece));
+            }
+        cv::warpPerspective(tiled_, warped_, wallWarp_, wallBox_, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                            cv::Scalar::all(0));
+        benchmark::DoNotOptimize(warped_.data);
+    }
+
+    // R_decode: the document's JPEG pictures.
+    void Decode()
+    {
+        for (const QByteArray &jpeg : f_.jpegs) {
+            DecodeJpeg(jpeg, pixels_);
+            benchmark::DoNotOptimize(pixels_.data());
         }
     }
-}
 
-// ---------------------------------------------------------------- the renderer
-
-void RenderAll(benchmark::State &state)
-{
-    Fixture &f = Shared();
-    for (auto _ : state) {
-        f.renderer.RenderAllRegions();
-        benchmark::DoNotOptimize(f.view.picture.constBits());
+    void RenderAll()
+    {
+        f_.renderer.RenderAllRegions();
+        benchmark::DoNotOptimize(f_.view.picture.constBits());
     }
-}
 
-void RerenderAfterBrightness(benchmark::State &state)
-{
-    Fixture &f = Shared();
-    const tav::RegionPtr edited = f.scene.RegionAt(14);
-    int step = 0;
-    for (auto _ : state) {
-        edited->brightness = (++step % 2) ? 10 : 0;
-        f.renderer.RerenderRegion(edited);
-        benchmark::DoNotOptimize(f.view.picture.constBits());
+    // After a brightness change of one plain region.
+    void Rerender() { Brighten(f_.scene.RegionAt(14), f_.renderer); }
+    void Rerender10() { Brighten(f_.grid10.RegionAt(f_.grid10.RegionCount() / 2), f_.grid10Renderer); }
+    void Rerender100() { Brighten(f_.grid100.RegionAt(f_.grid100.RegionCount() / 2), f_.grid100Renderer); }
+
+    void Lay()
+    {
+        tav::ProRender(f_.wallRenderer, f_.wallPanel, f_.wall);
+        f_.wallScene.undoStack.clear();
+        benchmark::DoNotOptimize(f_.wallView.picture.constBits());
     }
-}
 
-void RerenderGrid(benchmark::State &state, tav::Scene &scene, tav::RegionRenderer &renderer)
-{
-    const tav::RegionPtr edited = scene.RegionAt(scene.RegionCount() / 2);
-    int step = 0;
-    for (auto _ : state) {
-        edited->brightness = (++step % 2) ? 10 : 0;
-        renderer.RerenderRegion(edited);
+    // The window stays open from one document to the next, and so does its
+    // scene picture.
+    bool Load()
+    {
+        tav::Scene loaded;
+        const bool read = tav::LoadTemplateDocument(loaded, services_, f_.documentPath);
+        benchmark::DoNotOptimize(services_.view.picture.constBits());
+        return read;
+    }
+
+private:
+    void Brighten(const tav::RegionPtr &region, tav::RegionRenderer &renderer)
+    {
+        region->brightness = region->brightness ? 0 : 10;
+        renderer.RerenderRegion(region);
         benchmark::DoNotOptimize(renderer.view().ScenePicture().constBits());
     }
+
+    Fixture &f_;
+    std::vector<ReferenceRegion> regions_;
+    cv::Mat copy_, frame_, gray_, light_, lit_, lit4_;
+    cv::Size wallBox_, tileSize_;
+    cv::Mat wallWarp_, tile_, tiled_, warped_;
+    std::vector<uint8_t> pixels_;
+    BenchServices services_;
+};
+
+Steps &SharedSteps()
+{
+    static Steps steps(Shared());
+    return steps;
 }
 
-void Rerender10(benchmark::State &state) { RerenderGrid(state, Shared().grid10, Shared().grid10Renderer); }
-void Rerender100(benchmark::State &state) { RerenderGrid(state, Shared().grid100, Shared().grid100Renderer); }
-
-void LayOnWall(benchmark::State &state)
+template <void (Steps::*step)()>
+void Timed(benchmark::State &state)
 {
-    Fixture &f = Shared();
-    for (auto _ : state) {
-        tav::ProRender(f.wallRenderer, f.wallPanel, f.wall);
-        f.wallScene.undoStack.clear();
-        benchmark::DoNotOptimize(f.wallView.picture.constBits());
-    }
+    Steps &steps = SharedSteps();
+    for (auto _ : state) (steps.*step)();
 }
 
-// The window stays open from one document to the next, and so does its
-// scene picture.
-void Load(benchmark::State &state)
+void LoadTimed(benchmark::State &state)
 {
-    Fixture &f = Shared();
-    BenchServices services;
-    for (auto _ : state) {
-        tav::Scene loaded;
-        if (!tav::LoadTemplateDocument(loaded, services, f.documentPath)) state.SkipWithError("document not read");
-        benchmark::DoNotOptimize(services.view.picture.constBits());
-    }
+    Steps &steps = SharedSteps();
+    for (auto _ : state)
+        if (!steps.Load()) state.SkipWithError("document not read");
 }
 
 // The passes of one plain region's full render, one by one, for finding
@@ -661,48 +667,95 @@ double MemoryRatio(int64_t &peak, int64_t &pictures)
 
 // ---------------------------------------------------------------- ratios
 
-// Keeps the fastest repetition of every benchmark: on a shared machine the
-// fastest run is the one least disturbed.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.run_name.function_name;
-            auto it = best.find(name);
-            if (it == best.end() || seconds < it->second) best[name] = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Each figure is the median of ratios of a step to its reference run right
+// after one another (in turns, either first), so that the machine's load
+// varies little within a pair.
+std::map<std::string, std::vector<double>> g_ratios;
+
+template <typename Subject, typename Reference>
+void Pairs(benchmark::State &state, const char *figure, Subject subject, Reference reference)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    std::vector<double> &ratios = g_ratios[figure];
+    bool subjectFirst = true;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (subjectFirst) subject(); else reference();
+        const auto t1 = Clock::now();
+        if (subjectFirst) reference(); else subject();
+        const auto t2 = Clock::now();
+        const double first = seconds(t1 - t0), second = seconds(t2 - t1);
+        ratios.push_back(subjectFirst ? first / second : second / first);
+        subjectFirst = !subjectFirst;
     }
-    double Seconds(const std::string &name) const
-    {
-        const auto it = best.find(name);
-        return it == best.end() ? -1 : it->second;
-    }
-    std::map<std::string, double> best;
-};
+}
+
+void PairRender(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "render", [&] { s.RenderAll(); }, [&] { s.ReferenceRender(); });
+}
+
+void PairRerender(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "rerender", [&] { s.Rerender(); }, [&] { s.Copy(); });
+}
+
+void PairScaling(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "scaling", [&] { s.Rerender100(); }, [&] { s.Rerender10(); });
+}
+
+void PairLay(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "lay", [&] { s.Lay(); }, [&] { s.ReferenceLay(); });
+}
+
+void PairLoad(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "load", [&] { s.Load(); },
+          [&] {
+              s.Decode();
+              s.RenderAll();
+          });
+}
+
+double Figure(const char *name)
+{
+    const auto it = g_ratios.find(name);
+    return it == g_ratios.end() || it->second.empty() ? -1 : tav::bench::Median(it->second);
+}
 
 std::string Ratio(double value) { return value < 0 ? std::string("n/a") : std::to_string(value).substr(0, 5); }
-
-double Quotient(double a, double b) { return (a < 0 || b <= 0) ? -1 : a / b; }
 
 void Register()
 {
     const auto add = [](const char *name, void (*fn)(benchmark::State &)) {
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->MinTime(0.3);
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
     };
-    add("R_copy", R_copy);
-    add("R_render", R_render);
-    add("R_lay", R_lay);
-    add("R_decode", R_decode);
-    add("RenderAllRegions", RenderAll);
-    add("RerenderRegion", RerenderAfterBrightness);
-    add("RerenderRegion_10", Rerender10);
-    add("RerenderRegion_100", Rerender100);
-    add("ProRender", LayOnWall);
-    add("LoadTemplateDocument", Load);
+    add("R_copy", Timed<&Steps::Copy>);
+    add("R_render", Timed<&Steps::ReferenceRender>);
+    add("R_lay", Timed<&Steps::ReferenceLay>);
+    add("R_decode", Timed<&Steps::Decode>);
+    add("RenderAllRegions", Timed<&Steps::RenderAll>);
+    add("RerenderRegion", Timed<&Steps::Rerender>);
+    add("RerenderRegion_10", Timed<&Steps::Rerender10>);
+    add("RerenderRegion_100", Timed<&Steps::Rerender100>);
+    add("ProRender", Timed<&Steps::Lay>);
+    add("LoadTemplateDocument", LoadTimed);
+    const auto pair = [](const char *name, void (*fn)(benchmark::State &)) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    };
+    pair("Pair_render", PairRender);
+    pair("Pair_rerender", PairRerender);
+    pair("Pair_scaling", PairScaling);
+    pair("Pair_lay", PairLay);
+    pair("Pair_load", PairLoad);
     const auto part = [](const char *name, void (*fn)(benchmark::State &)) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
@@ -732,20 +785,11 @@ int main(int argc, char **argv)
     int64_t peak = -1, pictures = -1;
     const double memory = MemoryRatio(peak, pictures);
     Register();
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto s = [&collector](const char *name) { return collector.Seconds(name); };
-    const double render = Quotient(s("RenderAllRegions"), s("R_render"));
-    const double rerender = Quotient(s("RerenderRegion"), s("R_copy"));
-    const double scaling = Quotient(s("RerenderRegion_100"), s("RerenderRegion_10"));
-    const double lay = Quotient(s("ProRender"), s("R_lay"));
-    const double decodeAndRender = (s("R_decode") < 0 || s("RenderAllRegions") < 0)
-                                       ? -1
-                                       : s("R_decode") + s("RenderAllRegions");
-    const double load = Quotient(s("LoadTemplateDocument"), decodeAndRender);
-
+    const double render = Figure("render"), rerender = Figure("rerender"), scaling = Figure("scaling");
+    const double lay = Figure("lay"), load = Figure("load");
     std::printf("cores: %d\n", tav::UsableProcessors());
     std::printf("render   RenderAllRegions / R_render                 %s (goal <= 1.5)\n", Ratio(render).c_str());
     std::printf("rerender RerenderRegion / R_copy                     %s (goal <= 10)\n", Ratio(rerender).c_str());
