@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace tav::test {
 
@@ -41,6 +42,14 @@ QImage FlatPicture(int width, int height, uint32_t word)
 }
 
 uint32_t Word(const QImage &image, int x, int y) { return reinterpret_cast<const uint32_t *>(image.constScanLine(y))[x]; }
+
+bool SameBytes(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(4) * size_t(a.width())) != 0) return false;
+    return true;
+}
 
 int MaxByteDifference(const QImage &a, const QImage &b, QRect area)
 {

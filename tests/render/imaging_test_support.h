@@ -32,6 +32,10 @@ QImage FlatPicture(int width, int height, uint32_t word);
 // The 32-bit word of a pixel as it is in memory, byte X included.
 uint32_t Word(const QImage &image, int x, int y);
 
+// Whether two 32-bit pictures of one size and format hold the same bytes,
+// byte X included.
+bool SameBytes(const QImage &a, const QImage &b);
+
 // Largest difference of any byte between two pictures of one size, inside
 // `area` (the whole picture when empty); 256 when the sizes differ.
 int MaxByteDifference(const QImage &a, const QImage &b, QRect area = QRect());

@@ -10,13 +10,12 @@
 #include "scene/geometry.h"
 #include "scene/scene.h"
 
-#include <cstring>
-
 namespace tav {
 namespace {
 
 using test::FlatPicture;
 using test::RampPicture;
+using test::SameBytes;
 
 constexpr int kWidth = 300, kHeight = 1400;
 
@@ -29,14 +28,6 @@ void RenderByTheSteps(const Scene &scene, TavPolygon region, QImage &frame)
     work.boxSize = RegionPixelSize(region);
     if (!PlainRegionStep(region, scene.background, work)) return;
     PaintRegionPicture(region, work.picture, frame, frame, scene.AmbientColor);
-}
-
-bool SameBytes(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size() || a.format() != b.format()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(4) * size_t(a.width())) != 0) return false;
-    return true;
 }
 
 using LitRegionTest = test::ImagingTest;

@@ -9,7 +9,6 @@
 #include "render/renderer.h"
 #include "scene/scene.h"
 
-#include <cstring>
 #include <functional>
 
 namespace tav {
@@ -17,6 +16,7 @@ namespace {
 
 using test::FlatPicture;
 using test::RampPicture;
+using test::SameBytes;
 using test::RectRegion;
 using test::RingRegion;
 
@@ -129,15 +129,6 @@ void MoveRegion(TavPolygon &region, QPoint by)
 {
     for (QPoint &p : region.points) p += by;
     for (QPoint &p : region.quad) p += by;
-}
-
-// Every byte of two pictures, byte X included.
-bool SameBytes(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size() || a.format() != b.format()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(4) * size_t(a.width())) != 0) return false;
-    return true;
 }
 
 // Writes a pixel without the picture noticing, as only a test may: a pass

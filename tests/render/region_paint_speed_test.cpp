@@ -3,15 +3,17 @@
 #include "render/coverage_paint.h"
 #include "render/region_painting.h"
 
+#include "imaging_test_support.h"
 #include "region_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 
 namespace tav {
 namespace {
+
+using test::SameBytes;
 
 QImage Grain(int width, int height, uint32_t seed)
 {
@@ -35,14 +37,6 @@ QImage PaintedByOnePainter(const TavPolygon &region, const QImage &picture, QIma
     FillContours(painter, region, placement.points);
     painter.end();
     return target;
-}
-
-bool SameBytes(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(4) * size_t(a.width())) != 0) return false;
-    return true;
 }
 
 TEST(BandedPainting, LargeRegionsGetThePixelsOfOnePainter)
