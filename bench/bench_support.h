@@ -1,13 +1,14 @@
 #pragma once
 // The start every benchmark program shares: an offscreen GUI application
-// with the imaging library of the build folder bound, and the median of
-// interleaved ratio samples.
+// with the imaging library of the build folder bound, interleaved ratio
+// samples and their median.
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -36,6 +37,34 @@ inline double Median(std::vector<double> samples)
     if (samples.empty()) return 0.0;
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// Runs the subject and its reference one right after the other in each
+// iteration, in turns either first, so that a machine busier at one moment
+// than another weighs on both alike; keeps subject time / reference time of
+// every pair in `ratios`.
+template <typename Subject, typename Reference>
+void InterleavedPairs(benchmark::State &state, std::vector<double> &ratios, Subject subject, Reference reference)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    bool subjectFirst = true;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (subjectFirst)
+            subject();
+        else
+            reference();
+        const auto t1 = Clock::now();
+        if (subjectFirst)
+            reference();
+        else
+            subject();
+        const auto t2 = Clock::now();
+        const double first = seconds(t1 - t0), second = seconds(t2 - t1);
+        ratios.push_back(subjectFirst ? first / second : second / first);
+        subjectFirst = !subjectFirst;
+    }
 }
 
 }  // namespace tav::bench

@@ -18,7 +18,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -132,19 +131,11 @@ std::vector<double> g_ratios;
 
 void Interleaved(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     LayingScene &s = Shared();
     const QImage picture = Pattern(400, 400);
     const cv::Mat h = Perspective();
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(Reference(picture, h).constBits());
-        const auto t1 = Clock::now();
-        LayOnly(s);
-        const auto t2 = Clock::now();
-        g_ratios.push_back(std::chrono::duration<double>(t2 - t1).count() /
-                           std::chrono::duration<double>(t1 - t0).count());
-    }
+    tav::bench::InterleavedPairs(
+        state, g_ratios, [&] { LayOnly(s); }, [&] { benchmark::DoNotOptimize(Reference(picture, h).constBits()); });
 }
 
 // The three passes over the box, one by one.

@@ -47,7 +47,6 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -675,20 +674,7 @@ std::map<std::string, std::vector<double>> g_ratios;
 template <typename Subject, typename Reference>
 void Pairs(benchmark::State &state, const char *figure, Subject subject, Reference reference)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    std::vector<double> &ratios = g_ratios[figure];
-    bool subjectFirst = true;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (subjectFirst) subject(); else reference();
-        const auto t1 = Clock::now();
-        if (subjectFirst) reference(); else subject();
-        const auto t2 = Clock::now();
-        const double first = seconds(t1 - t0), second = seconds(t2 - t1);
-        ratios.push_back(subjectFirst ? first / second : second / first);
-        subjectFirst = !subjectFirst;
-    }
+    tav::bench::InterleavedPairs(state, g_ratios[figure], subject, reference);
 }
 
 void PairRender(benchmark::State &state)

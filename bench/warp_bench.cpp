@@ -13,7 +13,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -79,18 +78,11 @@ std::vector<double> g_ratios;
 
 void Interleaved(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     const cv::Mat src = PhotoMat(), h = DirectPerspective();
     const tav::WarpProgress progress = [](double) { return 0; };
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(DirectWarp(src, h).data);
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(tav::WarpToQuad(Photo(), kQuad, progress).constBits());
-        const auto t2 = Clock::now();
-        g_ratios.push_back(std::chrono::duration<double>(t2 - t1).count() /
-                           std::chrono::duration<double>(t1 - t0).count());
-    }
+    tav::bench::InterleavedPairs(
+        state, g_ratios, [&] { benchmark::DoNotOptimize(tav::WarpToQuad(Photo(), kQuad, progress).constBits()); },
+        [&] { benchmark::DoNotOptimize(DirectWarp(src, h).data); });
 }
 
 BENCHMARK(ThroughLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -67,13 +67,6 @@ FrameRecord::Entry EntryOf(const Scene &scene, const TavPolygon &region, QRect f
     return entry;
 }
 
-bool SamePaint(const FrameRecord::Entry &a, const FrameRecord::Entry &b)
-{
-    return a.kind == b.kind && a.pointCount == b.pointCount && a.points == b.points &&
-           a.contourEnds == b.contourEnds && a.contourCount == b.contourCount && a.offsetX == b.offsetX &&
-           a.offsetY == b.offsetY && a.cachedKey == b.cachedKey && a.looks == b.looks && a.area == b.area;
-}
-
 // Where a model's drop shadow darkens the picture: from its kept mask when
 // repainted, from a mask made of its placed silhouette when rendered. Both
 // are taken, as either may be the one painted.
@@ -205,7 +198,7 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
             // Rendered again from the picture under it: all it reads must be
             // rebuilt first, and all it paints is new.
             dirty |= now.area | was.area;
-        } else if (!SamePaint(now, was)) {
+        } else if (now != was) {
             return std::nullopt;
         }
     }

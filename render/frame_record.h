@@ -41,6 +41,7 @@ struct FrameRecord {
         // Of models and picture models only: what else their paint depends on.
         std::vector<int64_t> looks;
         QRect area;
+        bool operator==(const Entry &) const = default;
     };
     bool valid = false;
     qint64 frameKey = 0;

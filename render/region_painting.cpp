@@ -14,8 +14,6 @@ namespace tav {
 
 namespace {
 
-constexpr uint32_t kNoAmbientTint = 0xFFFFFF;
-
 int OutlineCount(const TavPolygon &region, const std::vector<QPoint> &outline)
 {
     return std::max(0, static_cast<int>(std::min<int64_t>(region.pointCount, static_cast<int64_t>(outline.size()))));

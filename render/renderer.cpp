@@ -55,8 +55,6 @@ int ShowRenderProgress(double fraction) { return g_active ? g_active->ShowRender
 
 namespace {
 
-constexpr uint32_t kNoAmbientTint = 0xFFFFFF;
-
 // A plain region whose render is its texture lit by the photo and nothing
 // more, painted through its coverage: the light and the paint can go row by
 // row together, each few rows painted while still in the processor's cache.
@@ -66,6 +64,14 @@ bool LitAndPaintedAtOnce(const TavPolygon &r, const QImage &frame, uint32_t ambi
            ClampHighlightRadius(r.highlightRadius) <= 0 && r.bump <= 0 && r.reflection <= 0 &&
            ambientColour == kNoAmbientTint && frame.format() == QImage::Format_RGB32 && !r.texture.isNull() &&
            r.texture.format() == QImage::Format_RGB32;
+}
+
+// The pixels of `area` from one picture into another of the same layout.
+void CopyArea(uchar *to, const uchar *from, qsizetype stride, QRect area)
+{
+    const qsizetype left = 4 * qsizetype(area.left());
+    for (int y = area.top(); y <= area.bottom() && !area.isEmpty(); ++y)
+        std::memcpy(to + stride * y + left, from + stride * y + left, size_t(4) * size_t(area.width()));
 }
 
 // The frame rows [from, to), taken wide, within the frame.
@@ -129,10 +135,8 @@ void RegionRenderer::StartFromBackground(QRect area)
     uchar *to = picture.bits();
     const uchar *from = photo.constBits();
     const qsizetype stride = photo.bytesPerLine();
-    const qsizetype left = 4 * qsizetype(area.left());
     ForRowBands(area.height(), int64_t(area.width()) * area.height(), [&](int first, int end) {
-        for (int y = area.top() + first; y < area.top() + end; ++y)
-            std::memcpy(to + stride * y + left, from + stride * y + left, size_t(4) * size_t(area.width()));
+        CopyArea(to, from, stride, QRect(area.left(), area.top() + first, area.width(), end - first));
     });
 }
 
@@ -201,12 +205,7 @@ void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, co
     const RowsDone paintRows = [&](const QImage &lit, int first, int end) {
         const QRect rows = FrameRows(bounds, top + first, top + end);
         if (rows.isEmpty()) return;
-        if (background) {
-            const QRect start = *background & rows;
-            for (int y = start.top(); y <= start.bottom() && !start.isEmpty(); ++y)
-                std::memcpy(to + stride * y + 4 * qsizetype(start.left()), from + stride * y + 4 * qsizetype(start.left()),
-                            size_t(4) * size_t(start.width()));
-        }
+        if (background) CopyArea(to, from, stride, *background & rows);
         fill.Paint(lit, origin, rows);
     };
     RegionWork work;

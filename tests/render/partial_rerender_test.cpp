@@ -140,6 +140,18 @@ void Mark(QImage &picture, QPoint at)
 }
 uint32_t WordAt(const QImage &picture, QPoint at) { return test::Word(picture, at.x(), at.y()); }
 
+// A scene as `build` makes it, rendered once.
+struct Rendered {
+    explicit Rendered(void (*build)(Scene &))
+    {
+        build(scene);
+        renderer.RenderAllRegions();
+    }
+    Scene scene;
+    OffscreenRenderView view;
+    RegionRenderer renderer{scene, view};
+};
+
 using PartialRerenderTest = test::ImagingTest;
 
 struct Edit {
@@ -235,11 +247,8 @@ TEST_F(PartialRerenderTest, EditsOfScenesWithModelsGiveThePictureOfAFullRebuild)
 
 TEST_F(PartialRerenderTest, AnEditBesideModelsIsRebuiltInPart)
 {
-    Scene scene;
-    BuildModelScene(scene);
-    OffscreenRenderView view;
-    RegionRenderer renderer(scene, view);
-    renderer.RenderAllRegions();
+    Rendered rendered(BuildModelScene);
+    auto &[scene, view, renderer] = rendered;
     Mark(view.picture, kUntouched);
     scene.RegionAt(1)->brightness = 20;
     renderer.RerenderRegion(scene.RegionAt(1));
@@ -282,11 +291,8 @@ TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Scene scene;
-        BuildScene(scene);
-        OffscreenRenderView view;
-        RegionRenderer renderer(scene, view);
-        renderer.RenderAllRegions();
+        Rendered rendered(BuildScene);
+        auto &[scene, view, renderer] = rendered;
         const uint32_t photo = WordAt(scene.background, kUntouched);
         Mark(view.picture, kUntouched);
         c.change(scene, view);
@@ -303,11 +309,8 @@ TEST_F(PartialRerenderTest, OnlyATrustedPictureIsRebuiltInPart)
 
 TEST_F(PartialRerenderTest, AnEditAmongAbuttingRegionsRebuildsOnlyItsOwnArea)
 {
-    Scene scene;
-    BuildGridScene(scene);
-    OffscreenRenderView view;
-    RegionRenderer renderer(scene, view);
-    renderer.RenderAllRegions();
+    Rendered rendered(BuildGridScene);
+    auto &[scene, view, renderer] = rendered;
     const FrameRecord record = RecordFrame(scene, view.picture);
     const QRect own = RegionFrameArea(scene, *scene.RegionAt(5), view.picture.rect());
     EXPECT_EQ(DirtyFrameArea(record, scene, view.picture, scene.RegionAt(5), 5), own);
@@ -320,11 +323,8 @@ TEST_F(PartialRerenderTest, AnEditAmongAbuttingRegionsRebuildsOnlyItsOwnArea)
 
 TEST_F(PartialRerenderTest, AreaTakesInWhatIsPaintedWhole)
 {
-    Scene scene;
-    BuildScene(scene);
-    OffscreenRenderView view;
-    RegionRenderer renderer(scene, view);
-    renderer.RenderAllRegions();
+    Rendered rendered(BuildScene);
+    auto &[scene, view, renderer] = rendered;
     const FrameRecord record = RecordFrame(scene, view.picture);
     ASSERT_TRUE(record.valid);
     const QRect frame = view.picture.rect();
@@ -341,12 +341,11 @@ TEST_F(PartialRerenderTest, AreaTakesInWhatIsPaintedWhole)
 
     // Models are repainted whole: a plain region's area takes in the
     // picture model and its shadow reaching into it.
-    Scene models;
-    BuildModelScene(models);
-    RegionRenderer modelRenderer(models, view);
-    modelRenderer.RenderAllRegions();
-    const FrameRecord modelRecord = RecordFrame(models, view.picture);
-    const std::optional<QRect> plain = DirtyFrameArea(modelRecord, models, view.picture, models.RegionAt(1), 1);
+    Rendered withModels(BuildModelScene);
+    const Scene &models = withModels.scene;
+    const FrameRecord modelRecord = RecordFrame(models, withModels.view.picture);
+    const std::optional<QRect> plain =
+        DirtyFrameArea(modelRecord, models, withModels.view.picture, models.RegionAt(1), 1);
     ASSERT_TRUE(plain.has_value());
     EXPECT_TRUE(plain->contains(RegionFrameArea(models, *models.RegionAt(7), frame)));
     EXPECT_FALSE(plain->contains(RegionFrameArea(models, *models.RegionAt(0), frame)));

@@ -1,13 +1,15 @@
 #pragma once
-// A fake of the services documents call, and a small scene that holds every
-// block a template document stores.
+// A fake of the services documents call, a small scene that holds every
+// block a template document stores, and whole-file reads and writes.
 #include "scene/document_services.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <gtest/gtest.h>
 
 namespace tav::testing {
 
@@ -26,6 +28,19 @@ public:
     bool AnyRegionBlurred(const Scene &) override { return blurred; }
     void BurnInBlurredRegions(Scene &) override { ++burnIns; }
 };
+
+inline QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
 
 inline QImage Picture(int w, int h, QColor color, QImage::Format format = QImage::Format_RGB32)
 {

@@ -18,19 +18,6 @@ namespace {
 
 const QString kBad = QStringLiteral("文件格式不正确");
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // Rules every scene keeps, whatever a document did to it.
 void ExpectConsistent(const Scene &scene)
 {
