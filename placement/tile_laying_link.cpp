@@ -19,7 +19,7 @@ namespace tav {
 
 namespace {
 
-const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\n");
+const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>");
 
 // A product number names a file of the product folders; one that would reach
 // outside them names none.
