@@ -230,13 +230,15 @@ void TFormMatedit::ImageMatMouseDown(QPoint at)
     ShowEntry();
 }
 
+const Tav_ColorRep *TFormMatedit::EntryToRevise()
+{
+    if (editor_.entries.empty()) ShowMessage(kMateditNoEntry);
+    return editor_.Current();
+}
+
 void TFormMatedit::ShapeColorMouseDown()
 {
-    if (editor_.entries.empty()) {
-        ShowMessage(kMateditNoEntry);
-        return;
-    }
-    const Tav_ColorRep *entry = editor_.Current();
+    const Tav_ColorRep *entry = EntryToRevise();
     if (!entry) return;
     const QColor chosen = prompts().ChooseColor(ToQColor(entry->newColor));
     if (!chosen.isValid()) return;
@@ -248,11 +250,7 @@ void TFormMatedit::ShapeColorMouseDown()
 
 void TFormMatedit::ImageWenliClick()
 {
-    if (editor_.entries.empty()) {
-        ShowMessage(kMateditNoEntry);
-        return;
-    }
-    if (!editor_.Current()) return;
+    if (!EntryToRevise()) return;
     const QImage texture = ChooseTexture();
     if (texture.isNull()) return;
     const uint8_t tolerance = Tolerance();

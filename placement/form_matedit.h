@@ -70,6 +70,9 @@ protected:
 private:
     // The tolerance typed, as one byte; an empty or bad text raises EConvertError.
     uint8_t Tolerance() const;
+    // The current entry for a command that revises it; a message when no
+    // entry was made yet.
+    const Tav_ColorRep *EntryToRevise();
     // The texture the user picks, or a null image (cancelled, or refused with a message).
     QImage ChooseTexture();
     void ShowPictures();
