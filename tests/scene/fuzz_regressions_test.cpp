@@ -3,6 +3,7 @@
 #include "../fuzz/fuzz_readers.h"
 #include "scene/region_record.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,12 @@ using namespace tav::testing;
 
 namespace {
 
+// A compiler cache may make the source path relative to the build folder,
+// which is the test program's folder, while ctest runs it from another.
 QString FuzzFolder(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fuzz/") + QLatin1String(name));
+    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(__FILE__));
+    return QFileInfo(source).dir().filePath(QStringLiteral("../fuzz/") + QLatin1String(name));
 }
 
 void Replay(const char *folder)
