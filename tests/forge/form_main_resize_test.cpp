@@ -410,6 +410,12 @@ TEST_F(PictureExportTest, WritesTheScenePictureAtQualityOneHundredAndAsksBeforeO
     EXPECT_EQ(prompts.records.size(), 1u);
     window->NSaveImageClick();
     EXPECT_EQ(prompts.records.size(), 2u);
+
+    // A file that cannot be written is reported, not passed over.
+    prompts.records.clear();
+    prompts.files = {Path("no such folder/x.jpg")};
+    window->NSaveImageClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("写文件失败。")});
 }
 
 using TempFilesTest = LinkedWindowTest;
