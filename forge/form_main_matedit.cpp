@@ -27,6 +27,7 @@ QMenu *TFormMain::ToolsMenu()
     for (QAction *action : menuBar()->actions())
         if (action->menu() && action->text() == kToolsMenuTitle) return MenuTools = action->menu();
     MenuTools = new QMenu(kToolsMenuTitle, this);
+    MenuTools->setObjectName(QStringLiteral("MenuTools"));
     // The tools stand before the help menu, the last of the bar.
     const QList<QAction *> menus = menuBar()->actions();
     menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), MenuTools);
@@ -40,12 +41,15 @@ void TFormMain::BuildMaterialTools()
     };
     N31 = ToolsMenu()->addAction(QStringLiteral("材料编辑器"));
     N47 = ToolsMenu()->addAction(QStringLiteral("铺贴设计"));
+    N31->setObjectName(QStringLiteral("N31"));
+    N47->setObjectName(QStringLiteral("N47"));
     guarded(N31, &QAction::triggered, &TFormMain::ToolButtonMateditClick);
     guarded(N47, &QAction::triggered, &TFormMain::ToolButtonPuzhuanClick);
     guarded(ToolButtonMatedit, &QToolButton::clicked, &TFormMain::ToolButtonMateditClick);
 
     // The product picture's own menu.
     N28 = new QAction(QStringLiteral("面料设计"), ImageParts);
+    N28->setObjectName(QStringLiteral("N28"));
     ImageParts->addAction(N28);
     ImageParts->setContextMenuPolicy(Qt::ActionsContextMenu);
     guarded(N28, &QAction::triggered, &TFormMain::ToolButtonMateditClick);

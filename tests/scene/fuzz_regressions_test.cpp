@@ -3,7 +3,6 @@
 #include "../fuzz/fuzz_readers.h"
 #include "scene/region_record.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +13,9 @@ using namespace tav::testing;
 
 namespace {
 
-// A compiler cache may make the source path relative to the build folder,
-// which is the test program's folder, while ctest runs it from another.
 QString FuzzFolder(const char *name)
 {
-    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(__FILE__));
-    return QFileInfo(source).dir().filePath(QStringLiteral("../fuzz/") + QLatin1String(name));
+    return QStringLiteral(TAV_TESTS_DIR "/fuzz/") + QLatin1String(name);
 }
 
 void Replay(const char *folder)
