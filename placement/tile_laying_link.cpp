@@ -93,12 +93,11 @@ void RequestTileLayout(const Scene &scene, int itemIndex, const QString &replySo
 
     const QString path = ProgramPath(kTileLayingRequestPath);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // A request that could not be written must not leave an older one to be
+    // taken for it.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(request);
-        file.commit();
-    }
-    if (!QFileInfo(path).isFile()) {
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(request) == request.size() && file.commit();
+    if (!written || !QFileInfo(path).isFile()) {
         ShowMessage(kTileLayingRequestMissing);
         return;
     }

@@ -163,6 +163,15 @@ TEST_F(TileLayingTest, TheCommandActsOnPlainRegionsOnly)
     EXPECT_EQ(file.readAll(), TileLayingRequest(*scene.RegionAt(1)));
 }
 
+TEST_F(TileLayingTest, ARequestThatCannotBeWrittenStartsNothing)
+{
+    Scene scene;
+    scene.AppendRegion(Region(3000, 2800, QString()), "wall");
+    QDir().mkpath(dir.filePath("temp/outerboundary.xml"));  // a folder in the file's place
+    RequestTileLayout(scene, 0, "socket");
+    EXPECT_EQ(prompts.Texts(), QStringList{kTileLayingRequestMissing});
+}
+
 TEST(TileLayingReplyTextTest, EndsAtTheFirstZeroOrTheData)
 {
     EXPECT_EQ(TileLayingReplyText(QByteArray("nodeid=1&mapfile=a\0&nodeid=2", 29)), "nodeid=1&mapfile=a");
