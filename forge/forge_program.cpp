@@ -5,6 +5,7 @@
 #include "catalog/form_product_ie.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
+#include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 
@@ -16,6 +17,7 @@
 namespace tav {
 
 const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
+                                     QStringLiteral("FormMaptool"),
                                      QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
 
 int RunForge(ForgeStart start)
@@ -49,11 +51,14 @@ int RunForge(ForgeStart start)
         }
         TFormProductIE productIE;
         note(productIE);
+        TFormMaptool maptool(window.get());
+        note(maptool);
         TFormLoadType loadType(window.get());
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
         FormProductIE = &productIE;
+        FormMaptool = &maptool;
         FormLoadType = &loadType;
         splash.reset();
 
@@ -61,6 +66,7 @@ int RunForge(ForgeStart start)
         if (start.started) start.started(*window);
         code = QApplication::exec();
         FormProductIE = nullptr;
+        FormMaptool = nullptr;
         FormLoadType = nullptr;
     });
     return ok ? code : 1;

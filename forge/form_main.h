@@ -155,6 +155,14 @@ public:
     QSlider *TrackBarScale = nullptr;
     QTimer *TimerShowWeb = nullptr;
 
+    // --- pattern generator (form_main_maptool.cpp) ---------------------------------
+    QMenu *MenuTools = nullptr;  // "工具"
+    QAction *N30 = nullptr;      // "图案生成器"
+    // Hands the product picture to the pattern generator and takes its result back.
+    void ToolButtonMaptoolClick();
+    void BuildMaptoolCommands();
+    // --- end of the pattern generator ----------------------------------------------
+
     // Width the right-hand panel takes; 0 while hidden.
     int RightPanelWidth() const { return rightPanelWidth_; }
 
