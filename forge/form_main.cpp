@@ -111,6 +111,7 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildMenus();
     BuildToolBar();
     BuildClientArea();
+    BuildSceneCommands();
     BuildMaptoolCommands();
     resize(1366, 768);
 

@@ -33,6 +33,7 @@ class QWidget;
 namespace tav {
 
 class TCppWebBrowser;
+class TFormImageSize;
 class TImage;
 
 inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2013-模板工具 专业版");
@@ -154,6 +155,25 @@ public:
     QLineEdit *EditScaleZoom = nullptr;
     QSlider *TrackBarScale = nullptr;
     QTimer *TimerShowWeb = nullptr;
+
+    // --- scene size, restore, blur burn-in, picture export, temporary files ---
+    // (form_main_resize.cpp)
+    void NResizeImageClick();
+    void NUndoFileClick();
+    void ToolButtonSaveBlurClick();
+    void NSaveImageClick();
+    void DeleteFileNoUseClick();
+    // After the blur was burned into the photo: the selection cleared, the
+    // blur controls off.
+    void BlurBurnedIn();
+    // The menu items, the "拍照" button and the size dialog of these commands.
+    void BuildSceneCommands();
+    TFormImageSize *FormImageSize = nullptr;
+    QMenu *MenuImage = nullptr;
+    QAction *NResizeImage = nullptr, *NUndoFile = nullptr, *N16 = nullptr, *NSaveImage = nullptr,
+            *DeleteFileNoUse = nullptr;
+    QToolButton *ToolButtonSaveImage = nullptr;
+    // --- end of scene size commands ----------------------------------------------
 
     // --- pattern generator (form_main_maptool.cpp) ---------------------------------
     QMenu *MenuTools = nullptr;  // "工具"
