@@ -71,6 +71,8 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
 
 QString WebModelLocalPath(const QString &modelUrl)
 {
+    // An address ending in "/" names a folder, whatever segment precedes it.
+    if (modelUrl.section(QLatin1Char('?'), 0, 0).endsWith(QLatin1Char('/'))) return QString();
     QString name = UrlFileName(modelUrl);
     const qsizetype query = name.indexOf(QLatin1Char('?'));
     if (query >= 0) name.truncate(query);
