@@ -1,10 +1,13 @@
 #include "placement/form_maptool.h"
 
 #include "placement/maptool_picture_file.h"
+#include "platform/gbk.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "render/form_image_size.h"
+#include "render/model_insertion.h"
 #include "scene/bitmap_ops.h"
 #include "scene/pattern_file.h"
 #include "scene/text_helpers.h"
@@ -16,6 +19,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -230,6 +234,8 @@ void TFormMaptool::BuildForm()
     column->addStretch(1);
 
     SButtonUndo->setEnabled(false);
+
+    FormImageSize = new TFormImageSize(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -596,10 +602,8 @@ void TFormMaptool::SpeedButtonModelClick()
 
 bool TFormMaptool::SaveMaptoolModel(const QString &path)
 {
-    RegionPtr region = MakePictureRegion(picture_.copy(), FileBaseName(path));
-    if (!region) return false;
-    ShowMessage(QStringLiteral("模型文件的写入尚未提供，模型没有保存。"));
-    return false;
+    RegionPtr region = MakePictureRegion(picture_.copy(), CutToGbkBytes(FileBaseName(path), kRegionNameBytes - 1));
+    return WriteRegionAsModel(*region, path);
 }
 
 void TFormMaptool::SpeedButtonOKClick() { done(1); }
@@ -622,7 +626,23 @@ void TFormMaptool::SButtonCutClick()
 void TFormMaptool::SButtonSizeClick()
 {
     if (picture_.isNull()) return;
-    ShowMessage(QStringLiteral("图像尺寸对话框尚未提供，不能改变图像大小。"));
+    FormImageSize->AspectRatio = static_cast<float>(picture_.width()) / static_cast<float>(picture_.height());
+    FormImageSize->EditWidth->setText(QString::number(picture_.width()));
+    FormImageSize->EditHeight->setText(QString::number(picture_.height()));
+    if (prompts().ShowModal(*FormImageSize) != 1) return;
+    const int32_t width = StrToInt(FormImageSize->EditWidth->text());
+    const int32_t height = StrToInt(FormImageSize->EditHeight->text());
+    const PictureResult result = ResizeMaptoolPicture(picture_, width, height);
+    if (result.outcome == PictureOutcome::TooSmall) {
+        ShowMessage(kMaptoolSizeTooSmall);
+        return;
+    }
+    if (result.outcome == PictureOutcome::TooLarge) {
+        ShowMessage(kMaptoolTooLarge);
+        return;
+    }
+    PushMaptoolSnapshot();
+    ReplacePicture(result.picture, true);
 }
 
 void TFormMaptool::SButtonRotClick()

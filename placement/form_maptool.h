@@ -24,11 +24,16 @@ class QTimer;
 class QToolButton;
 
 namespace tav {
+class TFormImageSize;
+}
+
+namespace tav {
 
 inline const QString kMaptoolCaption = QStringLiteral("图案生成器");
 inline const QString kMaptoolHintStart = QStringLiteral("操作提示：请选择操作命令");
 inline const QString kMaptoolNoSelection = QStringLiteral("请先选择操作区域。");
 inline const QString kMaptoolTooLarge = QStringLiteral("图像尺寸超出处理范围。");
+inline const QString kMaptoolSizeTooSmall = QStringLiteral("图像的宽度和高度不能小于2。");
 inline const QString kMaptoolCloseRefused = QStringLiteral("请先按Esc键退出扭曲操作");
 
 class TFormMaptool : public QDialog {
@@ -124,6 +129,8 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *BitBtnOk = nullptr, *BitBtnEsc = nullptr;
     QTimer *Timer1 = nullptr;
+    // The size dialog of the resize command, the window's own.
+    TFormImageSize *FormImageSize = nullptr;
     // The buttons a running perspective correction disables.
     std::vector<QToolButton *> commandList;
 

@@ -1,6 +1,7 @@
 #include "placement/maptool_pictures.h"
 
 #include "platform/numbers.h"
+#include "render/picture_limits.h"
 #include "render/warps.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
@@ -154,6 +155,7 @@ PictureResult ResizeMaptoolPicture(const QImage &picture, int width, int height)
 {
     if (picture.isNull()) return {PictureOutcome::NoPicture, {}};
     if (width < 2 || height < 2) return {PictureOutcome::TooSmall, {}};
+    if (!FitsPictureLimits(width, height)) return {PictureOutcome::TooLarge, {}};
     QImage result = ResampleBitmap(As32Bit(picture), width, height);
     if (result.isNull()) return {PictureOutcome::TooLarge, {}};
     return {PictureOutcome::Done, result};

@@ -46,7 +46,8 @@ QImage StrokePictureEdge(const QImage &picture, QColor colour, int thickness);
 enum class PictureOutcome { Done, NoPicture, TooSmall, TooLarge, CopyFailed };
 
 // The picture resampled to width × height; a size below 2 either way is
-// refused (TooSmall), as the resampling needs two pixels to interpolate.
+// refused (TooSmall), as the resampling needs two pixels to interpolate, and
+// one beyond the imaging library's limits (TooLarge).
 struct PictureResult {
     PictureOutcome outcome = PictureOutcome::Done;
     QImage picture;

@@ -4,13 +4,16 @@
 #include "placement/form_maptool.h"
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "render/form_image_size.h"
 #include "scene/bitmap_ops.h"
+#include "scene/model_file.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
@@ -290,6 +293,72 @@ TEST_F(FormMaptoolTest, EdgeStrokeAndItsCancel)
     form->SButtonEdgeClick();
     EXPECT_EQ(form->Snapshots().Count(), 1);
     EXPECT_EQ(form->Picture().pixel(1, 10) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(FormMaptoolTest, ResizingThroughTheSizeDialog)
+{
+    form->TakeNewPicture(AsymmetricPicture(400, 300));
+    auto answer = [&](QString width, QString height, int result) {
+        prompts.modals.push_back([=, this](QDialog &dialog) {
+            auto &size = static_cast<TFormImageSize &>(dialog);
+            EXPECT_FLOAT_EQ(size.AspectRatio, float(form->Picture().width()) / float(form->Picture().height()));
+            EXPECT_EQ(size.EditWidth->text(), QString::number(form->Picture().width()));
+            EXPECT_EQ(size.EditHeight->text(), QString::number(form->Picture().height()));
+            size.EditWidth->setText(width);
+            size.EditHeight->setText(height);
+            return result;
+        });
+    };
+    answer("200", "150", 2);  // closed otherwise: nothing
+    form->SButtonSizeClick();
+    EXPECT_EQ(form->Picture().size(), QSize(400, 300));
+    EXPECT_TRUE(form->Snapshots().Empty());
+
+    answer("200", "150", 1);
+    form->SButtonSizeClick();
+    EXPECT_EQ(form->Picture().size(), QSize(200, 150));
+    EXPECT_EQ(form->Snapshots().Count(), 1);
+    EXPECT_EQ(form->StatusBarImg[1]->text(), QStringLiteral("宽度:200  高度:150"));
+
+    // Below two pixels, or beyond what the library can hold: refused, no step taken.
+    answer("1", "150", 1);
+    form->SButtonSizeClick();
+    answer("200000", "150", 1);
+    form->SButtonSizeClick();
+    EXPECT_EQ(prompts.Texts(), (QStringList{kMaptoolSizeTooSmall, kMaptoolTooLarge}));
+    EXPECT_EQ(form->Picture().size(), QSize(200, 150));
+    EXPECT_EQ(form->Snapshots().Count(), 1);
+}
+
+TEST_F(FormMaptoolTest, SavingAsAModelFile)
+{
+    form->TakeNewPicture(AsymmetricPicture(40, 30));
+    const QString path = dir.path() + "/tile.c2d";
+    prompts.files.push_back(path);
+    form->SpeedButtonModelClick();
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(GetModelExtent(path, width, height));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 150);
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+
+    // Replacing asks first; No opens the dialog again, Yes replaces.
+    form->SButtonRcopyClick();
+    prompts.files.push_back(path);
+    prompts.answers.push_back(Answer::No);
+    prompts.files.push_back(path);
+    prompts.answers.push_back(Answer::Yes);
+    form->SpeedButtonModelClick();
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("文件已存在，是否覆盖原文件？"), QStringLiteral("文件已存在，是否覆盖原文件？")}));
+    ASSERT_TRUE(GetModelExtent(path, width, height));
+    EXPECT_EQ(width, 400);
+    // No, then a cancelled dialog: the file stays.
+    form->SButtonRotClick();
+    prompts.files.push_back(path);
+    prompts.answers.push_back(Answer::No);
+    form->SpeedButtonModelClick();
+    ASSERT_TRUE(GetModelExtent(path, width, height));
+    EXPECT_EQ(width, 400);
 }
 
 }  // namespace
