@@ -172,9 +172,9 @@ void TFormMaptool::BuildForm()
     // Down while pressed and excluding each other, though both may be up: set by hand.
     SButtonSelRect->setCheckable(true);
     SButtonSkew->setCheckable(true);
-    const QToolButton *opOrder[] = {SButtonSize, SButtonRot, SButtonSelRect, SButtonCut, SButtonSkew, SpeedButtonLight,
-                                    SButtonEdge};
-    for (int i = 0; i < 7; ++i) ops->addWidget(const_cast<QToolButton *>(opOrder[i]), i / 2, i % 2);
+    QToolButton *opOrder[] = {SButtonSize, SButtonRot, SButtonSelRect, SButtonCut, SButtonSkew, SpeedButtonLight,
+                              SButtonEdge};
+    for (int i = 0; i < 7; ++i) ops->addWidget(opOrder[i], i / 2, i % 2);
     auto *thick = new QHBoxLayout;
     thick->addWidget(new QLabel(QStringLiteral("边宽"), GroupBox2));
     TrackBarThick = new QSlider(Qt::Horizontal, GroupBox2);
