@@ -12,7 +12,6 @@
 #include "scene/pattern_file.h"
 #include "scene/text_helpers.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -404,7 +403,7 @@ void TFormMaptool::ResetMaptoolView()
     RefreshMaptoolView();
     SButtonSkew->setChecked(false);
     for (QFrame *node : nodes) node->hide();
-    SetMaptoolHint(QStringLiteral("操作提示：请选择操作命令"));
+    SetMaptoolHint(kMaptoolHintStart);
 }
 
 void TFormMaptool::SetMaptoolHint(const QString &text) { StatusBarImg[2]->setText(text); }
