@@ -111,6 +111,7 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildMenus();
     BuildToolBar();
     BuildClientArea();
+    BuildModelCommands();
     resize(1366, 768);
 
     // The region list box mirrors the scene's list entry for entry.
