@@ -114,8 +114,10 @@ void TFormMain::BuildModelCommands()
         };
         ToolButtonInsertc2d = button(QStringLiteral("调入模型"), QStyle::SP_FileDialogNewFolder);
         ToolButtonSavec2d = button(QStringLiteral("保存模型"), QStyle::SP_DriveFDIcon);
-        connect(ToolButtonInsertc2d, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButtonInsertc2dClick(); }); });
-        connect(ToolButtonSavec2d, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButtonSavec2dClick(); }); });
+        connect(ToolButtonInsertc2d, &QToolButton::clicked, this,
+                [this] { RunGuarded([this] { ToolButtonInsertc2dClick(); }); });
+        connect(ToolButtonSavec2d, &QToolButton::clicked, this,
+                [this] { RunGuarded([this] { ToolButtonSavec2dClick(); }); });
     }
 
     PopupMenu2 = new QMenu(this);
@@ -149,7 +151,8 @@ void TFormMain::BuildModelCommands()
     guarded(NMirrorX, &TFormMain::NMirrorXClick);
     guarded(NMirrorY, &TFormMain::NMirrorYClick);
     guarded(NClearBackmap, &TFormMain::NClearBackmapClick);
-    for (QAction *pending : {NDeleteModel, NSetShadow, NAddFrame, NDelFrame, NFrameNext, NTransMesh, NDelMesh, NLightSet})
+    for (QAction *pending :
+         {NDeleteModel, NSetShadow, NAddFrame, NDelFrame, NFrameNext, NTransMesh, NDelMesh, NLightSet})
         connect(pending, &QAction::triggered, this, [] { RunGuarded(NotAvailableYet); });
 
     new ModelEventFilter(*this, NodeMove, Image1);
@@ -342,7 +345,8 @@ void TFormMain::NodeMoveMouseUp()
 
 void TFormMain::PopupMenu2Popup()
 {
-    const ModelMenuState s = PopupMenu2State(scene_, CurrentEntry(), CurrentEntrySelected(), NClearBackmap->isEnabled());
+    const ModelMenuState s =
+        PopupMenu2State(scene_, CurrentEntry(), CurrentEntrySelected(), NClearBackmap->isEnabled());
     NSaveModelFile->setEnabled(s.saveModel);
     NUpLayer->setEnabled(s.upLayer);
     NDownLayer->setEnabled(s.downLayer);
@@ -396,21 +400,21 @@ void TFormMain::NCopyModelClick()
     SelectNewModel(*this, copy);
 }
 
-void TFormMain::NMirrorXClick()
+namespace {
+
+void Mirror(TFormMain &window, bool horizontally)
 {
-    if (const RegionPtr target = MirrorModel(scene_, CurrentEntry(), true)) {
-        RerenderRegion(target);
-        neighbours_->ListBoxPolyClick(*this);
+    if (const RegionPtr target = MirrorModel(window.scene(), window.CurrentEntry(), horizontally)) {
+        window.RerenderRegion(target);
+        window.neighbours().ListBoxPolyClick(window);
     }
 }
 
-void TFormMain::NMirrorYClick()
-{
-    if (const RegionPtr target = MirrorModel(scene_, CurrentEntry(), false)) {
-        RerenderRegion(target);
-        neighbours_->ListBoxPolyClick(*this);
-    }
-}
+}  // namespace
+
+void TFormMain::NMirrorXClick() { Mirror(*this, true); }
+
+void TFormMain::NMirrorYClick() { Mirror(*this, false); }
 
 void TFormMain::NTobeModelClick()
 {
