@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QStyle>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@ class QScrollBar;
 class QSlider;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -210,6 +212,9 @@ private:
     QString SaveDialogPath(const QString &filter = QStringLiteral("家居雅筑2D文件 (*.tav)"),
                            const QString &suffix = QStringLiteral("tav"));
     void BuildModelCommands();
+    // A tool button at the end of the tool bar, or before the action.
+    QToolButton *AddToolButton(QToolBar *bar, const QString &text, QStyle::StandardPixmap icon,
+                               QAction *before = nullptr);
     void SetPanelSizeForZoom();
 
     Options options_;

@@ -102,18 +102,8 @@ void TFormMain::BuildModelCommands()
 
     if (auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar1"))) {
         auto *mateditAction = qobject_cast<QAction *>(ToolButtonMatedit->property("toolAction").value<QObject *>());
-        auto button = [&](const QString &text, QStyle::StandardPixmap icon) {
-            auto *b = new QToolButton(bar);
-            b->setText(text);
-            b->setIcon(style()->standardIcon(icon));
-            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            b->setAutoRaise(true);
-            QAction *action = bar->insertWidget(mateditAction, b);
-            b->setProperty("toolAction", QVariant::fromValue(static_cast<QObject *>(action)));
-            return b;
-        };
-        ToolButtonInsertc2d = button(QStringLiteral("调入模型"), QStyle::SP_FileDialogNewFolder);
-        ToolButtonSavec2d = button(QStringLiteral("保存模型"), QStyle::SP_DriveFDIcon);
+        ToolButtonInsertc2d = AddToolButton(bar, QStringLiteral("调入模型"), QStyle::SP_FileDialogNewFolder, mateditAction);
+        ToolButtonSavec2d = AddToolButton(bar, QStringLiteral("保存模型"), QStyle::SP_DriveFDIcon, mateditAction);
         connect(ToolButtonInsertc2d, &QToolButton::clicked, this,
                 [this] { RunGuarded([this] { ToolButtonInsertc2dClick(); }); });
         connect(ToolButtonSavec2d, &QToolButton::clicked, this,
