@@ -192,6 +192,11 @@ public:
             *NMirrorY = nullptr, *NTobeModel = nullptr, *NAddFrame = nullptr, *NDelFrame = nullptr,
             *NFrameNext = nullptr, *NTransMesh = nullptr, *NDelMesh = nullptr, *NLightSet = nullptr;
     QToolButton *ToolButtonSavec2d = nullptr, *ToolButtonInsertc2d = nullptr;
+    // Builds the model menu items, tool buttons and PopupMenu2 (at creation).
+    void BuildModelCommands();
+    // A tool button at the end of the tool bar, or before the action.
+    QToolButton *AddToolButton(QToolBar *bar, const QString &text, QStyle::StandardPixmap icon,
+                               QAction *before = nullptr);
     // --- end of models ----------------------------------------------------------
 
     // Width the right-hand panel takes; 0 while hidden.
@@ -211,10 +216,6 @@ private:
     void LayOutClientArea();
     QString SaveDialogPath(const QString &filter = QStringLiteral("家居雅筑2D文件 (*.tav)"),
                            const QString &suffix = QStringLiteral("tav"));
-    void BuildModelCommands();
-    // A tool button at the end of the tool bar, or before the action.
-    QToolButton *AddToolButton(QToolBar *bar, const QString &text, QStyle::StandardPixmap icon,
-                               QAction *before = nullptr);
     void SetPanelSizeForZoom();
 
     Options options_;
