@@ -1,6 +1,5 @@
 #include "forge/document_links.h"
-#include "render/sprites.h"
-#include "scene/stored_records.h"
+#include "render/lamp_light.h"
 
 #include "forge/form_main.h"
 #include "forge/picture_image.h"
@@ -36,9 +35,7 @@ void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 
 std::unique_ptr<TLightObject> ForgeDocumentServices::LightFromStored(const SLightObject &record)
 {
-    auto light = LightFieldsFromStored(record);
-    BuildGlowSprite(*light);
-    return light;
+    return tav::LightFromStored(record);
 }
 
 bool ForgeDocumentServices::AnyRegionBlurred(const Scene &scene) { return tav::AnyRegionBlurred(scene); }

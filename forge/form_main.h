@@ -226,6 +226,22 @@ public:
                                QAction *before = nullptr);
     // --- end of models ----------------------------------------------------------
 
+    // --- picture models, angle pictures and lamps (form_main_pictures.cpp) -----
+    // The context menu's angle and light items, the light dialog and the
+    // clicks of node7 and node8 (made at creation, after the model commands).
+    void BuildPictureCommands();
+    // A picture model of the PNG file appended and rendered; the selection stays.
+    void InsertPngModel(const QString &path);
+    void NAddFrameClick();
+    void NDelFrameClick();
+    // Previous and next angle picture of the selected picture model (the
+    // edge handles, NFrameNext and the R key).
+    void node7Click();
+    void node8Click();
+    void NLightSetClick();
+    class TFormLight *FormLight = nullptr;
+    // --- end of picture models ----------------------------------------------------
+
     // Width the right-hand panel takes; 0 while hidden.
     int RightPanelWidth() const { return rightPanelWidth_; }
 

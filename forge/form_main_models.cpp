@@ -125,9 +125,9 @@ void TFormMain::BuildModelCommands()
     NClearBackmap = item(QStringLiteral("清空模型底图"));
     PopupMenu2->addSeparator();
     NSetShadow = item(QStringLiteral("阴影设置"));
-    NAddFrame = item(QStringLiteral("添加角度图"));
-    NDelFrame = item(QStringLiteral("删除角度图"));
-    NFrameNext = item(QStringLiteral("下一角度"));
+    NAddFrame = item(QStringLiteral("增加角度"));
+    NDelFrame = item(QStringLiteral("删除角度"));
+    NFrameNext = item(QStringLiteral("旋转角度"));
     NTransMesh = item(QStringLiteral("网格透视"));
     NDelMesh = item(QStringLiteral("删除网格"));
     NLightSet = item(QStringLiteral("灯光设置"));
@@ -141,11 +141,11 @@ void TFormMain::BuildModelCommands()
     guarded(NMirrorX, &TFormMain::NMirrorXClick);
     guarded(NMirrorY, &TFormMain::NMirrorYClick);
     guarded(NClearBackmap, &TFormMain::NClearBackmapClick);
-    for (QAction *pending :
-         {NDeleteModel, NSetShadow, NAddFrame, NDelFrame, NFrameNext, NTransMesh, NDelMesh, NLightSet})
+    for (QAction *pending : {NDeleteModel, NSetShadow, NTransMesh, NDelMesh})
         connect(pending, &QAction::triggered, this, [] { RunGuarded(NotAvailableYet); });
 
     new ModelEventFilter(*this, NodeMove, Image1);
+    BuildPictureCommands();
 }
 
 // --- the list box's selection ------------------------------------------------------
@@ -264,8 +264,7 @@ void TFormMain::NInserModelClick()
         const QString path = prompts().ChooseFile(request);
         if (path.isEmpty() || !QFileInfo(path).isFile()) return;
         if (QFileInfo(path).suffix().toLower().contains(QLatin1String("png"))) {
-            // Picture models arrive with their own piece.
-            ShowMessage(QStringLiteral("png模型功能尚未提供。"));
+            InsertPngModel(path);
             return;
         }
         RegionPtr wall;

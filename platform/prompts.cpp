@@ -77,6 +77,15 @@ QString QtPrompts::ChooseFile(const FileDialogRequest &r)
     return dialog.selectedFiles().first();
 }
 
+QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
+{
+    QFileDialog dialog(QApplication::activeWindow(), r.caption, r.initialPath, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted) return QStringList();
+    return dialog.selectedFiles();
+}
+
 QString QtPrompts::ChooseFolder(const QString &caption, const QString &initial)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, initial);
@@ -85,6 +94,12 @@ QString QtPrompts::ChooseFolder(const QString &caption, const QString &initial)
 QColor QtPrompts::ChooseColor(const QColor &initial, const QString &caption)
 {
     return QColorDialog::getColor(initial, QApplication::activeWindow(), caption);
+}
+
+QStringList Prompts::ChooseFiles(const FileDialogRequest &request)
+{
+    const QString chosen = ChooseFile(request);
+    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
 }
 
 int QtPrompts::ShowModal(QDialog &form) { return form.exec(); }
@@ -127,6 +142,15 @@ QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
     QString f = files.front();
     files.pop_front();
     return f;
+}
+
+QStringList ScriptedPrompts::ChooseFiles(const FileDialogRequest &request)
+{
+    if (fileLists.empty()) return Prompts::ChooseFiles(request);
+    records.push_back({QStringLiteral("file"), request.filter, request.caption});
+    QStringList chosen = fileLists.front();
+    fileLists.pop_front();
+    return chosen;
 }
 
 QString ScriptedPrompts::ChooseFolder(const QString &caption, const QString &)

@@ -41,6 +41,8 @@ public:
     virtual void ShowError(const QString &text, const QString &caption) = 0;
     // Empty text when the dialog was cancelled.
     virtual QString ChooseFile(const FileDialogRequest &request) = 0;
+    // Several existing files in the order chosen; empty when cancelled.
+    virtual QStringList ChooseFiles(const FileDialogRequest &request);
     virtual QString ChooseFolder(const QString &caption, const QString &initial) = 0;
     // Invalid colour when cancelled.
     virtual QColor ChooseColor(const QColor &initial, const QString &caption = QString()) = 0;
@@ -62,6 +64,7 @@ public:
     Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
     void ShowError(const QString &text, const QString &caption) override;
     QString ChooseFile(const FileDialogRequest &request) override;
+    QStringList ChooseFiles(const FileDialogRequest &request) override;
     QString ChooseFolder(const QString &caption, const QString &initial) override;
     QColor ChooseColor(const QColor &initial, const QString &caption) override;
     int ShowModal(QDialog &form) override;
@@ -82,6 +85,8 @@ public:
 
     std::deque<Answer> answers;
     std::deque<QString> files;
+    // Answers of ChooseFiles; while empty it answers with one entry of `files`.
+    std::deque<QStringList> fileLists;
     std::deque<QString> folders;
     std::deque<QColor> colors;
     // A modal form runs this instead of its event loop; returns the result code.
@@ -95,6 +100,7 @@ public:
     Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
     void ShowError(const QString &text, const QString &caption) override;
     QString ChooseFile(const FileDialogRequest &request) override;
+    QStringList ChooseFiles(const FileDialogRequest &request) override;
     QString ChooseFolder(const QString &caption, const QString &initial) override;
     QColor ChooseColor(const QColor &initial, const QString &caption) override;
     int ShowModal(QDialog &form) override;

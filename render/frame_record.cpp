@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 #include "render/coverage_paint.h"
+#include "render/lamp_light.h"
 #include "render/model_rendering.h"
 #include "render/region_painting.h"
 #include "render/region_transforms.h"
@@ -15,7 +16,12 @@ namespace tav {
 
 namespace {
 
-bool Followed(const TavPolygon &region) { return region.kind <= kPictureModel; }
+// A lamp's glow reaches wherever its light falls, beyond its picture, and
+// changes with its light: a scene with a glowing lamp is rebuilt whole.
+bool Followed(const Scene &scene, const TavPolygon &region)
+{
+    return region.kind <= kPictureModel && !LampGlows(scene, region);
+}
 
 // A model's or picture model's paint depends on more than its outline and
 // cache: its quad, scale, transparency, brightness and drop shadow.
@@ -154,7 +160,7 @@ FrameRecord RecordFrame(const Scene &scene, const QImage &frame)
     if (frame.isNull()) return record;
     record.entries.reserve(scene.Regions().size());
     for (const RegionPtr &region : scene.Regions()) {
-        if (!region || !Followed(*region)) return FrameRecord();
+        if (!region || !Followed(scene, *region)) return FrameRecord();
         record.entries.push_back(EntryOf(scene, *region, frame.rect()));
     }
     record.frameKey = frame.cacheKey();
@@ -189,7 +195,7 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
     for (int i = 0; i < count; ++i) {
         const RegionPtr region = scene.RegionAt(i);
         const FrameRecord::Entry &was = record.entries[size_t(i)];
-        if (!region || !Followed(*region) || region->serial.value != was.serial) return std::nullopt;
+        if (!region || !Followed(scene, *region) || region->serial.value != was.serial) return std::nullopt;
         FrameRecord::Entry now = EntryOf(scene, *region, bounds);
         areas[size_t(i)] = now.area;
         if (i == editedIndex) {

@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "render/blur_helpers.h"
 #include "render/contours.h"
+#include "render/lamp_light.h"
 #include "render/picture_limits.h"
 #include "render/region_effects.h"
 #include "render/region_painting.h"
@@ -191,6 +192,8 @@ void RenderPictureModel(RegionRenderer &renderer, const RegionPtr &model)
     const double sx = m.scaleX * 0.01, sy = m.scaleY * 0.01;
     const int64_t dw = Trunc(picture.width() * sx), dh = Trunc(picture.height() * sy);
 
+    // The light lies beneath the shadow, the shadow beneath the picture.
+    DrawLampLight(renderer.scene(), model, scenePicture, RegionUnderLamp);
     if (CastsShadow(m)) {
         const int b = std::clamp(m.shadowBlur, 0, kPictureModelMaxShadowBlur);
         const int64_t w = Trunc(picture.width() * sx - b), h = Trunc(picture.height() * sy - b);

@@ -30,8 +30,8 @@ void RenderModelShadow(RegionRenderer &renderer, const RegionPtr &model);
 // model without a cached mask gets RenderModelShadow.
 void RepaintModelShadow(RegionRenderer &renderer, const RegionPtr &model);
 
-// Full render of a picture model (kind 4): its drop shadow, then its picture
-// at its model offset and scale, with its brightness.
+// Full render of a picture model (kind 4): a lamp's light, its drop shadow,
+// then its picture at its model offset and scale, with its brightness.
 void RenderPictureModel(RegionRenderer &renderer, const RegionPtr &model);
 
 // Repaints the parent's texture from its parts in list order, over what it

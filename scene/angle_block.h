@@ -17,9 +17,10 @@ namespace tav {
 void WriteAngleBlock(ByteWriter &out, const TavPolygonEx *angles,
                      const std::function<QByteArray(const QImage &)> &pngBlob);
 
-// None for fewer than two pictures. `decode` gives a picture from its blob, or
-// null for one that is left out; the texture stands at the current index, or
-// last when the index is past the pictures read.
+// None for fewer than two pictures. `decode` gives a picture from its blob;
+// a null one, or an owner without texture, makes the block bad (StreamError).
+// The texture stands at the current index, or last when the index is past
+// the pictures read.
 std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &owner,
                                              const std::function<QImage(const QByteArray &)> &decode);
 

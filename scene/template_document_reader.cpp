@@ -58,6 +58,9 @@ void ReadAngleBlock(ByteReader &in, RegionEntry &entry)
     TavPolygon &r = *entry.region;
     const uint32_t count = in.U32();
     if (count < 2) return;
+    // The texture is the current picture: without it an empty picture would
+    // become current and the next save would fail.
+    if (r.texture.isNull()) throw StreamError(kBadDocument);
     const uint32_t current = in.U32();
     // Each further picture takes at least its length word.
     if (count - 1 > static_cast<uint64_t>(in.Remaining()) / 4) throw StreamError(QStringLiteral("angle count"));
@@ -65,9 +68,9 @@ void ReadAngleBlock(ByteReader &in, RegionEntry &entry)
     record->owner = entry.region;
     for (uint32_t i = 0; i + 1 < count; ++i) {
         const uint32_t length = in.U32();
-        QImage picture = DecodePicture(in.Bytes(length), kModelPictureFormat);
-        // A picture that cannot be read is left out.
-        if (!picture.isNull()) record->anglePictures.push_back(ToModelPicture(picture));
+        QImage picture = ToModelPicture(DecodePicture(in.Bytes(length), kModelPictureFormat));
+        if (picture.isNull()) throw StreamError(kBadDocument);
+        record->anglePictures.push_back(std::move(picture));
     }
     // The texture is the current picture; an index past the pictures read
     // puts it last, so the record always holds the texture at its index.

@@ -289,7 +289,6 @@ TEST(TemplateDocument, AngleBlockKeepsTheTextureAtItsIndex)
         {"current in the middle", 3, 1, {ToBlob(EncodePng(other)), ToBlob(EncodePng(other))}, 3, 1},
         {"current last", 2, 1, {ToBlob(EncodePng(other))}, 2, 1},
         {"current past the count", 3, 7, {ToBlob(EncodePng(other)), ToBlob(EncodePng(other))}, 3, 2},
-        {"a picture that cannot be read", 3, 2, {ToBlob(EncodePng(other)), QByteArray("junk")}, 2, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,8 +332,21 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         return Header(16, Background(), 1) + meshEntry + w.Data() + QByteArray(12, '\0');
     };
     RegionPtr lamp = Region(QStringLiteral("灯"), kPictureModel);
-    QByteArray angles = Header(16, Background(), 1) + Entry(*lamp, 16);
-    angles += QByteArray("\xFF\xFF\xFF\x7F\0\0\0\0", 8);
+    const QByteArray texture = ToBlob(EncodePng(Picture(4, 4, QColor(1, 2, 3, 90), kModelFormat)));
+    const QByteArray textured =
+        Header(16, Background(), 1) + Entry(*lamp, 16, StoredRegionSlots{uint32_t(texture.size()), 0, 0}) + texture;
+    const QByteArray angles = textured + QByteArray("\xFF\xFF\xFF\x7F\0\0\0\0", 8);
+    // An empty picture never joins an angle list: it would become current.
+    auto angleList = [&](const QByteArray &entry, const QByteArray &picture) {
+        ByteWriter w;
+        w.U32(2);
+        w.U32(0);
+        w.U32(uint32_t(picture.size()));
+        w.Bytes(picture);
+        return entry + w.Data() + QByteArray(12, '\0');
+    };
+    const QByteArray noTexture = angleList(Header(16, Background(), 1) + Entry(*lamp, 16), texture);
+    const QByteArray unreadable = angleList(textured, QByteArray("junk\xFF"));
 
     const struct {
         const char *what;
@@ -347,6 +359,8 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         {"mesh of 21 columns", mesh(21, 2)},
         {"mesh of 21 rows", mesh(2, 21)},
         {"huge angle count", angles},
+        {"angle pictures without a texture", noTexture},
+        {"an angle picture that cannot be read", unreadable},
     };
     ScriptedPrompts prompts;
     FakeServices services;

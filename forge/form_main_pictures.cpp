@@ -1,0 +1,147 @@
+// The picture-model commands of the authoring window: inserting a PNG file as
+// a picture model, adding, turning and deleting its angle pictures (the
+// context menu, and the edge handles node7 and node8, which are a selected
+// picture model's angle buttons), and the light dialog of lamps.
+#include "forge/form_main.h"
+
+#include "platform/errors.h"
+#include "platform/program_folder.h"
+#include "platform/prompts.h"
+#include "render/form_light.h"
+#include "render/picture_models.h"
+#include "scene/region_ops.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace tav {
+
+namespace {
+
+// A click on an edge handle (pressed and released on it with the left
+// button) goes to its click handler. The events go on to the handle's own
+// drag handling.
+class EdgeHandleClicks : public QObject {
+public:
+    EdgeHandleClicks(TFormMain &window) : QObject(&window), window_(window)
+    {
+        window.node7->installEventFilter(this);
+        window.node8->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        if (type == QEvent::MouseButtonPress) {
+            pressed_ = watched;
+            return false;
+        }
+        auto *handle = qobject_cast<QWidget *>(watched);
+        const bool click = pressed_ == watched && handle && handle->rect().contains(mouse->position().toPoint());
+        pressed_ = nullptr;
+        if (click && watched == window_.node7) RunGuarded([this] { window_.node7Click(); });
+        if (click && watched == window_.node8) RunGuarded([this] { window_.node8Click(); });
+        return false;
+    }
+
+private:
+    TFormMain &window_;
+    QObject *pressed_ = nullptr;
+};
+
+// After an angle picture changed: the quad follows it, then the scene and
+// the handles.
+void AngleChanged(TFormMain &window, const RegionPtr &region)
+{
+    window.RerenderRegion(region);
+    window.neighbours().PlaceQuadHandles(window);
+}
+
+}  // namespace
+
+void TFormMain::BuildPictureCommands()
+{
+    const auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
+    };
+    guarded(NAddFrame, &TFormMain::NAddFrameClick);
+    guarded(NDelFrame, &TFormMain::NDelFrameClick);
+    guarded(NFrameNext, &TFormMain::node8Click);
+    guarded(NLightSet, &TFormMain::NLightSetClick);
+
+    FormLight = new TFormLight(this);
+    FormLight->RerenderRegion = [this](const RegionPtr &region) { RerenderRegion(region); };
+    new EdgeHandleClicks(*this);
+}
+
+void TFormMain::InsertPngModel(const QString &path)
+{
+    const RegionPtr model = MakePngModel(path);
+    if (!model) return;
+    scene_.AppendRegion(model);
+    RerenderRegion(model);
+}
+
+void TFormMain::NAddFrameClick()
+{
+    const RegionPtr region = scene_.RegionAt(CurrentEntry());
+    if (!region || region->kind != kPictureModel) return;
+    FileDialogRequest request;
+    request.filter = QStringLiteral("打开png模型文件 (*.png)");
+    const QStringList chosen = prompts().ChooseFiles(request);
+    if (chosen.isEmpty()) return;
+    for (const QString &path : chosen) AddAnglePicture(scene_, region, path);
+    SetPictureModelQuad(*region);
+    AngleChanged(*this, region);
+}
+
+void TFormMain::node7Click()
+{
+    const RegionPtr region = scene_.CurrentRegion.lock();
+    if (StepAnglePicture(scene_, region, false)) AngleChanged(*this, region);
+}
+
+void TFormMain::node8Click()
+{
+    const RegionPtr region = scene_.CurrentRegion.lock();
+    if (StepAnglePicture(scene_, region, true)) AngleChanged(*this, region);
+}
+
+void TFormMain::NDelFrameClick()
+{
+    const RegionPtr region = scene_.CurrentRegion.lock();
+    switch (DeleteAnglePicture(scene_, region)) {
+    case AngleDeletion::NotApplicable:
+        return;
+    case AngleDeletion::OnlyOne:
+        ShowMessage(QStringLiteral("已经只有一个角度，不能删除。"));
+        return;
+    case AngleDeletion::Deleted:
+        AngleChanged(*this, region);
+        return;
+    }
+}
+
+void TFormMain::NLightSetClick()
+{
+    const RegionPtr region = scene_.RegionAt(CurrentEntry());
+    if (!region) return;
+    const int found = scene_.FindLightOfRegion(region.get());
+    if (found < 0) return;
+    FormLight->Light = scene_.lamps[size_t(found)].get();
+    FormLight->Updating = true;
+    FormLight->ShowRadius(FormLight->Light->radius);
+    prompts().ShowModal(*FormLight);
+    // The light dies with its lamp; the dialog keeps none between showings.
+    FormLight->Light = nullptr;
+}
+
+}  // namespace tav

@@ -1,0 +1,190 @@
+#include "render/form_light.h"
+
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+#include "render/lamp_light.h"
+#include "render/sprites.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace tav {
+
+namespace {
+
+constexpr int kUpDownLimit = 32767;
+
+// Colour values are 0x00BBGGRR.
+QColor ColourOfValue(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+uint32_t ValueOfColour(const QColor &c)
+{
+    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+}
+
+void PaintSwatch(QFrame *swatch, const QColor &colour)
+{
+    swatch->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid black; }")
+                              .arg(colour.name()));
+    swatch->setProperty("colour", colour);
+}
+
+}  // namespace
+
+TFormLight::TFormLight(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormLight"));
+    setWindowTitle(QStringLiteral("灯光设置"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("灯光参数"), this);
+    CheckBoxOn = new QCheckBox(QStringLiteral("开灯"), GroupBox1);
+    CheckBoxOn->setObjectName(QStringLiteral("CheckBoxOn"));
+    EditRadius = new QLineEdit(QStringLiteral("1000"), GroupBox1);
+    EditRadius->setObjectName(QStringLiteral("EditRadius"));
+    UpDownXpos = new QScrollBar(Qt::Vertical, GroupBox1);
+    UpDownXpos->setObjectName(QStringLiteral("UpDownXpos"));
+    UpDownXpos->setRange(-kUpDownLimit, kUpDownLimit);
+    UpDownXpos->setValue(1000);
+    // The upper arrow counts up.
+    UpDownXpos->setInvertedAppearance(true);
+    UpDownXpos->setInvertedControls(true);
+    UpDownXpos->setFixedHeight(EditRadius->sizeHint().height());
+    LightColor = new QFrame(GroupBox1);
+    LightColor->setObjectName(QStringLiteral("LightColor"));
+    LightColor->setToolTip(QStringLiteral("点击选择颜色"));
+    LightColor->setFixedSize(40, 20);
+    PaintSwatch(LightColor, ColourOfValue(TLightObject{}.color));
+
+    auto *grid = new QGridLayout(GroupBox1);
+    grid->addWidget(CheckBoxOn, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("照射半径："), GroupBox1), 1, 0);
+    auto *radius = new QHBoxLayout;
+    radius->setSpacing(0);
+    radius->addWidget(EditRadius);
+    radius->addWidget(UpDownXpos);
+    grid->addLayout(radius, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("毫米"), GroupBox1), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("灯光颜色："), GroupBox1), 2, 0);
+    grid->addWidget(LightColor, 2, 1, Qt::AlignLeft);
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(GroupBox1);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    EditRadius->installEventFilter(this);
+    LightColor->installEventFilter(this);
+    connect(CheckBoxOn, &QCheckBox::clicked, this, [this] { RunGuarded([this] { CheckBoxOnClick(); }); });
+    connect(EditRadius, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { EditRadiusChange(); }); });
+    connect(UpDownXpos, &QScrollBar::valueChanged, this, [this](int value) {
+        RunGuarded([&] { EditRadius->setText(QString::number(value)); });
+    });
+}
+
+void TFormLight::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    RunGuarded([this] { FormShow(); });
+}
+
+bool TFormLight::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditRadius && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        QChar c;
+        if (key->key() == Qt::Key_Backspace)
+            c = QChar(8);
+        else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            c = key->text().at(0);
+        else
+            return false;  // keys without a character (arrows, Delete) are the box's own
+        RunGuarded([&] { EditRadiusKeyPress(c); });
+        return c.isNull();
+    }
+    if (watched == LightColor && event->type() == QEvent::MouseButtonPress) {
+        RunGuarded([this] { LightColorMouseDown(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormLight::ShowRadius(double radius)
+{
+    const bool updating = std::exchange(Updating, true);
+    EditRadius->setText(QString::number(radius, 'g', QLocale::FloatingPointShortest));
+    {
+        const QSignalBlocker quiet(UpDownXpos);
+        UpDownXpos->setValue(Trunc(radius));
+    }
+    Updating = updating;
+}
+
+void TFormLight::FormShow()
+{
+    if (!Light) return;
+    Updating = true;
+    CheckBoxOn->setChecked(Light->on);
+    ShowRadius(Light->radius);
+    PaintSwatch(LightColor, ColourOfValue(Light->color));
+    Updating = false;
+}
+
+void TFormLight::LightChanged()
+{
+    if (RerenderRegion) RerenderRegion(Light->owner.lock());
+}
+
+void TFormLight::CheckBoxOnClick()
+{
+    if (!Light) return;
+    Light->on = CheckBoxOn->isChecked();
+    LightChanged();
+}
+
+void TFormLight::EditRadiusChange()
+{
+    if (Updating || !Light) return;
+    // A text that is no number raises the conversion error; the light stays.
+    const int32_t typed = StrToInt(EditRadius->text());
+    if (typed < kMinLightRadius) {
+        ShowMessage(kLightRadiusTooSmall);
+        ShowRadius(Light->radius);
+        return;
+    }
+    Light->radius = ClampLightRadius(typed);
+    if (Light->radius != typed) ShowRadius(Light->radius);
+    {
+        const QSignalBlocker quiet(UpDownXpos);
+        UpDownXpos->setValue(Trunc(Light->radius));
+    }
+    Light->glowRadius = Light->radius * 0.2;
+    BuildGlowSprite(*Light);
+    LightChanged();
+}
+
+void TFormLight::EditRadiusKeyPress(QChar &key)
+{
+    if ((key < QLatin1Char('0') || key > QLatin1Char('9')) && key != QLatin1Char('-')) key = QChar();
+}
+
+void TFormLight::LightColorMouseDown()
+{
+    const QColor chosen = prompts().ChooseColor(LightColor->property("colour").value<QColor>());
+    if (!chosen.isValid() || !Light) return;
+    PaintSwatch(LightColor, chosen);
+    Light->color = ValueOfColour(chosen);
+    BuildGlowSprite(*Light);
+    LightChanged();
+}
+
+}  // namespace tav
