@@ -2,13 +2,13 @@
 
 #include "platform/errors.h"
 #include "platform/input_state.h"
+#include "platform/key_press.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,18 +57,8 @@ TFormImageSize::TFormImageSize(QWidget *parent) : QDialog(parent)
 
 bool TFormImageSize::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == EditWidth || watched == EditHeight) && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        QChar c;
-        if (key->key() == Qt::Key_Backspace)
-            c = QChar(8);
-        else if (!key->text().isEmpty() && key->text().at(0).isPrint())
-            c = key->text().at(0);
-        else
-            return false;  // keys without a character (arrows, Delete, Enter) are the box's own
-        RunGuarded([&] { EditWidthKeyPress(c); });
-        return c.isNull();
-    }
+    if (watched == EditWidth || watched == EditHeight)
+        return FilterKeyPressCharacter(event, [this](QChar &c) { EditWidthKeyPress(c); });
     return QDialog::eventFilter(watched, event);
 }
 

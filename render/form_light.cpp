@@ -1,6 +1,7 @@
 #include "render/form_light.h"
 
 #include "platform/errors.h"
+#include "platform/key_press.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "render/lamp_light.h"
@@ -10,10 +11,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -99,18 +100,7 @@ void TFormLight::showEvent(QShowEvent *event)
 
 bool TFormLight::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditRadius && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        QChar c;
-        if (key->key() == Qt::Key_Backspace)
-            c = QChar(8);
-        else if (!key->text().isEmpty() && key->text().at(0).isPrint())
-            c = key->text().at(0);
-        else
-            return false;  // keys without a character (arrows, Delete) are the box's own
-        RunGuarded([&] { EditRadiusKeyPress(c); });
-        return c.isNull();
-    }
+    if (watched == EditRadius) return FilterKeyPressCharacter(event, [this](QChar &c) { EditRadiusKeyPress(c); });
     if (watched == LightColor && event->type() == QEvent::MouseButtonPress) {
         RunGuarded([this] { LightColorMouseDown(); });
         return true;

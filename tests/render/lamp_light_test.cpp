@@ -190,17 +190,6 @@ TEST_F(LampTest, GlowTakesThePerspectiveOfTheWallUnderIt)
     EXPECT_EQ(ProjectLightOntoRegion(light, nullptr, half).size(), light.glowSprite.size());
 }
 
-class NoRenderServices : public DocumentServices {
-public:
-    void RenderAllRegions(Scene &) override {}
-    std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override
-    {
-        return tav::LightFromStored(record);
-    }
-    bool AnyRegionBlurred(const Scene &) override { return false; }
-    void BurnInBlurredRegions(Scene &) override {}
-};
-
 TEST_F(LampTest, LightsComeBackFromTheStoredRecordWithinLimits)
 {
     TLightObject light;
@@ -243,7 +232,7 @@ TEST_F(LampTest, LightsComeBackFromTheStoredRecordWithinLimits)
         lit.lamps.push_back(std::move(stored));
         ScriptedPrompts prompts;
         Scene read;
-        NoRenderServices services;
+        test::NoRenderServices services;
         ASSERT_TRUE(ReadTemplateDocument(read, services, WriteTemplateDocument(lit)));
         ASSERT_EQ(read.lamps.size(), 1u);
         EXPECT_EQ(read.lamps[0]->radius, r.radius);

@@ -213,17 +213,6 @@ TEST_F(PictureModelTest, TurningAndDeletingFollowTheList)
     EXPECT_FALSE(StepAnglePicture(scene, nullptr, true));
 }
 
-class NoRenderServices : public DocumentServices {
-public:
-    void RenderAllRegions(Scene &) override {}
-    std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override
-    {
-        return tav::LightFromStored(record);
-    }
-    bool AnyRegionBlurred(const Scene &) override { return false; }
-    void BurnInBlurredRegions(Scene &) override {}
-};
-
 TEST_F(PictureModelTest, TheCurrentAngleSurvivesADocument)
 {
     scene.background = FlatPicture(40, 30, 0xFF808080);
@@ -236,7 +225,7 @@ TEST_F(PictureModelTest, TheCurrentAngleSurvivesADocument)
 
     ScriptedPrompts prompts;
     Scene back;
-    NoRenderServices services;
+    test::NoRenderServices services;
     ASSERT_TRUE(ReadTemplateDocument(back, services, WriteTemplateDocument(scene)));
     const RegionPtr r = back.RegionAt(0);
     ASSERT_NE(back.AngleRecordOf(r.get()), nullptr);

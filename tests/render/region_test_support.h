@@ -1,5 +1,8 @@
 #pragma once
-// Regions for the renderer tests: rectangles and rings built in code.
+// Regions for the renderer tests: rectangles and rings built in code, and
+// document services without a window.
+#include "render/lamp_light.h"
+#include "scene/document_services.h"
 #include "scene/region.h"
 
 #include <QImage>
@@ -21,5 +24,17 @@ inline uint32_t Colour(const QImage &image, QPoint p) { return Colour(image, p.x
 
 // Largest difference of the colour bytes of two pixel values.
 int ColourDistance(uint32_t a, uint32_t b);
+
+// Document services that render nothing and read lights as the programs do.
+class NoRenderServices : public DocumentServices {
+public:
+    void RenderAllRegions(Scene &) override {}
+    std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override
+    {
+        return tav::LightFromStored(record);
+    }
+    bool AnyRegionBlurred(const Scene &) override { return false; }
+    void BurnInBlurredRegions(Scene &) override {}
+};
 
 }  // namespace tav::test
