@@ -31,6 +31,14 @@ void CopyInto(QImage &target, const QImage &picture, int x, int y)
                     source.constScanLine(row - y) + 4 * size_t(area.left() - x), 4 * size_t(area.width()));
 }
 
+// A lamp point this far away lights nothing of any scene picture, and
+// sizes added to it could leave the integers.
+bool FarAway(QPoint p)
+{
+    constexpr int64_t kFarAway = int64_t(1) << 30;
+    return std::abs(int64_t(p.x())) > kFarAway || std::abs(int64_t(p.y())) > kFarAway;
+}
+
 TLightObject &LightOfLamp(Scene &scene, const RegionPtr &lamp)
 {
     const int found = scene.FindLightOfRegion(lamp.get());
@@ -103,6 +111,7 @@ void DrawLampLight(Scene &scene, const RegionPtr &lamp, QImage &picture, const R
     const TLightObject &light = LightOfLamp(scene, lamp);
     if (!light.on) return;
     const QPoint at = LampPoint(light);
+    if (FarAway(at)) return;
 
     QImage glow;
     int x = 0, y = 0;
@@ -139,6 +148,7 @@ QImage ProjectLightOntoRegion(const TLightObject &light, const TavPolygon *regio
     if (region->realWidth <= 0 || region->realHeight <= 0 || light.glowSprite.isNull() || light.owner.expired())
         return QImage();
     const QPoint at = LampPoint(light);
+    if (FarAway(at)) return QImage();
     const QPoint size = RegionPixelSize(*region);
     const int w = Trunc(size.x() * 2 * light.radius / region->realWidth);
     const int h = Trunc(size.y() * 2 * light.radius / region->realHeight);

@@ -59,8 +59,8 @@ void DrawLampLight(Scene &scene, const RegionPtr &lamp, QImage &picture, const R
 // point, its size following the region's pixels per millimetre; out holds
 // the quad it was warped onto (the result's pixel (0, 0) is out's smallest
 // corner). Without a region, a copy of the sprite. Null when the region's
-// real size is 0 or less, the light has no sprite or owner, or the warp is
-// refused.
+// real size is 0 or less, the light has no sprite or owner, the lamp point
+// lies beyond any picture, or the warp is refused.
 QImage ProjectLightOntoRegion(const TLightObject &light, const TavPolygon *region, QuadPoints &out);
 
 }  // namespace tav

@@ -113,6 +113,12 @@ TEST_F(LampTest, CeilingLampGlowsFlatWhereNoSurfaceHasAPerspective)
     EXPECT_NEAR(across, down, 4);
     EXPECT_LT(Red(p, 220, 130), Red(p, 250, 100));
 
+    // A lamp at the far end of the coordinates lights nothing.
+    lamp->offsetY = std::numeric_limits<int32_t>::min();
+    renderer.RerenderRegion(lamp);
+    EXPECT_TRUE(test::SameBytes(view.picture, scene.background));
+    lamp->offsetY = 100;
+
     // Switched off, no glow; the light stays.
     scene.lamps[0]->on = false;
     renderer.RerenderRegion(lamp);
