@@ -27,6 +27,8 @@ QPolygonF ContourPolygon(const std::vector<QPoint> &points, ContourRange range, 
 {
     QPolygonF polygon;
     polygon.reserve(range.Size());
+    dx += kPixelCentre;
+    dy += kPixelCentre;
     for (int j = range.first; j <= range.last; ++j)
         polygon << QPointF(points[static_cast<size_t>(j)].x() + dx, points[static_cast<size_t>(j)].y() + dy);
     return polygon;
