@@ -128,10 +128,10 @@ QRect PaintedArea(const std::vector<QPoint> &points, QRect target)
         top = std::min<int64_t>(top, p.y());
         bottom = std::max<int64_t>(bottom, p.y());
     }
-    left = std::max<int64_t>(left - 1, target.left());
-    top = std::max<int64_t>(top - 1, target.top());
-    right = std::min<int64_t>(right + 1, target.right());
-    bottom = std::min<int64_t>(bottom + 1, target.bottom());
+    left = std::max<int64_t>(left, target.left());
+    top = std::max<int64_t>(top, target.top());
+    right = std::min<int64_t>(right, target.right());
+    bottom = std::min<int64_t>(bottom, target.bottom());
     if (left > right || top > bottom) return QRect();
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }

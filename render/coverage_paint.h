@@ -18,7 +18,8 @@
 namespace tav {
 
 // The target pixels an anti-aliased fill through the points may reach: the
-// points' box and one pixel around it, within the target rectangle.
+// points' box, each point being the centre of its pixel, within the target
+// rectangle.
 QRect PaintedArea(const std::vector<QPoint> &points, QRect target);
 
 struct MeasuredCoverage;
