@@ -6,6 +6,11 @@
 
 namespace tav {
 
+OutlineShape ShapeOf(const TavPolygon &region, const std::vector<QPoint> &points)
+{
+    return OutlineShape{points, region.contourEnds, region.contourCount, region.pointCount, region.kind};
+}
+
 std::vector<ContourRange> RegionContours(const TavPolygon &region)
 {
     const int points = std::max(0, static_cast<int>(std::min<int64_t>(region.pointCount,

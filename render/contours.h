@@ -17,6 +17,19 @@ struct ContourRange {
     int Size() const { return last >= first ? last - first + 1 : 0; }
 };
 
+// A region's outline as what is made from it depends on it: the points
+// (as placed, or as the region holds them) and the contours over them.
+struct OutlineShape {
+    std::vector<QPoint> points;
+    std::vector<int32_t> contourEnds;
+    int32_t contourCount = 0;
+    int32_t pointCount = 0;
+    uint8_t kind = 0;
+    bool operator==(const OutlineShape &) const = default;
+};
+OutlineShape ShapeOf(const TavPolygon &region, const std::vector<QPoint> &points);
+inline OutlineShape ShapeOf(const TavPolygon &region) { return ShapeOf(region, region.points); }
+
 // One range per contour. Ends read from a document are not trusted: they are
 // cut to the points the region holds, so no range reaches past them.
 std::vector<ContourRange> RegionContours(const TavPolygon &region);

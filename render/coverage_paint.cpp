@@ -25,11 +25,7 @@ struct Span {
 
 // What the coverage depends on.
 struct CoverageKey {
-    std::vector<QPoint> points;
-    std::vector<int32_t> contourEnds;
-    int32_t contourCount = 0;
-    int32_t pointCount = 0;
-    uint8_t kind = 0;
+    OutlineShape shape;
     QRect area;
     bool operator==(const CoverageKey &) const = default;
 };
@@ -89,7 +85,7 @@ MeasuredCoverage Measure(const TavPolygon &region, const std::vector<QPoint> &po
 std::shared_ptr<const MeasuredCoverage> CoverageOf(const TavPolygon &region, const std::vector<QPoint> &points,
                                                     QRect area)
 {
-    CoverageKey key{points, region.contourEnds, region.contourCount, region.pointCount, region.kind, area};
+    CoverageKey key{ShapeOf(region, points), area};
     if (region.keptCoverage && region.keptCoverage->key == key) return region.keptCoverage;
     region.keptCoverage.reset();
     region.keptCoverage = std::make_shared<const MeasuredCoverage>(Measure(region, points, std::move(key)));

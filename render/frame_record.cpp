@@ -54,11 +54,7 @@ FrameRecord::Entry EntryOf(const Scene &scene, const TavPolygon &region, QRect f
 {
     FrameRecord::Entry entry;
     entry.serial = region.serial.value;
-    entry.kind = region.kind;
-    entry.pointCount = region.pointCount;
-    entry.points = region.points;
-    entry.contourEnds = region.contourEnds;
-    entry.contourCount = region.contourCount;
+    entry.shape = ShapeOf(region);
     entry.offsetX = region.offsetX;
     entry.offsetY = region.offsetY;
     entry.cachedKey = region.cached.cacheKey();

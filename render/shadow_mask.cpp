@@ -78,11 +78,7 @@ void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &sourc
 {
     const ImagingFunctions *library = Imaging();
     auto now = std::make_shared<ShadowMaskSource>();
-    now->points = shape.points;
-    now->contourEnds = shape.contourEnds;
-    now->contourCount = shape.contourCount;
-    now->pointCount = shape.pointCount;
-    now->kind = shape.kind;
+    now->shape = ShapeOf(shape);
     now->size = size;
     now->colour = colour;
     now->blur = library ? reinterpret_cast<const void *>(library->GaussBlurCV2) : nullptr;

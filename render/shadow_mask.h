@@ -1,6 +1,7 @@
 #pragma once
 // Shadow masks: a region's silhouette in a colour on white, blurred. The
 // scene under a shadow is multiplied by the mask's luminance.
+#include "render/contours.h"
 #include "scene/region.h"
 
 #include <QColor>
@@ -29,11 +30,7 @@ QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour);
 
 // What a kept mask was made from.
 struct ShadowMaskSource {
-    std::vector<QPoint> points;
-    std::vector<int32_t> contourEnds;
-    int32_t contourCount = 0;
-    int32_t pointCount = 0;
-    uint8_t kind = 0;
+    OutlineShape shape;
     int size = 0;
     uint32_t colour = 0;
     const void *blur = nullptr;  // the imaging library's blur the mask was made with
