@@ -5,6 +5,8 @@
 #include "catalog/form_product_ie.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
+#include "placement/form_matedit.h"
+#include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 
@@ -16,6 +18,8 @@
 namespace tav {
 
 const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
+                                     QStringLiteral("FormMatedit"),
+                                     QStringLiteral("FormMaptool"),
                                      QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
 
 int RunForge(ForgeStart start)
@@ -49,19 +53,27 @@ int RunForge(ForgeStart start)
         }
         TFormProductIE productIE;
         note(productIE);
+        TFormMatedit matedit;
+        note(matedit);
+        TFormMaptool maptool(window.get());
+        note(maptool);
         TFormLoadType loadType(window.get());
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
         FormProductIE = &productIE;
+        FormMaptool = &maptool;
         FormLoadType = &loadType;
+        FormMatedit = &matedit;
         splash.reset();
 
         window->show();
         if (start.started) start.started(*window);
         code = QApplication::exec();
         FormProductIE = nullptr;
+        FormMaptool = nullptr;
         FormLoadType = nullptr;
+        FormMatedit = nullptr;
     });
     return ok ? code : 1;
 }
