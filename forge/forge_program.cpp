@@ -3,6 +3,8 @@
 #include "catalog/data_module.h"
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"
+#include "catalog/form_web_temp.h"
+#include "catalog/main_window_hint.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
 #include "platform/errors.h"
@@ -16,7 +18,8 @@
 namespace tav {
 
 const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
-                                     QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
+                                     QStringLiteral("FormWebTemp"), QStringLiteral("FormLoadType"),
+                                     QStringLiteral("DataModule_Manager")};
 
 int RunForge(ForgeStart start)
 {
@@ -49,11 +52,16 @@ int RunForge(ForgeStart start)
         }
         TFormProductIE productIE;
         note(productIE);
+        LabelHint hint(window->LabelHelp);
+        TFormWebTemp webTemp;
+        webTemp.MainHint = &hint;
+        note(webTemp);
         TFormLoadType loadType(window.get());
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
         FormProductIE = &productIE;
+        FormWebTemp = &webTemp;
         FormLoadType = &loadType;
         splash.reset();
 
@@ -61,6 +69,7 @@ int RunForge(ForgeStart start)
         if (start.started) start.started(*window);
         code = QApplication::exec();
         FormProductIE = nullptr;
+        FormWebTemp = nullptr;
         FormLoadType = nullptr;
     });
     return ok ? code : 1;
