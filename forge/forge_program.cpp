@@ -2,7 +2,11 @@
 
 #include "catalog/data_module.h"
 #include "catalog/form_load_type.h"
+#include "catalog/form_hx_image.h"
+#include "catalog/form_login.h"
 #include "catalog/form_product_ie.h"
+#include "catalog/form_sel_parts.h"
+#include "catalog/form_sel_type.h"
 #include "catalog/form_web_temp.h"
 #include "catalog/main_window_hint.h"
 #include "forge/form_about.h"
@@ -17,9 +21,11 @@
 
 namespace tav {
 
-const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
-                                     QStringLiteral("FormWebTemp"), QStringLiteral("FormLoadType"),
-                                     QStringLiteral("DataModule_Manager")};
+const QStringList kForgeFormOrder = {
+    QStringLiteral("FormMain"),     QStringLiteral("FormProductIE"),      QStringLiteral("FormHxImage"),
+    QStringLiteral("FormWebTemp"),  QStringLiteral("FormLoadType"),       QStringLiteral("DataModule_Manager"),
+    QStringLiteral("FormSelParts"), QStringLiteral("FormLogin"),          QStringLiteral("FormSuperLogin"),
+    QStringLiteral("FormSelType")};
 
 int RunForge(ForgeStart start)
 {
@@ -52,6 +58,8 @@ int RunForge(ForgeStart start)
         }
         TFormProductIE productIE;
         note(productIE);
+        TFormHxImage hxImage;
+        note(hxImage);
         LabelHint hint(window->LabelHelp);
         TFormWebTemp webTemp;
         webTemp.MainHint = &hint;
@@ -60,7 +68,20 @@ int RunForge(ForgeStart start)
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
+        TFormSelParts selParts;
+        note(selParts);
+        TFormLogin login;
+        note(login);
+        TFormSuperLogin superLogin;
+        note(superLogin);
+        TFormSelType selType;
+        note(selType);
         FormProductIE = &productIE;
+        FormHxImage = &hxImage;
+        FormSelParts = &selParts;
+        FormLogin = &login;
+        FormSuperLogin = &superLogin;
+        FormSelType = &selType;
         FormWebTemp = &webTemp;
         FormLoadType = &loadType;
         splash.reset();
@@ -69,6 +90,11 @@ int RunForge(ForgeStart start)
         if (start.started) start.started(*window);
         code = QApplication::exec();
         FormProductIE = nullptr;
+        FormHxImage = nullptr;
+        FormSelParts = nullptr;
+        FormLogin = nullptr;
+        FormSuperLogin = nullptr;
+        FormSelType = nullptr;
         FormWebTemp = nullptr;
         FormLoadType = nullptr;
     });
