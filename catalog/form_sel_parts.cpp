@@ -227,7 +227,7 @@ void TFormSelParts::showEvent(QShowEvent *event)
 void TFormSelParts::FormShow()
 {
     if (NeedTreeRebuild) {
-        FillCategoryTree(Module(), TreeViewParts, SelMode);
+        RebuildTree();
         TreeViewParts->expandAll();
     }
     NeedTreeRebuild = false;
@@ -246,6 +246,13 @@ void TFormSelParts::FormShow()
         if (IsPlainFileName(number) && QFileInfo::exists(photo)) ShowDetailPicture(LoadProductPicture(photo));
     }
     ListView1->setEnabled(true);
+}
+
+void TFormSelParts::RebuildTree()
+{
+    FillCategoryTree(Module(), TreeViewParts, SelMode);
+    // An empty tree chooses no node, so nothing refills the list.
+    if (!TreeViewParts->currentItem()) ListView1->clear();
 }
 
 void TFormSelParts::TreeViewPartsChange()
@@ -614,7 +621,7 @@ int OpenSelParts(TFormSelParts &form, int selMode)
 {
     const int old = form.SelMode;
     form.SelMode = selMode;
-    if (old != selMode && !form.NeedTreeRebuild) FillCategoryTree(form.TreeViewParts, selMode);
+    if (old != selMode && !form.NeedTreeRebuild) form.RebuildTree();
     return prompts().ShowModal(form);
 }
 

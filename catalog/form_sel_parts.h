@@ -90,6 +90,9 @@ public:
     void BitBtnSelectClick();
     void N2Click();
 
+    // Fills the tree for the mode; the first leaf's products fill the list.
+    void RebuildTree();
+
     // The PartsIDs of the selected list items, in list order.
     QStringList SelectedPartsIds() const;
 

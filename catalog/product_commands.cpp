@@ -142,11 +142,12 @@ void DeleteProducts(TDataModule_Manager &module, const QStringList &partsIds)
         const QStringList files = ProductFileSet(number);
         if (files.isEmpty()) continue;
         for (const QString &file : files) QFile::remove(ProgramPath(file));
-        QStringList models;
-        ListFilesNewestFirst(ProgramPath(QString::fromLatin1(kProductModelsFolder)), number + QStringLiteral(".*"),
-                             models);
-        for (const QString &file : models)
-            if (QFileInfo(file).isFile()) QFile::remove(file);
+        // The names are compared, not matched as a mask: a number may hold
+        // characters that a mask would read as a pattern ("[1]").
+        const QDir models(ProgramPath(QString::fromLatin1(kProductModelsFolder)));
+        const QString prefix = number + QLatin1Char('.');
+        for (const QString &name : models.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (name.startsWith(prefix, Qt::CaseInsensitive)) QFile::remove(models.filePath(name));
     }
 }
 

@@ -2,6 +2,7 @@
 // products in the catalogue dialog.
 #include "catalogue_fixture.h"
 
+#include "catalog/form_hx_image.h"
 #include "catalog/form_sel_parts.h"
 #include "catalog/product_commands.h"
 #include "catalog/product_files.h"
@@ -315,6 +316,39 @@ TEST_F(ProductListTest, APickLeavesTheProductAndStagingCopiesIt)
     EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\product\\jpg\\old.jpg"))));
     EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\db\\product.cdb"))));
     EXPECT_TRUE(QDir(ProgramPath(QStringLiteral("\\updatefiles\\product"))).exists());
+}
+
+TEST_F(ProductListTest, DetailsAreEditedAndThePhotoPreviewed)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("it's"), 12);
+    WritePicture(ProgramPath(QStringLiteral("\\product\\jpg\\it's.jpg")), 64, 48, qRgb(9, 9, 9));
+    TFormHxImage preview;
+    FormHxImage = &preview;
+    TFormSelParts form;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("抛光砖")));
+    ASSERT_EQ(form.EditPartsNumber->text(), QStringLiteral("it's"));
+
+    QSize shown;
+    prompts.modals.push_back([&](QDialog &dialog) {
+        shown = static_cast<TFormHxImage &>(dialog).Picture().size();
+        return 1;
+    });
+    form.ImagePartsDblClick();
+    EXPECT_EQ(shown, QSize(64, 48));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("产品照片"));
+
+    form.EditPartsName->setText(QStringLiteral("新名"));
+    form.EditPartsSpecs->setText(QStringLiteral("800*800"));
+    form.ComboBoxMatType->setCurrentIndex(0);
+    form.ButtonUpdateClick();
+    EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("it's更新成功！")});
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts"), "PartsName"), QStringList{"新名"});
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts"), "PartsSpecs"), QStringList{"800*800"});
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts"), "MatTypeID"), QStringList{"1"});
+    EXPECT_EQ(form.ListView1->item(0)->text(), QStringLiteral("新名"));
+    FormHxImage = nullptr;
 }
 
 }  // namespace
