@@ -53,12 +53,8 @@ int AddMasterType(TDataModule_Manager &module)
 
 QString MasterOfSubType(TDataModule_Manager &module, const QString &subTypeId)
 {
-    TQuery &q = module.QuerySelect;
-    q.SetSql(QStringLiteral("select PMTypeID from TablePartsSubType where PSTypeID=?"), {subTypeId});
-    q.Open();
-    const QString master = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("PMTypeID")).AsString();
-    q.Close();
-    return master;
+    return LookupText(module.QuerySelect, QStringLiteral("select PMTypeID from TablePartsSubType where PSTypeID=?"),
+                      {subTypeId}, QStringLiteral("PMTypeID"));
 }
 
 int AddSubType(TDataModule_Manager &module, const QString &masterId, const QString &parentSubTypeId,
@@ -159,12 +155,8 @@ bool RenameCategory(TDataModule_Manager &module, bool subType, const QString &id
 QString CategoryName(TDataModule_Manager &module, bool subType, const QString &id)
 {
     const CategoryTable t = TableOf(subType);
-    TQuery &q = module.QuerySelect;
-    q.SetSql(QStringLiteral("select * from %1 where %2=?").arg(t.table, t.idColumn), {id});
-    q.Open();
-    const QString name = q.IsEmpty() ? QString() : q.FieldByName(t.nameColumn).AsString();
-    q.Close();
-    return name;
+    return LookupText(module.QuerySelect, QStringLiteral("select * from %1 where %2=?").arg(t.table, t.idColumn), {id},
+                      t.nameColumn);
 }
 
 }  // namespace tav

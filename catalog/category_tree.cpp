@@ -2,8 +2,6 @@
 
 #include "catalog/data_module.h"
 
-#include "platform/errors.h"
-
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <vector>
@@ -131,18 +129,13 @@ bool FillCategoryTree(TDataModule_Manager &module, QTreeWidget *tree, int filter
 
 bool FillCategoryTree(QTreeWidget *tree, int filter)
 {
-    if (!DataModule_Manager) throw DatabaseError(QStringLiteral("产品数据库尚未打开。"));
-    return FillCategoryTree(*DataModule_Manager, tree, filter);
+    return FillCategoryTree(DataModule(), tree, filter);
 }
 
 QString GetSubTypeName(TDataModule_Manager &module, const QString &subTypeId)
 {
-    TQuery &q = module.QuerySelect;
-    q.SetSql(QStringLiteral("select * from TablePartsSubType where PSTypeID=?"), {subTypeId});
-    q.Open();
-    const QString name = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("PSTypeName")).AsString();
-    q.Close();
-    return name;
+    return LookupText(module.QuerySelect, QStringLiteral("select * from TablePartsSubType where PSTypeID=?"),
+                      {subTypeId}, QStringLiteral("PSTypeName"));
 }
 
 }  // namespace tav

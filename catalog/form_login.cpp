@@ -51,9 +51,8 @@ void TLoginDialog::FormShow() { EditUserName->setFocus(); }
 
 void TLoginDialog::BitBtnOkClick()
 {
-    if (!DataModule_Manager) throw TavError(QStringLiteral("产品数据库尚未打开。"));
     const LoginOutcome outcome =
-        CheckLogin(*DataModule_Manager, kind_, EditUserName->text(), EditUserPW->text(), LoginRights());
+        CheckLogin(DataModule(), kind_, EditUserName->text(), EditUserPW->text(), LoginRights());
     if (outcome == LoginOutcome::LoggedIn) {
         done(1);
         return;

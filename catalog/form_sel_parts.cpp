@@ -40,16 +40,10 @@ TFormSelParts *FormSelParts = nullptr;
 namespace {
 const QString kPromptCaption = QStringLiteral("操作提示：");
 
-TDataModule_Manager &Module()
-{
-    if (!DataModule_Manager) throw DatabaseError(QStringLiteral("产品数据库尚未打开。"));
-    return *DataModule_Manager;
-}
-
 void FillIdBox(QComboBox *box, const QString &statement, const QString &nameColumn, const QString &idColumn)
 {
     box->clear();
-    TQuery &q = Module().QuerySelect;
+    TQuery &q = DataModule().QuerySelect;
     q.SetSql(statement);
     q.Open();
     for (; !q.Eof(); q.Next())
@@ -65,6 +59,15 @@ void ChooseById(QComboBox *box, const QString &id)
 }
 
 QString ChosenId(const QComboBox *box) { return box->currentData().toString(); }
+
+// A deleted category's node goes; a refusal is shown and the node stays.
+void RemoveNodeUnlessRefused(QTreeWidgetItem *node, const QString &refusal)
+{
+    if (refusal.isEmpty())
+        delete node;
+    else
+        ShowMessage(refusal);
+}
 
 QTreeWidgetItem *AddNode(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &caption, const QString &id)
 {
@@ -215,7 +218,7 @@ void TFormSelParts::FormCreate()
               QStringLiteral("SalesID"));
     FillIdBox(ComboBoxMatType, QStringLiteral("select * from TableMatType"), QStringLiteral("MatTypeName"),
               QStringLiteral("MatTypeID"));
-    if (options_.ensureModelSubTypeRow) EnsureModelSubTypeRow(Module());
+    if (options_.ensureModelSubTypeRow) EnsureModelSubTypeRow(DataModule());
 }
 
 void TFormSelParts::showEvent(QShowEvent *event)
@@ -250,7 +253,7 @@ void TFormSelParts::FormShow()
 
 void TFormSelParts::RebuildTree()
 {
-    FillCategoryTree(Module(), TreeViewParts, SelMode);
+    FillCategoryTree(DataModule(), TreeViewParts, SelMode);
     // An empty tree chooses no node, so nothing refills the list.
     if (!TreeViewParts->currentItem()) ListView1->clear();
 }
@@ -272,7 +275,7 @@ void TFormSelParts::TreeViewPartsChange()
         LabelSubName->setText(QStringLiteral("当前类别：") + CurTypeName);
         ComboBoxSubType->setEnabled(true);
         SubTypeValues values;
-        if (ReadSubType(Module(), NodeId(node), values)) {
+        if (ReadSubType(DataModule(), NodeId(node), values)) {
             const QSignalBlocker quiet(ComboBoxSubType);
             ComboBoxSubType->setCurrentIndex(values.kind);
         }
@@ -312,14 +315,14 @@ bool TFormSelParts::TreeViewPartsEditing(QTreeWidgetItem *) { return CheckCatalo
 void TFormSelParts::TreeViewPartsEdited(QTreeWidgetItem *item, const QString &caption)
 {
     const bool subType = IsSubTypeNode(item);
-    const QString stored = CategoryName(Module(), subType, NodeId(item));
+    const QString stored = CategoryName(DataModule(), subType, NodeId(item));
     if (caption.isEmpty()) {
         ShowMessage(QStringLiteral("名称不能为空。"));
         const QSignalBlocker quiet(TreeViewParts);
         item->setText(0, stored);
         return;
     }
-    RenameCategory(Module(), subType, NodeId(item), caption);
+    RenameCategory(DataModule(), subType, NodeId(item), caption);
 }
 
 void TFormSelParts::TreeViewPartsDragDrop(const QStringList &partsIds, QTreeWidgetItem *target)
@@ -333,14 +336,14 @@ void TFormSelParts::TreeViewPartsDragDrop(const QStringList &partsIds, QTreeWidg
     if (prompts().Ask(QStringLiteral("确实要改变产品所在类别吗 ?"), kPromptCaption, Buttons::YesNo, Icon::Question) !=
         Answer::Yes)
         return;
-    MoveProducts(Module(), partsIds, NodeId(target));
+    MoveProducts(DataModule(), partsIds, NodeId(target));
     TreeViewPartsChange();
 }
 
 void TFormSelParts::NAddMtypeClick()
 {
     if (!CheckCatalogueRights(kCategoryRefusal)) return;
-    const int id = AddMasterType(Module());
+    const int id = AddMasterType(DataModule());
     QTreeWidgetItem *node = AddNode(TreeViewParts, nullptr, kNewMasterTypeName, QString::number(id));
     TreeViewParts->setCurrentItem(node);
 }
@@ -353,12 +356,7 @@ void TFormSelParts::NDelMtypeClick()
         ShowMessage(QStringLiteral("请选择大类节点。"));
         return;
     }
-    const QString refusal = DeleteMasterType(Module(), NodeId(node), node->childCount() > 0);
-    if (!refusal.isEmpty()) {
-        ShowMessage(refusal);
-        return;
-    }
-    delete node;
+    RemoveNodeUnlessRefused(node, DeleteMasterType(DataModule(), NodeId(node), node->childCount() > 0));
 }
 
 void TFormSelParts::NAddStypeClick()
@@ -372,10 +370,10 @@ void TFormSelParts::NAddStypeClick()
     if (!FormSelType) throw TavError(QStringLiteral("产品类别选择窗口尚未建立。"));
     if (prompts().ShowModal(*FormSelType) != 1) return;
     const bool subType = IsSubTypeNode(node);
-    const QString master = subType ? MasterOfSubType(Module(), NodeId(node)) : NodeId(node);
+    const QString master = subType ? MasterOfSubType(DataModule(), NodeId(node)) : NodeId(node);
     const SubTypeValues values{FormSelType->EditName->text(), FormSelType->ComboBoxSubType->currentIndex(),
                                FormSelType->ComboBoxMemo->currentText()};
-    const int id = AddSubType(Module(), master, subType ? NodeId(node) : QString(), values);
+    const int id = AddSubType(DataModule(), master, subType ? NodeId(node) : QString(), values);
     TreeViewParts->setCurrentItem(AddNode(TreeViewParts, node, values.name, QString::number(id)));
 }
 
@@ -387,12 +385,7 @@ void TFormSelParts::NDelStypeClick()
         ShowMessage(QStringLiteral("请选择次类节点。"));
         return;
     }
-    const QString refusal = DeleteSubType(Module(), NodeId(node), node->childCount() > 0);
-    if (!refusal.isEmpty()) {
-        ShowMessage(refusal);
-        return;
-    }
-    delete node;
+    RemoveNodeUnlessRefused(node, DeleteSubType(DataModule(), NodeId(node), node->childCount() > 0));
 }
 
 void TFormSelParts::NModStypeClick()
@@ -405,7 +398,7 @@ void TFormSelParts::NModStypeClick()
     }
     if (!FormSelType) throw TavError(QStringLiteral("产品类别选择窗口尚未建立。"));
     SubTypeValues stored;
-    if (!ReadSubType(Module(), NodeId(node), stored)) return;
+    if (!ReadSubType(DataModule(), NodeId(node), stored)) return;
     FormSelType->ComboBoxSubType->setCurrentIndex(stored.kind);
     FormSelType->ComboBoxMemo->setCurrentIndex(stored.modelKind.isEmpty() ? 0
                                                                           : ModelKinds().indexOf(stored.modelKind));
@@ -413,7 +406,7 @@ void TFormSelParts::NModStypeClick()
     if (prompts().ShowModal(*FormSelType) != 1) return;
     const SubTypeValues values{FormSelType->EditName->text(), FormSelType->ComboBoxSubType->currentIndex(),
                                FormSelType->ComboBoxMemo->currentText()};
-    UpdateSubType(Module(), NodeId(node), values);
+    UpdateSubType(DataModule(), NodeId(node), values);
     const QSignalBlocker quiet(TreeViewParts);
     node->setText(0, values.name);
 }
@@ -421,7 +414,7 @@ void TFormSelParts::NModStypeClick()
 void TFormSelParts::ListView1Change(QListWidgetItem *item)
 {
     CurPartsID = ItemPartsId(item);
-    TQuery &q = Module().QuerySelect;
+    TQuery &q = DataModule().QuerySelect;
     q.SetSql(QStringLiteral("select P.*,B.PartsSubType from TableParts P,TableSales S,TablePartsSubType B where "
                             "S.SalesID=P.SalesID and B.PSTypeID=P.PSTypeID and P.PartsID=?"),
              {CurPartsID});
@@ -480,7 +473,7 @@ void TFormSelParts::BitBtnAddPartsClick()
         return;
     }
     SubTypeValues subType;
-    ReadSubType(Module(), NodeId(node), subType);
+    ReadSubType(DataModule(), NodeId(node), subType);
     if (subType.kind == 0) {
         ShowMessage(QStringLiteral("你要添加的是三维产品，请选择属于三维产品的类别。"));
         return;
@@ -504,7 +497,7 @@ void TFormSelParts::BitBtnAddPartsClick()
     } else {
         const NewProductValues values{NodeId(node), EditPartsSpecs->text(), EditPartsPrice->text(),
                                       ChosenId(ComboBoxSales), ChosenId(ComboBoxMatType)};
-        added = AddProducts(Module(), files, extension, values, [this](const AddedProducts &soFar) {
+        added = AddProducts(DataModule(), files, extension, values, [this](const AddedProducts &soFar) {
             EditPartsNumber->setText(soFar.lastNumber);
             EditPartsName->setText(soFar.lastName);
         });
@@ -531,7 +524,7 @@ void TFormSelParts::ButtonUpdateClick()
     }
     const NewProductValues values{QString(), EditPartsSpecs->text(), EditPartsPrice->text(), ChosenId(ComboBoxSales),
                                   ChosenId(ComboBoxMatType)};
-    if (!UpdateProduct(Module(), EditPartsNumber->text(), EditPartsName->text(), values)) return;
+    if (!UpdateProduct(DataModule(), EditPartsNumber->text(), EditPartsName->text(), values)) return;
     item->setText(EditPartsName->text());
     ShowMessage(EditPartsNumber->text() + QStringLiteral("更新成功！"));
 }
@@ -552,7 +545,7 @@ void TFormSelParts::N1Click()
     if (prompts().Ask(QStringLiteral("产品删除后将不能恢复,你确定要删除吗 ?"), kPromptCaption, Buttons::YesNo,
                       Icon::Question) != Answer::Yes)
         return;
-    DeleteProducts(Module(), ids);
+    DeleteProducts(DataModule(), ids);
     TreeViewPartsChange();
 }
 
@@ -567,7 +560,7 @@ void TFormSelParts::BitBtnSelectClick()
         ShowMessage(QStringLiteral("没有产品图片。"));
         return;
     }
-    const PickedDetails details = ReadPickedDetails(Module(), EditPartsNumber->text());
+    const PickedDetails details = ReadPickedDetails(DataModule(), EditPartsNumber->text());
     PickedFanSheXiShu = details.fanSheXiShu;
     PickedPSTypeMemo = details.psTypeMemo;
     CurTypeName = details.psTypeName;
@@ -583,7 +576,7 @@ void TFormSelParts::N2Click()
         ClearStagingFolders();
     const QStringList ids = SelectedPartsIds();
     if (ids.isEmpty()) return;
-    const int count = StageProducts(Module(), ids);
+    const int count = StageProducts(DataModule(), ids);
     if (count < 0) {
         ShowMessage(QStringLiteral("无法复制产品数据库到更新文件夹。"));
         return;

@@ -27,6 +27,15 @@ struct StoredPassword {
     QString power;
 };
 
+// A password that matched in the clear is stored hashed from now on.
+void HashIfClear(TDataModule_Manager &module, const QString &table, const QString &column,
+                 const StoredPassword &stored, const QString &password)
+{
+    if (IsPasswordHash(stored.password)) return;
+    module.RunSqlCommand(QStringLiteral("update %1 set %2=? where rowid=?").arg(table, column),
+                         {HashPassword(password), stored.rowId});
+}
+
 LoginOutcome CheckSuperUser(TDataModule_Manager &module, const QString &password, LoginRightsState &rights)
 {
     TQuery &q = module.QuerySelect;
@@ -49,9 +58,7 @@ LoginOutcome CheckSuperUser(TDataModule_Manager &module, const QString &password
     }
     if (!PasswordMatches(stored.password, password)) return LoginOutcome::Failed;
     rights.power = QString::fromLatin1(kSuperUserPower);
-    if (!IsPasswordHash(stored.password))
-        module.RunSqlCommand(QStringLiteral("update TableSuperUser set SUserPassWord=? where rowid=?"),
-                             {HashPassword(password), stored.rowId});
+    HashIfClear(module, QStringLiteral("TableSuperUser"), QStringLiteral("SUserPassWord"), stored, password);
     return LoginOutcome::LoggedIn;
 }
 
@@ -72,9 +79,7 @@ LoginOutcome CheckUser(TDataModule_Manager &module, const QString &name, const Q
     q.Close();
     if (!stored.found || !PasswordMatches(stored.password, password)) return LoginOutcome::Failed;
     rights.power = stored.power;
-    if (!IsPasswordHash(stored.password))
-        module.RunSqlCommand(QStringLiteral("update TableUser set UserPassWord=? where rowid=?"),
-                             {HashPassword(password), stored.rowId});
+    HashIfClear(module, QStringLiteral("TableUser"), QStringLiteral("UserPassWord"), stored, password);
     return LoginOutcome::LoggedIn;
 }
 }  // namespace

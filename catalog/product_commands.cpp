@@ -29,12 +29,8 @@ const char *const kStagingFolders[] = {"\\updatefiles",
 
 QString NumberOfProduct(TDataModule_Manager &module, const QString &partsId)
 {
-    TQuery &q = module.QuerySelect;
-    q.SetSql(QStringLiteral("select * from TableParts where PartsID=?"), {partsId});
-    q.Open();
-    const QString number = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("PartsNumber")).AsString();
-    q.Close();
-    return number;
+    return LookupText(module.QuerySelect, QStringLiteral("select * from TableParts where PartsID=?"), {partsId},
+                      QStringLiteral("PartsNumber"));
 }
 
 // The file's name without folder, cut before its last ".".

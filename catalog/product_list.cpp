@@ -83,12 +83,6 @@ std::optional<std::vector<ProductListRow>> ReadLimited(TQuery &q, int kind, QSiz
     }
     return ReadRows(q, kind, cell);
 }
-
-TDataModule_Manager &Module()
-{
-    if (!DataModule_Manager) throw DatabaseError(QStringLiteral("产品数据库尚未打开。"));
-    return *DataModule_Manager;
-}
 }  // namespace
 
 ThumbnailFit FitThumbnail(int pictureWidth, int pictureHeight, int cellWidth, int cellHeight)
@@ -119,10 +113,9 @@ QImage ThumbnailCell(const QImage &picture, QSize cell)
 std::vector<ProductListRow> ReadPartsList(TDataModule_Manager &module, const QString &subTypeId, QSize cell)
 {
     TQuery &q = module.QuerySelect;
-    q.SetSql(QStringLiteral("select PartsSubType from TablePartsSubType where PSTypeID=?"), {subTypeId});
-    q.Open();
-    const int kind = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("PartsSubType")).Value().toInt();
-    q.Close();
+    const int kind = LookupText(q, QStringLiteral("select PartsSubType from TablePartsSubType where PSTypeID=?"),
+                                {subTypeId}, QStringLiteral("PartsSubType"))
+                         .toInt();
     q.SetSql(QStringLiteral("select * from TableParts  where  PSTypeID=? order by PartsID DESC"), {subTypeId});
     q.Open();
     return ReadRows(q, kind, cell);
@@ -167,20 +160,20 @@ QString ItemPartsId(const QListWidgetItem *item) { return item ? item->data(Qt::
 
 int FillPartsList(QListWidget *list, const QString &subTypeId)
 {
-    ShowProductRows(list, ReadPartsList(Module(), subTypeId, list->iconSize()));
+    ShowProductRows(list, ReadPartsList(DataModule(), subTypeId, list->iconSize()));
     return 1;
 }
 
 int FillMasterPartsList(QListWidget *list, const QString &masterId, int selMode)
 {
-    const auto rows = ReadMasterPartsList(Module(), masterId, selMode, list->iconSize());
+    const auto rows = ReadMasterPartsList(DataModule(), masterId, selMode, list->iconSize());
     ShowProductRows(list, rows.value_or(std::vector<ProductListRow>()));
     return rows ? 1 : 0;
 }
 
 int FillPartsListByMasterType(QListWidget *list, const QString &masterId, int kind)
 {
-    const auto rows = ReadPartsListByMasterType(Module(), masterId, kind, list->iconSize());
+    const auto rows = ReadPartsListByMasterType(DataModule(), masterId, kind, list->iconSize());
     ShowProductRows(list, rows.value_or(std::vector<ProductListRow>()));
     return rows ? 1 : 0;
 }

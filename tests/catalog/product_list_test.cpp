@@ -10,6 +10,7 @@
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
+#include "scene/pattern_file.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -179,7 +180,9 @@ TEST_F(ProductListTest, AddingAndDeletingProducts)
     for (const QString &number : numbers) {
         EXPECT_EQ(QImageReader(ProgramPath("\\product\\xjpg\\" + number + ".jpg")).size(), QSize(100, 50));
         EXPECT_TRUE(QFile::exists(ProgramPath("\\product\\maps\\" + number + ".jpg")));
-        EXPECT_TRUE(QFile::exists(ProgramPath("\\product\\maps\\" + number + ".h2d")));
+        int32_t tolerance = 0;
+        EXPECT_TRUE(ReadPatternFile(ProgramPath("\\product\\maps\\" + number + ".h2d"), tolerance));
+        EXPECT_EQ(tolerance, 50);
     }
     EXPECT_EQ(form.EditPartsNumber->text(), numbers[2]);
     EXPECT_EQ(form.ListView1->count(), 3);
