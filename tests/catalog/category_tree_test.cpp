@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace tav::testing {
@@ -202,6 +203,45 @@ TEST_F(CategoryTreeTest, ProductsDroppedOnASubTypeMove)
     prompts.answers.push_back(Answer::Yes);
     form.TreeViewPartsDragDrop({QStringLiteral("2")}, FindItem(form.TreeViewParts, "链子"));
     EXPECT_EQ(Column("select * from TableParts where PSTypeID=12", "PartsID"), QStringList{"2"});
+}
+
+TEST_F(CategoryTreeTest, TheOpenerRebuildsTheTreeForANewModeAndTheSubTypeDialogChecksItsName)
+{
+    ScriptedPrompts prompts;
+    TFormSelParts form;
+    auto showing = [&](QDialog &dialog) {
+        dialog.show();  // runs FormShow as the modal loop would
+        dialog.hide();
+        return 2;
+    };
+    prompts.modals.push_back(showing);
+    EXPECT_EQ(OpenSelParts(form, kTreeMaterials), 2);
+    EXPECT_EQ(form.TreeViewParts->topLevelItemCount(), 1);
+    EXPECT_TRUE(form.BitBtnSelect->isVisibleTo(&form));
+    EXPECT_FALSE(form.BitBtnAddParts->isVisibleTo(&form));
+    EXPECT_TRUE(form.EditPartsName->isReadOnly());
+    prompts.modals.push_back(showing);
+    OpenSelParts(form, kTreeModels);
+    ASSERT_EQ(form.TreeViewParts->topLevelItemCount(), 1);
+    EXPECT_EQ(form.TreeViewParts->topLevelItem(0)->text(0), QStringLiteral("模型"));
+    EXPECT_EQ(form.TreeViewParts->currentItem()->text(0), QStringLiteral("沙发"));
+    prompts.modals.push_back(showing);
+    OpenSelParts(form, 0);
+    EXPECT_EQ(form.TreeViewParts->topLevelItemCount(), 4);
+    EXPECT_FALSE(form.EditPartsName->isReadOnly());
+    EXPECT_TRUE(form.EditPartsNumber->isReadOnly());
+
+    selType.show();
+    selType.ComboBoxSubType->setCurrentIndex(2);
+    EXPECT_FALSE(selType.ComboBoxMemo->isEnabled());
+    selType.ComboBoxSubType->setCurrentIndex(1);
+    EXPECT_TRUE(selType.ComboBoxMemo->isEnabled());
+    selType.EditName->clear();
+    selType.ButtonOkClick();
+    EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("类别名称不能为空。")});
+    EXPECT_TRUE(selType.isVisible());
+    selType.reject();
+    EXPECT_EQ(selType.result(), 2);
 }
 
 }  // namespace
