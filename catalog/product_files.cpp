@@ -7,14 +7,6 @@
 #include <QImageReader>
 
 namespace tav {
-namespace {
-ModelPreviewReader &PreviewReader()
-{
-    static ModelPreviewReader reader;
-    return reader;
-}
-}  // namespace
-
 bool IsPlainFileName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))) return false;
@@ -52,16 +44,6 @@ QImage LoadProductPicture(const QString &path)
     const QSize size = reader.size();
     if (!size.isValid() || !FitsPictureLimits(size.width(), size.height())) return QImage();
     return LoadPicture(path);
-}
-
-void SetModelPreviewReader(ModelPreviewReader reader) { PreviewReader() = std::move(reader); }
-
-bool ModelPreviewAvailable() { return static_cast<bool>(PreviewReader()); }
-
-std::optional<QImage> LoadModelPreviewPicture(const QString &path)
-{
-    if (!PreviewReader()) return std::nullopt;
-    return PreviewReader()(path);
 }
 
 }  // namespace tav

@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <optional>
 
 namespace tav {
 
@@ -34,13 +32,5 @@ QStringList ProductFileSet(const QString &number);
 // A JPEG or other picture file, its size checked before it is decoded; a
 // null picture when it is missing, too large or not a picture.
 QImage LoadProductPicture(const QString &path);
-
-// The model file's preview picture. The model-file reader installs itself
-// here; until it does, ModelPreviewAvailable is false and no model gives a picture.
-using ModelPreviewReader = std::function<std::optional<QImage>(const QString &path)>;
-void SetModelPreviewReader(ModelPreviewReader reader);
-bool ModelPreviewAvailable();
-std::optional<QImage> LoadModelPreviewPicture(const QString &path);
-inline const QString kModelPreviewMissing = QStringLiteral("模型文件的读取尚未提供，无法显示模型图片。");
 
 }  // namespace tav

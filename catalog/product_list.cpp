@@ -5,8 +5,8 @@
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
-#include "platform/prompts.h"
 #include "scene/bitmap_ops.h"
+#include "scene/model_file.h"
 #include "scene/pattern_file.h"
 
 #include <QFileInfo>
@@ -17,12 +17,7 @@
 
 namespace tav {
 namespace {
-// Reports a missing model-file reader once per list.
-struct ListReading {
-    bool previewMissingShown = false;
-};
-
-std::optional<QImage> RowPicture(const QString &stem, int kind, ListReading &reading)
+std::optional<QImage> RowPicture(const QString &stem, int kind)
 {
     if (stem.isEmpty()) return std::nullopt;
     const QString thumbnail = ProductFile(kProductXjpgFolder, stem, QStringLiteral(".jpg"));
@@ -36,14 +31,10 @@ std::optional<QImage> RowPicture(const QString &stem, int kind, ListReading &rea
         return ReadPatternFile(ProductFile(kProductMapsFolder, stem, QStringLiteral(".h2d")), tolerance);
     }
     if (kind == 1) {
-        const QString model = ProductFile(kProductC2dFolder, stem, QStringLiteral(".c2d"));
-        if (!QFileInfo::exists(model)) return std::nullopt;
-        if (!ModelPreviewAvailable()) {
-            if (!reading.previewMissingShown) ShowMessage(kModelPreviewMissing);
-            reading.previewMissingShown = true;
-            return std::nullopt;
-        }
-        return LoadModelPreviewPicture(model);
+        // A missing file gives no picture; a bad one shows the reader's message.
+        const QImage preview = LoadModelPreview(ProductFile(kProductC2dFolder, stem, QStringLiteral(".c2d")));
+        if (preview.isNull()) return std::nullopt;
+        return preview;
     }
     return std::nullopt;
 }
@@ -64,11 +55,10 @@ std::vector<ProductListRow> ReadRows(TQuery &q, int kind, QSize cell)
                         kind >= 0 ? kind : q.FieldByName(QStringLiteral("PartsSubType")).Value().toInt()});
     }
     q.Close();
-    ListReading reading;
     std::vector<ProductListRow> result;
     result.reserve(rows.size());
     for (const Row &row : rows) {
-        const std::optional<QImage> picture = RowPicture(row.stem, row.kind, reading);
+        const std::optional<QImage> picture = RowPicture(row.stem, row.kind);
         result.push_back({row.caption, row.id, ThumbnailCell(picture.value_or(QImage()), cell)});
     }
     return result;
@@ -209,13 +199,7 @@ QImage ProductDetailPicture(const QString &number, const QString &name, const QS
     if (kind == QLatin1String("1") && plainNumber) {
         const QString thumbnail = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
         if (QFileInfo::exists(thumbnail)) return LoadProductPicture(thumbnail);
-        const QString model = ProductFile(kProductC2dFolder, number, QStringLiteral(".c2d"));
-        if (!QFileInfo::exists(model)) return QImage();
-        if (!ModelPreviewAvailable()) {
-            ShowMessage(kModelPreviewMissing);
-            return QImage();
-        }
-        return LoadModelPreviewPicture(model).value_or(QImage());
+        return LoadModelPreview(ProductFile(kProductC2dFolder, number, QStringLiteral(".c2d")));
     }
     return QImage();
 }

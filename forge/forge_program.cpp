@@ -11,6 +11,8 @@
 #include "catalog/main_window_hint.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
+#include "placement/form_matedit.h"
+#include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 
@@ -22,9 +24,10 @@
 namespace tav {
 
 const QStringList kForgeFormOrder = {
-    QStringLiteral("FormMain"),     QStringLiteral("FormProductIE"),      QStringLiteral("FormHxImage"),
-    QStringLiteral("FormWebTemp"),  QStringLiteral("FormLoadType"),       QStringLiteral("DataModule_Manager"),
-    QStringLiteral("FormSelParts"), QStringLiteral("FormLogin"),          QStringLiteral("FormSuperLogin"),
+    QStringLiteral("FormMain"),           QStringLiteral("FormProductIE"), QStringLiteral("FormMatedit"),
+    QStringLiteral("FormMaptool"),        QStringLiteral("FormHxImage"),   QStringLiteral("FormWebTemp"),
+    QStringLiteral("FormLoadType"),       QStringLiteral("DataModule_Manager"),
+    QStringLiteral("FormSelParts"),       QStringLiteral("FormLogin"),     QStringLiteral("FormSuperLogin"),
     QStringLiteral("FormSelType")};
 
 int RunForge(ForgeStart start)
@@ -58,6 +61,10 @@ int RunForge(ForgeStart start)
         }
         TFormProductIE productIE;
         note(productIE);
+        TFormMatedit matedit;
+        note(matedit);
+        TFormMaptool maptool(window.get());
+        note(maptool);
         TFormHxImage hxImage;
         note(hxImage);
         LabelHint hint(window->LabelHelp);
@@ -77,6 +84,7 @@ int RunForge(ForgeStart start)
         TFormSelType selType;
         note(selType);
         FormProductIE = &productIE;
+        FormMaptool = &maptool;
         FormHxImage = &hxImage;
         FormSelParts = &selParts;
         FormLogin = &login;
@@ -84,12 +92,14 @@ int RunForge(ForgeStart start)
         FormSelType = &selType;
         FormWebTemp = &webTemp;
         FormLoadType = &loadType;
+        FormMatedit = &matedit;
         splash.reset();
 
         window->show();
         if (start.started) start.started(*window);
         code = QApplication::exec();
         FormProductIE = nullptr;
+        FormMaptool = nullptr;
         FormHxImage = nullptr;
         FormSelParts = nullptr;
         FormLogin = nullptr;
@@ -97,6 +107,7 @@ int RunForge(ForgeStart start)
         FormSelType = nullptr;
         FormWebTemp = nullptr;
         FormLoadType = nullptr;
+        FormMatedit = nullptr;
     });
     return ok ? code : 1;
 }

@@ -111,14 +111,14 @@ TEST_F(ProductListTest, ListsShowThumbnailsBlankCellsAndTheLimit)
     EXPECT_LT(qGreen(rows[3].cell.pixel(40, 40)), 5);
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件打不开。")});
 
-    // A model without thumbnail says that model files cannot be read yet, once per list.
+    // A model without thumbnail shows its model file's preview; a bad file says so, once per product.
     AddPart(5, QStringLiteral("M1"), 15);
     AddPart(6, QStringLiteral("M2"), 15);
     WriteFile(ProgramPath(QStringLiteral("\\product\\c2d\\M1.c2d")));
     WriteFile(ProgramPath(QStringLiteral("\\product\\c2d\\M2.c2d")));
     prompts.records.clear();
     EXPECT_EQ(ReadPartsList(*module, QStringLiteral("15"), QSize(80, 80)).size(), 2u);
-    EXPECT_EQ(prompts.Texts(), QStringList{kModelPreviewMissing});
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("文件格式不正确"), QStringLiteral("文件格式不正确")}));
 
     // 200 products of a master type list; 201 give an empty list.
     for (int id = 100; id < 296; ++id) AddPart(id, QString(), 15, QStringLiteral("m%1").arg(id));
