@@ -1,6 +1,7 @@
 #include "scene/pattern_file.h"
 
 #include "platform/bytes.h"
+#include "platform/picture_reading.h"
 #include "platform/prompts.h"
 
 #include <QFile>
@@ -69,12 +70,17 @@ std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &toleran
                          : header.imageKind == kPatternImageJpeg ? "JPG"
                                                                  : nullptr;
     if (!format) return QImage();
-    QImage picture = DecodePicture(image, format);
-    if (picture.isNull()) {
+    PictureBudget budget;
+    const PictureRead picture = ReadPicture(image, format, budget);
+    if (picture.fault == PictureFault::TooLarge) {
+        prompts().Message(kNotValid);
+        return std::nullopt;
+    }
+    if (picture.fault != PictureFault::None) {
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Bitmap image is not valid"))));
         return std::nullopt;
     }
-    return ToScenePicture(picture);
+    return ToScenePicture(picture.image);
 }
 
 std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance)

@@ -1,4 +1,5 @@
 #include "platform/bitmap.h"
+#include "platform/picture_reading.h"
 #include "platform/prompts.h"
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
@@ -19,18 +20,49 @@ const QString kBadDocument = QStringLiteral("文件格式不正确");
 // content, so whatever image file a document holds there is taken.
 constexpr const char *kModelPictureFormat = nullptr;
 
-// The decoders' own failure, shown by the standard exception display.
-QImage Decode(const QByteArray &blob, const char *format)
-{
-    QImage image = DecodePicture(blob, format);
-    if (image.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
-    return image;
-}
+// The pictures of one read of a document: each sized and charged to the
+// document's budget before it is decoded. The first look at a document only
+// sizes them, so a document past the budget is refused before the scene is
+// touched and before a single picture is decoded.
+class DocumentPictures {
+public:
+    explicit DocumentPictures(bool sizeOnly) : sizeOnly_(sizeOnly) {}
 
-QImage ReadScenePicture(ByteReader &in, uint32_t length, const char *format)
-{
-    return ToScenePicture(Decode(in.Bytes(length), format));
-}
+    // Past the limits or the budget: the document is bad.
+    SizedPicture Size(const QByteArray &blob, const char *format)
+    {
+        SizedPicture sized = SizePicture(blob, format, budget_);
+        if (sized.fault == PictureFault::TooLarge) {
+            overBudget_ = true;
+            throw StreamError(kBadDocument);
+        }
+        if (sizeOnly_) sized.data.clear();
+        return sized;
+    }
+    // The photo, textures and light maps: one that cannot be decoded stops
+    // the read with the decoder's error.
+    QImage Required(const QByteArray &blob, const char *format) { return Decoded(Size(blob, format)); }
+    // Angle pictures: one that cannot be decoded is left out.
+    QImage Optional(const QByteArray &blob, const char *format)
+    {
+        const SizedPicture sized = Size(blob, format);
+        return sizeOnly_ ? QImage() : DecodeSizedPicture(sized);
+    }
+    QImage Decoded(const SizedPicture &sized) const
+    {
+        if (sizeOnly_) return QImage();
+        QImage image = DecodeSizedPicture(sized);
+        if (image.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
+        return image;
+    }
+    bool SizeOnly() const { return sizeOnly_; }
+    bool OverBudget() const { return overBudget_; }
+
+private:
+    PictureBudget budget_;
+    bool sizeOnly_;
+    bool overBudget_ = false;
+};
 
 std::vector<QPoint> ReadGrid(ByteReader &in, qsizetype count)
 {
@@ -53,7 +85,7 @@ struct RegionEntry {
     std::unique_ptr<TavPolygonMesh> mesh;
 };
 
-void ReadAngleBlock(ByteReader &in, RegionEntry &entry)
+void ReadAngleBlock(ByteReader &in, RegionEntry &entry, DocumentPictures &pictures)
 {
     TavPolygon &r = *entry.region;
     const uint32_t count = in.U32();
@@ -65,7 +97,7 @@ void ReadAngleBlock(ByteReader &in, RegionEntry &entry)
     record->owner = entry.region;
     for (uint32_t i = 0; i + 1 < count; ++i) {
         const uint32_t length = in.U32();
-        QImage picture = DecodePicture(in.Bytes(length), kModelPictureFormat);
+        QImage picture = pictures.Optional(in.Bytes(length), kModelPictureFormat);
         // A picture that cannot be read is left out.
         if (!picture.isNull()) record->anglePictures.push_back(ToModelPicture(picture));
     }
@@ -92,7 +124,7 @@ void ReadMeshBlock(ByteReader &in, RegionEntry &entry)
     entry.mesh = std::move(mesh);
 }
 
-RegionEntry ReadEntry(ByteReader &in, uint8_t version)
+RegionEntry ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &pictures)
 {
     StoredPolygon stored = ReadRegionEntry(in, version);
     RegionEntry entry;
@@ -103,15 +135,17 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version)
     r.lightMap = QImage();
     r.cached = QImage();
     if (stored.record.textureLength != 0) {
+        const QByteArray blob = in.Bytes(stored.record.textureLength);
         if (r.kind == kPictureModel)
-            r.texture = ToModelPicture(Decode(in.Bytes(stored.record.textureLength), kModelPictureFormat));
+            r.texture = ToModelPicture(pictures.Required(blob, kModelPictureFormat));
         else
-            r.texture = ReadScenePicture(in, stored.record.textureLength, "JPG");
+            r.texture = ToScenePicture(pictures.Required(blob, "JPG"));
     }
-    if (stored.record.lightMapLength != 0) r.lightMap = ReadScenePicture(in, stored.record.lightMapLength, "JPG");
+    if (stored.record.lightMapLength != 0)
+        r.lightMap = ToScenePicture(pictures.Required(in.Bytes(stored.record.lightMapLength), "JPG"));
     if (r.kind == kPictureModel) {
         if (r.brightness > 400) r.brightness = 0;
-        ReadAngleBlock(in, entry);
+        ReadAngleBlock(in, entry, pictures);
     }
     if (r.kind == kPlainRegion && r.meshFlag == 0) ReadMeshBlock(in, entry);
     return entry;
@@ -167,33 +201,74 @@ void ReadLights(ByteReader &in, Scene &scene, DocumentServices &services)
     }
 }
 
+struct DocumentHeader {
+    uint8_t version = 0;
+    uint32_t backgroundLength = 0;
+    uint8_t backgroundKind = 0;
+    int32_t regionCount = 0;
+};
+
+DocumentHeader ReadHeader(ByteReader &in)
+{
+    in.Need(kTemplateHeaderBytes);
+    if (in.Bytes(4) != QByteArrayLiteral("vat.")) throw StreamError(kBadDocument);
+    DocumentHeader h;
+    h.version = in.U8();
+    in.Skip(3);
+    h.backgroundLength = in.U32();
+    h.backgroundKind = in.U8();
+    in.Skip(3);
+    h.regionCount = in.I32();
+    if (h.regionCount < 0) throw StreamError(QStringLiteral("negative region count"));
+    return h;
+}
+
+// Any other kind loads no photo.
+const char *BackgroundFormat(uint8_t kind)
+{
+    return kind == kBackgroundBmp ? "BMP" : kind == kBackgroundJpeg ? "JPG" : nullptr;
+}
+
+// Sizes every picture of the document without decoding one. False only when
+// they are past the picture limits or the budget; any other fault is left to
+// the read, which reports it where it meets it.
+bool PicturesFit(const QByteArray &bytes)
+{
+    DocumentPictures pictures(true);
+    try {
+        ByteReader in(bytes);
+        const DocumentHeader h = ReadHeader(in);
+        const QByteArray background = in.Bytes(h.backgroundLength);
+        if (const char *format = BackgroundFormat(h.backgroundKind)) pictures.Size(background, format);
+        for (int32_t i = 0; i < h.regionCount; ++i) ReadEntry(in, h.version, pictures);
+    } catch (const StreamError &) {
+    } catch (const TavError &) {
+    }
+    return !pictures.OverBudget();
+}
+
 }  // namespace
 
 bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
 {
+    if (!PicturesFit(bytes)) {
+        prompts().Message(kBadDocument);
+        return false;
+    }
     scene.Clear();
     try {
         ByteReader in(bytes);
-        in.Need(kTemplateHeaderBytes);
-        if (in.Bytes(4) != QByteArrayLiteral("vat.")) throw StreamError(kBadDocument);
-        const uint8_t version = in.U8();
-        in.Skip(3);
-        const uint32_t backgroundLength = in.U32();
-        const uint8_t backgroundKind = in.U8();
-        in.Skip(3);
-        const int32_t regionCount = in.I32();
-        if (regionCount < 0) throw StreamError(QStringLiteral("negative region count"));
-
-        const QByteArray background = in.Bytes(backgroundLength);
+        const DocumentHeader h = ReadHeader(in);
+        DocumentPictures pictures(false);
+        const QByteArray background = in.Bytes(h.backgroundLength);
         // The photo is the largest picture of a document by far: it is
         // decoded on a thread of its own while the regions are read. Nothing
         // while reading them looks at it, and a fault is reported as if the
         // photo had been decoded first.
         std::future<QImage> photo;
-        if (backgroundKind == kBackgroundBmp || backgroundKind == kBackgroundJpeg) {
-            const char *format = backgroundKind == kBackgroundBmp ? "BMP" : "JPG";
-            photo = std::async(std::launch::async, [background, format] {
-                return ToScenePicture(Decode(background, format));
+        if (const char *format = BackgroundFormat(h.backgroundKind)) {
+            photo = std::async(std::launch::async, [&pictures, sized = pictures.Size(background, format)] {
+                return ToScenePicture(pictures.Decoded(sized));
             });
         }
         // A photo that cannot be decoded is the document's first fault: no
@@ -210,8 +285,8 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
 
         std::vector<uint32_t> parentSlots;
         try {
-            for (int32_t i = 0; i < regionCount; ++i) {
-                RegionEntry entry = ReadEntry(in, version);
+            for (int32_t i = 0; i < h.regionCount; ++i) {
+                RegionEntry entry = ReadEntry(in, h.version, pictures);
                 scene.AppendRegion(entry.region, entry.region->name);
                 if (entry.angles) scene.angleRecords.push_back(std::move(entry.angles));
                 if (entry.mesh) scene.meshes.push_back(std::move(entry.mesh));
@@ -224,9 +299,9 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
         takePhoto();
         ResolveParents(scene, parentSlots);
 
-        if (version >= 7) ReadGroups(in, scene);
-        if (version >= 14) ReadLights(in, scene, services);
-        if (version >= 15) scene.AmbientColor = in.U32();
+        if (h.version >= 7) ReadGroups(in, scene);
+        if (h.version >= 14) ReadLights(in, scene, services);
+        if (h.version >= 15) scene.AmbientColor = in.U32();
     } catch (const StreamError &) {
         prompts().Message(kBadDocument);
         return false;
