@@ -67,35 +67,6 @@ void ExpectSameRegion(const TavPolygon &a, const TavPolygon &b)
     EXPECT_EQ(a.Parent() ? a.Parent()->name : QString(), b.Parent() ? b.Parent()->name : QString());
 }
 
-// A stored region entry with its blobs, written by hand.
-QByteArray Entry(const TavPolygon &r, uint8_t version, const StoredRegionSlots &stored = {})
-{
-    ByteWriter w;
-    WriteRegionRecord(w, r, stored);
-    ByteWriter out;
-    out.Bytes(w.Data().left(RecordLayoutBytes(version)));
-    for (const QPoint &p : r.points) {
-        out.I32(p.x());
-        out.I32(p.y());
-    }
-    for (int32_t e : r.contourEnds) out.I32(e);
-    return out.Data();
-}
-
-QByteArray Header(uint8_t version, const QByteArray &background, int regions)
-{
-    ByteWriter w;
-    w.Bytes("vat.");
-    w.U8(version);
-    w.Zeros(3);
-    w.U32(static_cast<uint32_t>(background.size()));
-    w.U8(kBackgroundJpeg);
-    w.Zeros(3);
-    w.I32(regions);
-    w.Bytes(background);
-    return w.Data();
-}
-
 QByteArray Background() { return ToBlob(EncodeJpeg(Picture(8, 8, Qt::blue))); }
 
 }  // namespace
