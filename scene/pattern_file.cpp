@@ -2,6 +2,7 @@
 
 #include "platform/bytes.h"
 #include "platform/picture_reading.h"
+#include "scene/file_helpers.h"
 #include "platform/prompts.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ bool WritePatternFile(const QString &destination, const QString &imagePath, int3
     out.U8(0xFF);
 
     QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!MayReplaceFile(destination) || !file.open(QIODevice::WriteOnly)) return false;
     if (file.write(out.Data()) != out.Size()) {
         file.cancelWriting();
         return false;

@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "scene/file_helpers.h"
 #include "scene/region_record.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
@@ -168,7 +169,7 @@ bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
     const QByteArray document = WriteTemplateDocument(scene);
     if (document.isEmpty()) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+    if (!MayReplaceFile(path) || !file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
         prompts().Message(kWriteFailed);
         return false;
     }

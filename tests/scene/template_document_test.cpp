@@ -3,6 +3,7 @@
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
 #include "scene/stored_records.h"
+#include "scene/pattern_file.h"
 #include "scene/template_document.h"
 
 #include <QBuffer>
@@ -400,6 +401,26 @@ TEST(TemplateDocument, AFailedSaveKeepsThePreviousDocument)
     EXPECT_FALSE(SaveTemplateDocument(scene, services, dir.filePath(QStringLiteral("none/a.tav"))));
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("写文件失败。")});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.tav")});
+}
+
+TEST(TemplateDocument, SavingOverADocumentReadOnlyForItsOwnerFails)
+{
+    // Also when the tests run as the superuser, whom the file system lets
+    // replace any file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.tav"));
+    WriteAll(path, "previous");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+    ScriptedPrompts prompts;
+    FakeServices services;
+    Scene scene;
+    FillEverything(scene);
+    EXPECT_FALSE(SaveTemplateDocument(scene, services, path));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("写文件失败。")});
+    EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+    EXPECT_TRUE(scene.documentPath.isEmpty());
+    EXPECT_FALSE(WritePatternFile(path, dir.filePath(QStringLiteral("a.tav")), 10));
+    EXPECT_EQ(ReadAll(path), QByteArray("previous"));
 }
 
 TEST(TemplateDocument, BlurredRegionsAreOfferedForBurnIn)
