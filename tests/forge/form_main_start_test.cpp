@@ -39,7 +39,8 @@ TEST_F(StartTest, StartDocumentFollowsTheCommandLine)
         {{Path("models/m.c2d")}, "model " + Path("models/m.c2d"), false},
         {{}, "load " + Path("start/start.tav"), true},
         {{Path("notes.txt")}, "", false},
-        {{Path("absent.tav")}, "", false},
+        // Named on the command line: the reader says why it does not open.
+        {{Path("absent.tav")}, "load " + Path("absent.tav"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join('|').toStdString());
@@ -161,6 +162,22 @@ TEST_F(StartTest, LibraryFailuresEndTheProgramWithoutOpeningAnything)
         EXPECT_EQ(created, QStringList{"FormMain"});
         EXPECT_TRUE(log->calls.isEmpty());
     }
+}
+
+TEST_F(StartTest, AProgramFolderThatCannotBeUsedEndsTheProgramAtOnce)
+{
+    SetProgramFolder(Path("gone"));
+    ScriptedPrompts prompts;
+    ForgeStart start;
+    start.splashMilliseconds = 0;
+    start.advertBrowser = false;
+    start.neighbours = std::make_unique<RecordingNeighbours>(log);
+    QStringList created;
+    start.created = [&](const QString &name) { created << name; };
+    EXPECT_EQ(RunForge(std::move(start)), 1);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("程序文件夹不能使用：") + Path("gone")});
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_TRUE(log->calls.isEmpty());
 }
 
 class CloseTest : public OpenWindowTest {

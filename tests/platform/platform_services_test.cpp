@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <thread>
+#include <sys/stat.h>
 
 using namespace tav;
 
@@ -145,6 +146,53 @@ TEST(Registry, ConcurrentChangesAreAllKept)
             ASSERT_TRUE(got) << t << " " << i;
             EXPECT_EQ(got->integer, t * 100 + i);
         }
+}
+
+TEST(ProgramFolder, FileNamesKeepTheirBytesOrNameThem)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+        bool kept;
+    } cases[] = {
+        {"/home/a b/x.tav", QStringLiteral("/home/a b/x.tav"), true},
+        {QStringLiteral("/房间/客厅.tav").toUtf8(), QStringLiteral("/房间/客厅.tav"), true},
+        {"/tmp/b\xE9" "d.tav", QStringLiteral("/tmp/b\\xE9d.tav"), false},
+        {QByteArray("\xBF\xCD\xCC\xFC.tav"), QStringLiteral("\\xBF\\xCD\\xCC\\xFC.tav"), false},  // GBK
+        {QByteArray("a\xE5\xAE") + QStringLiteral("厅").toUtf8(), QStringLiteral("a\\xE5\\xAE厅"), false},
+    };
+    for (const auto &c : cases) {
+        bool kept = !c.kept;
+        EXPECT_EQ(FileNameFromBytes(c.bytes, &kept), c.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(kept, c.kept) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(ProgramFolder, AFolderThatCannotBeUsedIsReported)
+{
+    QTemporaryDir dir;
+    const QString previous = ProgramFolder();
+    const QByteArray previousHome = qgetenv("TAV_HOME");
+    SetProgramFolder(dir.path());
+    EXPECT_EQ(ProgramFolderFault(), QString());
+    SetProgramFolder(dir.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(ProgramFolderFault(), QStringLiteral("程序文件夹不能使用：") + dir.filePath(QStringLiteral("gone")));
+
+    SetProgramFolder(QString());
+    qputenv("TAV_HOME", QFile::encodeName(dir.filePath(QStringLiteral("nothing"))));
+    EXPECT_FALSE(ProgramFolderFault().isEmpty());
+    const QByteArray odd = QFile::encodeName(dir.path()) + "/b\xE9" "d";
+    ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
+    qputenv("TAV_HOME", odd);
+    EXPECT_EQ(ProgramFolderFault(), QStringLiteral("程序文件夹不能使用：") + dir.path() + QStringLiteral("/b\\xE9d"));
+    qputenv("TAV_HOME", QFile::encodeName(dir.path()));
+    EXPECT_EQ(ProgramFolderFault(), QString());
+
+    if (previousHome.isEmpty())
+        qunsetenv("TAV_HOME");
+    else
+        qputenv("TAV_HOME", previousHome);
+    SetProgramFolder(previous);
 }
 
 TEST(UserChange, ActsOnlyOnUserChangesAndOnceAfterADrag)

@@ -423,6 +423,23 @@ TEST(TemplateDocument, SavingOverADocumentReadOnlyForItsOwnerFails)
     EXPECT_EQ(ReadAll(path), QByteArray("previous"));
 }
 
+TEST(TemplateDocument, AMissingFileOrAFolderIsReported)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("folder.tav"));
+    for (const QString &name : {QStringLiteral("missing.tav"), QStringLiteral("folder.tav")}) {
+        ScriptedPrompts prompts;
+        FakeServices services;
+        Scene scene;
+        const QString path = dir.filePath(name);
+        EXPECT_FALSE(LoadTemplateDocument(scene, services, path));
+        ASSERT_EQ(prompts.records.size(), 1u) << name.toStdString();
+        EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
+        EXPECT_TRUE(prompts.records[0].text.contains(path)) << prompts.records[0].text.toStdString();
+        EXPECT_TRUE(scene.documentPath.isEmpty());
+    }
+}
+
 TEST(TemplateDocument, BlurredRegionsAreOfferedForBurnIn)
 {
     QTemporaryDir dir;
