@@ -66,22 +66,26 @@ std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &toleran
         prompts().Message(kNotValid);
         return std::nullopt;
     }
-    tolerance = header.tolerance;
     const char *format = header.imageKind == kPatternImageBmp    ? "BMP"
                          : header.imageKind == kPatternImageJpeg ? "JPG"
                                                                  : nullptr;
-    if (!format) return QImage();
+    if (!format) {
+        tolerance = header.tolerance;
+        return QImage();
+    }
     PictureBudget budget;
     const PictureRead picture = ReadPicture(image, format, budget);
     if (picture.fault == PictureFault::TooLarge) {
         prompts().Message(kNotValid);
         return std::nullopt;
     }
-    if (picture.fault != PictureFault::None) {
+    QImage scenePicture = ToScenePicture(picture.image);
+    if (scenePicture.isNull()) {
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Bitmap image is not valid"))));
         return std::nullopt;
     }
-    return ToScenePicture(picture.image);
+    tolerance = header.tolerance;
+    return scenePicture;
 }
 
 std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance)

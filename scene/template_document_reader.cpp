@@ -41,12 +41,15 @@ public:
     }
     // The photo, textures and light maps: one that cannot be decoded stops
     // the read with the decoder's error.
-    QImage Required(const QByteArray &blob, const char *format) { return Decoded(Size(blob, format)); }
-    // Angle pictures: one that cannot be decoded is left out.
+    QImage Required(const QByteArray &blob, const char *format, QImage (*convert)(const QImage &))
+    {
+        return Converted(Decoded(Size(blob, format)), convert);
+    }
+    // Angle pictures, as model pictures: one that cannot be decoded is left out.
     QImage Optional(const QByteArray &blob, const char *format)
     {
         const SizedPicture sized = Size(blob, format);
-        return sizeOnly_ ? QImage() : DecodeSizedPicture(sized);
+        return sizeOnly_ ? QImage() : ToModelPicture(DecodeSizedPicture(sized));
     }
     QImage Decoded(const SizedPicture &sized) const
     {
@@ -54,6 +57,15 @@ public:
         QImage image = DecodeSizedPicture(sized);
         if (image.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
         return image;
+    }
+    // A conversion that gives nothing (no memory) fails as the decoder does,
+    // never leaving an empty picture in the scene.
+    QImage Converted(const QImage &image, QImage (*convert)(const QImage &)) const
+    {
+        if (sizeOnly_) return QImage();
+        QImage out = convert(image);
+        if (out.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
+        return out;
     }
     bool SizeOnly() const { return sizeOnly_; }
     bool OverBudget() const { return overBudget_; }
@@ -99,7 +111,7 @@ void ReadAngleBlock(ByteReader &in, RegionEntry &entry, DocumentPictures &pictur
         const uint32_t length = in.U32();
         QImage picture = pictures.Optional(in.Bytes(length), kModelPictureFormat);
         // A picture that cannot be read is left out.
-        if (!picture.isNull()) record->anglePictures.push_back(ToModelPicture(picture));
+        if (!picture.isNull()) record->anglePictures.push_back(picture);
     }
     // The texture is the current picture; an index past the pictures read
     // puts it last, so the record always holds the texture at its index.
@@ -137,12 +149,12 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &picture
     if (stored.record.textureLength != 0) {
         const QByteArray blob = in.Bytes(stored.record.textureLength);
         if (r.kind == kPictureModel)
-            r.texture = ToModelPicture(pictures.Required(blob, kModelPictureFormat));
+            r.texture = pictures.Required(blob, kModelPictureFormat, ToModelPicture);
         else
-            r.texture = ToScenePicture(pictures.Required(blob, "JPG"));
+            r.texture = pictures.Required(blob, "JPG", ToScenePicture);
     }
     if (stored.record.lightMapLength != 0)
-        r.lightMap = ToScenePicture(pictures.Required(in.Bytes(stored.record.lightMapLength), "JPG"));
+        r.lightMap = pictures.Required(in.Bytes(stored.record.lightMapLength), "JPG", ToScenePicture);
     if (r.kind == kPictureModel) {
         if (r.brightness > 400) r.brightness = 0;
         ReadAngleBlock(in, entry, pictures);
@@ -268,7 +280,7 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
         std::future<QImage> photo;
         if (const char *format = BackgroundFormat(h.backgroundKind)) {
             photo = std::async(std::launch::async, [&pictures, sized = pictures.Size(background, format)] {
-                return ToScenePicture(pictures.Decoded(sized));
+                return pictures.Converted(pictures.Decoded(sized), ToScenePicture);
             });
         }
         // A photo that cannot be decoded is the document's first fault: no
