@@ -27,6 +27,21 @@ QString Identifier(const QString &name)
 
 }  // namespace
 
+void RequireProductTables(TConnection &connection)
+{
+    // Every command reads these tables; a file without them fails here, once,
+    // rather than at each command with "no such table".
+    const QStringList present = connection.Database().tables();
+    for (const QString &table : ProductTableNames()) {
+        if (present.contains(table, Qt::CaseInsensitive)) continue;
+        const QString path = connection.DataSource();
+        connection.Close();
+        throw DatabaseError(
+            QStringLiteral("The product database '%1' is empty or not a product database: it has no table %2.")
+                .arg(path, table));
+    }
+}
+
 TDataModule_Manager::TDataModule_Manager(QObject *parent)
     : QObject(parent),
       ADOConnectionLocal(kProviderSettings, ProgramPath(QStringLiteral("\\db\\product.cdb"))),
@@ -50,17 +65,7 @@ TDataModule_Manager::~TDataModule_Manager()
 void TDataModule_Manager::DataModuleCreate()
 {
     OpenConnection(ADOConnectionLocal);
-    // Every command reads these tables; a file without them fails here, once,
-    // rather than at each command with "no such table".
-    const QStringList present = ADOConnectionLocal.Database().tables();
-    for (const QString &table : ProductTableNames()) {
-        if (present.contains(table, Qt::CaseInsensitive)) continue;
-        const QString path = ADOConnectionLocal.DataSource();
-        ADOConnectionLocal.Close();
-        throw DatabaseError(
-            QStringLiteral("The product database '%1' is empty or not a product database: it has no table %2.")
-                .arg(path, table));
-    }
+    RequireProductTables(ADOConnectionLocal);
     BackupConnectionString = DbConBackup.ConnectionString();
 }
 

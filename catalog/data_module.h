@@ -53,6 +53,10 @@ private:
     void DataModuleCreate();
 };
 
+// Throws DatabaseError, and closes the connection, when its open database
+// lacks a table of the product schema (an empty file, another database).
+void RequireProductTables(TConnection &connection);
+
 // The one data module of the running program; null before it is created.
 extern TDataModule_Manager *DataModule_Manager;
 
