@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include "render/blur_burn_in.h"
 #include "render/renderer.h"
 #include "scene/pattern_file.h"
 #include "scene/template_document.h"
@@ -38,9 +39,15 @@ std::unique_ptr<TLightObject> ForgeDocumentServices::LightFromStored(const SLigh
     return light;
 }
 
-bool ForgeDocumentServices::AnyRegionBlurred(const Scene &) { return false; }
+bool ForgeDocumentServices::AnyRegionBlurred(const Scene &scene) { return tav::AnyRegionBlurred(scene); }
 
-void ForgeDocumentServices::BurnInBlurredRegions(Scene &) {}
+void ForgeDocumentServices::BurnInBlurredRegions(Scene &scene)
+{
+    FormMainRenderView view(window_);
+    tav::BurnInBlurredRegions(scene, view);
+    window_.BlurBurnedIn();
+    RenderAllRegions(scene);
+}
 
 bool ForgeDocumentLinks::LoadTemplateDocument(TFormMain &window, const QString &path)
 {

@@ -30,8 +30,8 @@ public:
     void RenderAllRegions(Scene &scene) override;
     // The light with its stored values and its glow sprite rebuilt.
     std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override;
-    // Without the burn-in there is nothing to offer: blurs are saved as they are.
     bool AnyRegionBlurred(const Scene &scene) override;
+    // The burn-in, then the window as after one and the scene rendered again.
     void BurnInBlurredRegions(Scene &scene) override;
 
 private:

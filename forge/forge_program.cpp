@@ -5,6 +5,7 @@
 #include "catalog/form_product_ie.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
+#include "placement/form_matedit.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -17,6 +18,7 @@
 namespace tav {
 
 const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
+                                     QStringLiteral("FormMatedit"),
                                      QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
 
 int RunForge(ForgeStart start)
@@ -57,12 +59,15 @@ int RunForge(ForgeStart start)
         }
         TFormProductIE productIE;
         note(productIE);
+        TFormMatedit matedit;
+        note(matedit);
         TFormLoadType loadType(window.get());
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
         FormProductIE = &productIE;
         FormLoadType = &loadType;
+        FormMatedit = &matedit;
         splash.reset();
 
         window->show();
@@ -70,6 +75,7 @@ int RunForge(ForgeStart start)
         code = QApplication::exec();
         FormProductIE = nullptr;
         FormLoadType = nullptr;
+        FormMatedit = nullptr;
     });
     return ok ? code : 1;
 }

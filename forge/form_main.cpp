@@ -111,6 +111,8 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildMenus();
     BuildToolBar();
     BuildClientArea();
+    BuildSceneCommands();
+    BuildMaterialTools();
     resize(1366, 768);
 
     // The region list box mirrors the scene's list entry for entry.
@@ -198,11 +200,10 @@ void TFormMain::BuildToolBar()
     ToolButtonOpenTav = button(QStringLiteral("打开模板"), QStyle::SP_DialogOpenButton);
     ToolButtonSaveTav = button(QStringLiteral("保存模板"), QStyle::SP_DialogSaveButton);
     bar->addSeparator();
-    ToolButtonMatedit = button(QStringLiteral("材质编辑"), QStyle::SP_FileDialogDetailedView);
+    ToolButtonMatedit = button(QStringLiteral("材料编辑"), QStyle::SP_FileDialogDetailedView);
     ToolButtonMaptool = button(QStringLiteral("贴图工具"), QStyle::SP_FileDialogContentsView);
     ToolButtonCurtain = button(QStringLiteral("窗帘"), QStyle::SP_TitleBarShadeButton);
     // Their tools come with the material pieces.
-    ToolButtonMatedit->setEnabled(false);
     ToolButtonMaptool->setEnabled(false);
     ToolButtonCurtain->setEnabled(false);
     connect(ToolButtonOpenImage, &QToolButton::clicked, NOpenImage, &QAction::trigger);

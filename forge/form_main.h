@@ -33,6 +33,7 @@ class QWidget;
 namespace tav {
 
 class TCppWebBrowser;
+class TFormImageSize;
 class TImage;
 
 inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2013-模板工具 专业版");
@@ -155,8 +156,45 @@ public:
     QSlider *TrackBarScale = nullptr;
     QTimer *TimerShowWeb = nullptr;
 
+    // --- scene size, restore, blur burn-in, picture export, temporary files ---
+    // (form_main_resize.cpp)
+    void NResizeImageClick();
+    void NUndoFileClick();
+    void ToolButtonSaveBlurClick();
+    void NSaveImageClick();
+    void DeleteFileNoUseClick();
+    // After the blur was burned into the photo: the selection cleared, the
+    // blur controls off.
+    void BlurBurnedIn();
+    // The menu items, the "拍照" button and the size dialog of these commands.
+    void BuildSceneCommands();
+    TFormImageSize *FormImageSize = nullptr;
+    QMenu *MenuImage = nullptr;
+    QAction *NResizeImage = nullptr, *NUndoFile = nullptr, *N16 = nullptr, *NSaveImage = nullptr,
+            *DeleteFileNoUse = nullptr;
+    QToolButton *ToolButtonSaveImage = nullptr;
+    // --- end of scene size commands ----------------------------------------------
+
     // Width the right-hand panel takes; 0 while hidden.
     int RightPanelWidth() const { return rightPanelWidth_; }
+
+    // --- material editor and tile-laying link (form_main_matedit.cpp, form_main_tilelink.cpp) ---
+    // "材料编辑" (ToolButtonMatedit, N31 "材料编辑器" of "工具", N28 "面料设计" of ImageParts' menu).
+    void ToolButtonMateditClick();
+    // "铺贴设计" (ToolButtonPuzhuan, N47 of "工具"): the focused plain region to the designer.
+    void ToolButtonPuzhuanClick();
+    // A reply of the designer: its picture laid on the region it names.
+    void ApplyTileLayout(const QString &reply);
+    // The "工具" menu, made by whichever of its commands comes first.
+    QMenu *ToolsMenu();
+    // Menu entries, tool buttons and the reply socket of these two commands.
+    void BuildMaterialTools();
+    QMenu *MenuTools = nullptr;
+    QAction *N31 = nullptr, *N47 = nullptr, *N28 = nullptr;
+    QToolButton *ToolButtonPuzhuan = nullptr;
+    // Where the designer's replies arrive.
+    class TileLayingListener *tileLayingListener = nullptr;
+    // --- end of material editor and tile-laying link ---
 
 protected:
     void showEvent(QShowEvent *event) override;

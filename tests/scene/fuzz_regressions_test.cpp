@@ -15,7 +15,7 @@ namespace {
 
 QString FuzzFolder(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fuzz/") + QLatin1String(name));
+    return QStringLiteral(TAV_TESTS_DIR "/fuzz/") + QLatin1String(name);
 }
 
 void Replay(const char *folder)
