@@ -1,6 +1,6 @@
 #include "platform/bitmap.h"
-#include "platform/picture_reading.h"
 #include "platform/prompts.h"
+#include "scene/document_pictures.h"
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
 #include "scene/scene.h"
@@ -19,62 +19,6 @@ const QString kBadDocument = QStringLiteral("文件格式不正确");
 // Picture-model pictures are written as PNG but were always opened by
 // content, so whatever image file a document holds there is taken.
 constexpr const char *kModelPictureFormat = nullptr;
-
-// The pictures of one read of a document: each sized and charged to the
-// document's budget before it is decoded. The first look at a document only
-// sizes them, so a document past the budget is refused before the scene is
-// touched and before a single picture is decoded.
-class DocumentPictures {
-public:
-    explicit DocumentPictures(bool sizeOnly) : sizeOnly_(sizeOnly) {}
-
-    // Past the limits or the budget: the document is bad.
-    SizedPicture Size(const QByteArray &blob, const char *format)
-    {
-        SizedPicture sized = SizePicture(blob, format, budget_);
-        if (sized.fault == PictureFault::TooLarge) {
-            overBudget_ = true;
-            throw StreamError(kBadDocument);
-        }
-        if (sizeOnly_) sized.data.clear();
-        return sized;
-    }
-    // The photo, textures and light maps: one that cannot be decoded stops
-    // the read with the decoder's error.
-    QImage Required(const QByteArray &blob, const char *format, QImage (*convert)(const QImage &))
-    {
-        return Converted(Decoded(Size(blob, format)), convert);
-    }
-    // Angle pictures, as model pictures: one that cannot be decoded is left out.
-    QImage Optional(const QByteArray &blob, const char *format)
-    {
-        const SizedPicture sized = Size(blob, format);
-        return sizeOnly_ ? QImage() : ToModelPicture(DecodeSizedPicture(sized));
-    }
-    QImage Decoded(const SizedPicture &sized) const
-    {
-        if (sizeOnly_) return QImage();
-        QImage image = DecodeSizedPicture(sized);
-        if (image.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
-        return image;
-    }
-    // A conversion that gives nothing (no memory) fails as the decoder does,
-    // never leaving an empty picture in the scene.
-    QImage Converted(const QImage &image, QImage (*convert)(const QImage &)) const
-    {
-        if (sizeOnly_) return QImage();
-        QImage out = convert(image);
-        if (out.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
-        return out;
-    }
-    bool SizeOnly() const { return sizeOnly_; }
-    bool OverBudget() const { return overBudget_; }
-
-private:
-    PictureBudget budget_;
-    bool sizeOnly_;
-    bool overBudget_ = false;
-};
 
 std::vector<QPoint> ReadGrid(ByteReader &in, qsizetype count)
 {
@@ -246,7 +190,7 @@ const char *BackgroundFormat(uint8_t kind)
 // the read, which reports it where it meets it.
 bool PicturesFit(const QByteArray &bytes)
 {
-    DocumentPictures pictures(true);
+    DocumentPictures pictures(DocumentPictures::SizeOnly);
     try {
         ByteReader in(bytes);
         const DocumentHeader h = ReadHeader(in);
@@ -271,7 +215,7 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
     try {
         ByteReader in(bytes);
         const DocumentHeader h = ReadHeader(in);
-        DocumentPictures pictures(false);
+        DocumentPictures pictures(DocumentPictures::Decode);
         const QByteArray background = in.Bytes(h.backgroundLength);
         // The photo is the largest picture of a document by far: it is
         // decoded on a thread of its own while the regions are read. Nothing
