@@ -6,6 +6,7 @@
 #include "forge/form_about.h"
 #include "forge/form_main.h"
 #include "placement/form_matedit.h"
+#include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -19,6 +20,7 @@ namespace tav {
 
 const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
                                      QStringLiteral("FormMatedit"),
+                                     QStringLiteral("FormMaptool"),
                                      QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
 
 int RunForge(ForgeStart start)
@@ -61,11 +63,14 @@ int RunForge(ForgeStart start)
         note(productIE);
         TFormMatedit matedit;
         note(matedit);
+        TFormMaptool maptool(window.get());
+        note(maptool);
         TFormLoadType loadType(window.get());
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
         FormProductIE = &productIE;
+        FormMaptool = &maptool;
         FormLoadType = &loadType;
         FormMatedit = &matedit;
         splash.reset();
@@ -74,6 +79,7 @@ int RunForge(ForgeStart start)
         if (start.started) start.started(*window);
         code = QApplication::exec();
         FormProductIE = nullptr;
+        FormMaptool = nullptr;
         FormLoadType = nullptr;
         FormMatedit = nullptr;
     });

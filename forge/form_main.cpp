@@ -113,6 +113,7 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildClientArea();
     BuildSceneCommands();
     BuildMaterialTools();
+    BuildMaptoolCommands();
     resize(1366, 768);
 
     // The region list box mirrors the scene's list entry for entry.
@@ -201,10 +202,9 @@ void TFormMain::BuildToolBar()
     ToolButtonSaveTav = button(QStringLiteral("保存模板"), QStyle::SP_DialogSaveButton);
     bar->addSeparator();
     ToolButtonMatedit = button(QStringLiteral("材料编辑"), QStyle::SP_FileDialogDetailedView);
-    ToolButtonMaptool = button(QStringLiteral("贴图工具"), QStyle::SP_FileDialogContentsView);
+    ToolButtonMaptool = button(QStringLiteral("图案工具"), QStyle::SP_FileDialogContentsView);
     ToolButtonCurtain = button(QStringLiteral("窗帘"), QStyle::SP_TitleBarShadeButton);
-    // Their tools come with the material pieces.
-    ToolButtonMaptool->setEnabled(false);
+    // The curtain designer comes with the decoration library.
     ToolButtonCurtain->setEnabled(false);
     connect(ToolButtonOpenImage, &QToolButton::clicked, NOpenImage, &QAction::trigger);
     connect(ToolButtonOpenTav, &QToolButton::clicked, NOpenTavFile, &QAction::trigger);

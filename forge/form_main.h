@@ -175,6 +175,13 @@ public:
     QToolButton *ToolButtonSaveImage = nullptr;
     // --- end of scene size commands ----------------------------------------------
 
+    // --- pattern generator (form_main_maptool.cpp) ---------------------------------
+    QAction *N30 = nullptr;  // "图案生成器" of "工具"
+    // Hands the product picture to the pattern generator and takes its result back.
+    void ToolButtonMaptoolClick();
+    void BuildMaptoolCommands();
+    // --- end of the pattern generator ----------------------------------------------
+
     // Width the right-hand panel takes; 0 while hidden.
     int RightPanelWidth() const { return rightPanelWidth_; }
 

@@ -26,6 +26,7 @@ struct FileDialogRequest {
     QString filter;       // Qt filter text, "图片 (*.jpg *.bmp)"
     QString initialPath;
     QString defaultSuffix;
+    bool confirmOverwrite = true;  // a save dialog asks before replacing a file
 };
 
 class Prompts {
