@@ -1,5 +1,6 @@
 #include "document_fixture.h"
 #include "platform/prompts.h"
+#include "scene/model_file.h"
 #include "scene/pattern_file.h"
 #include "support/picture_fixtures.h"
 
@@ -178,4 +179,33 @@ TEST(DocumentPictures, PatternPicturesAreSizedAndWhole)
     ScriptedPrompts prompts;
     EXPECT_FALSE(ReadPatternBytes(pattern(ToBlob(JpegDeclaring(30000, 30000))), tolerance).has_value());
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件不合法。")});
+}
+
+TEST(DocumentPictures, ModelFilesHoldTheSameBudgetAndRefuseDamagedPictures)
+{
+    ByteWriter header;
+    header.Bytes("d2c.");
+    header.U8(16);
+    header.Zeros(3);
+    header.U32(0);  // no preview
+    header.Zeros(4);
+    header.I32(1);
+    const QByteArray p5000 = ToBlob(JpegDeclaring(5000, 5000));
+    EXPECT_THROW(ReadModelBytes(header.Data() + EntryWith(kPictureModel, p5000, {}, std::vector<QByteArray>(40, p5000))),
+                 StreamError);
+
+    const QByteArray jpeg = EncodeJpeg(Detailed(64, 48));
+    for (bool endMarker : {false, true}) {
+        try {
+            ReadModelBytes(header.Data() + EntryWith(kModelRegion, ToBlob(jpeg), ToBlob(HalfOf(jpeg, endMarker))));
+            ADD_FAILURE() << "half a light map was read";
+        } catch (const StreamError &) {
+            ADD_FAILURE() << "refused as a bad file, not as a picture that cannot be decoded";
+        } catch (const TavError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Bitmap image is not valid"));
+        }
+    }
+    const ModelFileRegions whole = ReadModelBytes(header.Data() + EntryWith(kModelRegion, ToBlob(jpeg), ToBlob(jpeg)));
+    ASSERT_EQ(whole.regions.size(), 1u);
+    EXPECT_EQ(whole.regions[0]->lightMap.size(), QSize(64, 48));
 }
