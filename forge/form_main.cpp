@@ -114,6 +114,7 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildSceneCommands();
     BuildMaterialTools();
     BuildMaptoolCommands();
+    BuildModelCommands();
     resize(1366, 768);
 
     // The region list box mirrors the scene's list entry for entry.
@@ -186,17 +187,7 @@ void TFormMain::BuildToolBar()
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
-    auto button = [&](const QString &text, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(bar);
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        // A widget in a tool bar is shown and hidden through its action.
-        QAction *action = bar->addWidget(b);
-        b->setProperty("toolAction", QVariant::fromValue(static_cast<QObject *>(action)));
-        return b;
-    };
+    auto button = [&](const QString &text, QStyle::StandardPixmap icon) { return AddToolButton(bar, text, icon); };
     ToolButtonOpenImage = button(QStringLiteral("打开底图"), QStyle::SP_DirOpenIcon);
     ToolButtonOpenTav = button(QStringLiteral("打开模板"), QStyle::SP_DialogOpenButton);
     ToolButtonSaveTav = button(QStringLiteral("保存模板"), QStyle::SP_DialogSaveButton);
@@ -223,6 +214,20 @@ void TFormMain::BuildToolBar()
         connect(CppWebBrowserAd, &TCppWebBrowser::NavigateComplete2, this,
                 [this] { RunGuarded([this] { CppWebBrowserAdNavigateComplete2(); }); });
     }
+}
+
+QToolButton *TFormMain::AddToolButton(QToolBar *bar, const QString &text, QStyle::StandardPixmap icon,
+                                      QAction *before)
+{
+    auto *b = new QToolButton(bar);
+    b->setText(text);
+    b->setIcon(style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    // A widget in a tool bar is shown and hidden through its action.
+    QAction *action = before ? bar->insertWidget(before, b) : bar->addWidget(b);
+    b->setProperty("toolAction", QVariant::fromValue(static_cast<QObject *>(action)));
+    return b;
 }
 
 void TFormMain::BuildClientArea()

@@ -4,10 +4,12 @@
 // region list and the product panel, the bottom bar with the zoom controls,
 // hint and progress, and the advert browser. It owns the scene.
 #include "forge/forge_neighbours.h"
+#include "render/model_editing.h"
 #include "scene/scene.h"
 
 #include <QImage>
 #include <QMainWindow>
+#include <QStyle>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -27,6 +29,7 @@ class QScrollBar;
 class QSlider;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -182,6 +185,47 @@ public:
     void BuildMaptoolCommands();
     // --- end of the pattern generator ----------------------------------------------
 
+    // --- models: files, insertion and the scene's context menu (form_main_models.cpp) ---
+    void NOpenModelFileClick();
+    void NSaveModelFileClick();
+    void ToolButtonSavec2dClick();
+    void NInserModelClick();
+    void ToolButtonInsertc2dClick();
+    // The mouse position relative to the move handle.
+    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y);
+    void NodeMoveMouseUp();
+    void PopupMenu2Popup();
+    void NUpLayerClick();
+    void NDownLayerClick();
+    void NCopyModelClick();
+    void NMirrorXClick();
+    void NMirrorYClick();
+    void NTobeModelClick();
+    void NClearBackmapClick();
+    // The list box's current entry (-1 for none), whether it is selected, and
+    // every selected entry.
+    int CurrentEntry() const;
+    bool CurrentEntrySelected() const;
+    std::vector<int> SelectedEntries() const;
+    // Renders the region again and shows the scene picture.
+    void RerenderRegion(const RegionPtr &region);
+    void RepaintAllRegions();
+    void RenderAllRegions();
+    ModelDrag modelDrag;
+    QMenu *PopupMenu2 = nullptr;
+    QAction *NOpenModelFile = nullptr, *NInserModel = nullptr;
+    QAction *NSaveModelFile = nullptr, *NUpLayer = nullptr, *NDownLayer = nullptr, *NCopyModel = nullptr,
+            *NDeleteModel = nullptr, *NClearBackmap = nullptr, *NSetShadow = nullptr, *NMirrorX = nullptr,
+            *NMirrorY = nullptr, *NTobeModel = nullptr, *NAddFrame = nullptr, *NDelFrame = nullptr,
+            *NFrameNext = nullptr, *NTransMesh = nullptr, *NDelMesh = nullptr, *NLightSet = nullptr;
+    QToolButton *ToolButtonSavec2d = nullptr, *ToolButtonInsertc2d = nullptr;
+    // Builds the model menu items, tool buttons and PopupMenu2 (at creation).
+    void BuildModelCommands();
+    // A tool button at the end of the tool bar, or before the action.
+    QToolButton *AddToolButton(QToolBar *bar, const QString &text, QStyle::StandardPixmap icon,
+                               QAction *before = nullptr);
+    // --- end of models ----------------------------------------------------------
+
     // Width the right-hand panel takes; 0 while hidden.
     int RightPanelWidth() const { return rightPanelWidth_; }
 
@@ -215,7 +259,8 @@ private:
     void BuildRightPanel();
     QWidget *BuildBottomBar();
     void LayOutClientArea();
-    QString SaveDialogPath();
+    QString SaveDialogPath(const QString &filter = QStringLiteral("家居雅筑2D文件 (*.tav)"),
+                           const QString &suffix = QStringLiteral("tav"));
     void SetPanelSizeForZoom();
 
     Options options_;

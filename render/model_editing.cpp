@@ -143,7 +143,8 @@ LayerChange MoveModelLayer(Scene &scene, int entry, bool up, const std::vector<i
     if (!ValidEntry(scene, entry)) return LayerChange::NoEntry;
     if (scene.RegionAt(entry)->kind != kModelRegion) return LayerChange::NotModel;
     for (int selected : selectedEntries)
-        if (ValidEntry(scene, selected) && IsGroupMember(scene, *scene.RegionAt(selected))) return LayerChange::GroupMember;
+        if (ValidEntry(scene, selected) && IsGroupMember(scene, *scene.RegionAt(selected)))
+            return LayerChange::GroupMember;
     const int other = up ? entry + 1 : entry - 1;
     if (!ValidEntry(scene, other)) return LayerChange::Unchanged;
     scene.MoveRegion(entry, other);

@@ -14,6 +14,7 @@
 #include "scene/model_file.h"
 #include "scene/region_ops.h"
 #include "scene/scene.h"
+#include "scene/template_document.h"
 #include "scene/text_helpers.h"
 
 #include <QFile>
@@ -144,10 +145,7 @@ QString ModelThumbnailPath(const QString &modelPath)
 bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::vector<int> &selectedEntries,
                           const QImage &scenePicture, const QString &path)
 {
-    if (services.AnyRegionBlurred(scene) &&
-        prompts().Ask(QStringLiteral("存在模糊区域，是否进行永久底图模糊？"), QStringLiteral("操作提示："), Buttons::YesNo,
-                      Icon::Question) == Answer::Yes)
-        services.BurnInBlurredRegions(scene);
+    OfferBlurBurnIn(scene, services);
     if (selectedEntries.empty()) {
         prompts().Message(kNothingSelected);
         return false;

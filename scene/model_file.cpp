@@ -4,6 +4,7 @@
 #include "platform/bytes.h"
 #include "platform/prompts.h"
 #include "platform/picture_limits.h"
+#include "scene/angle_block.h"
 #include "scene/document_pictures.h"
 #include "scene/document_services.h"
 #include "scene/geometry.h"
@@ -74,30 +75,6 @@ RegionPtr ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &pictures)
     return r;
 }
 
-// The angle block of a picture model; none when it holds fewer than two.
-std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &owner, DocumentPictures &pictures)
-{
-    const uint32_t count = in.U32();
-    if (count < 2) return nullptr;
-    const uint32_t current = in.U32();
-    // Each further picture takes at least its length word.
-    if (count - 1 > static_cast<uint64_t>(in.Remaining()) / 4) throw StreamError(QStringLiteral("angle count"));
-    auto record = std::make_unique<TavPolygonEx>();
-    record->owner = owner;
-    for (uint32_t i = 0; i + 1 < count; ++i) {
-        const uint32_t length = in.U32();
-        const QImage picture = pictures.Optional(in.Bytes(length), kModelPictureFormat);
-        // A picture that cannot be read is left out.
-        if (!picture.isNull()) record->anglePictures.push_back(picture);
-    }
-    // An index past the pictures read puts the texture last, so the record
-    // always holds the texture at its index.
-    const size_t at = std::min<size_t>(current, record->anglePictures.size());
-    record->anglePictures.insert(record->anglePictures.begin() + static_cast<qsizetype>(at), owner->texture);
-    record->currentIndex = static_cast<int32_t>(at);
-    return record;
-}
-
 // Reads a file whole; an empty array for a missing or unreadable one.
 bool ReadFileBytes(const QString &path, QByteArray &bytes)
 {
@@ -122,24 +99,6 @@ QByteArray EncodeBlob(const QImage &picture, bool png)
     return ToBlob(bytes);
 }
 
-void WriteAngleBlock(ByteWriter &out, const TavPolygonEx *angles)
-{
-    if (!angles) {
-        out.U32(1);
-        return;
-    }
-    out.U32(static_cast<uint32_t>(angles->anglePictures.size()));
-    if (angles->anglePictures.size() < 2) return;
-    // The current picture went out as the texture.
-    out.U32(static_cast<uint32_t>(angles->currentIndex));
-    for (size_t i = 0; i < angles->anglePictures.size(); ++i) {
-        if (static_cast<int64_t>(i) == angles->currentIndex) continue;
-        const QByteArray blob = EncodeBlob(angles->anglePictures[i], true);
-        out.U32(static_cast<uint32_t>(blob.size()));
-        out.Bytes(blob);
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -155,7 +114,9 @@ ModelFileRegions ReadModelRegions(const QByteArray &bytes, DocumentPictures &pic
     for (int32_t i = 0; i < header.regionCount; ++i)
         model.regions.push_back(ReadEntry(in, header.version, pictures));
     const RegionPtr &last = model.regions.back();
-    if (last->kind == kPictureModel) model.angles = ReadAngleBlock(in, last, pictures);
+    if (last->kind == kPictureModel)
+        model.angles = ReadAngleBlock(
+            in, last, [&pictures](const QByteArray &blob) { return pictures.Optional(blob, kModelPictureFormat); });
     return model;
 }
 
@@ -208,7 +169,8 @@ QByteArray WriteModelBytes(const std::vector<TavPolygon> &records, const TavPoly
             out.Bytes(texture);
             out.Bytes(lightMap);
         }
-        if (!records.empty() && records.back().kind == kPictureModel) WriteAngleBlock(out, lastAngles);
+        if (!records.empty() && records.back().kind == kPictureModel)
+            WriteAngleBlock(out, lastAngles, [](const QImage &picture) { return EncodeBlob(picture, true); });
         return out.Data();
     } catch (const WriteFailure &) {
         prompts().Message(kWriteFailed);

@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "scene/angle_block.h"
 #include "scene/document_pictures.h"
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
@@ -41,30 +42,6 @@ struct RegionEntry {
     std::unique_ptr<TavPolygonMesh> mesh;
 };
 
-void ReadAngleBlock(ByteReader &in, RegionEntry &entry, DocumentPictures &pictures)
-{
-    TavPolygon &r = *entry.region;
-    const uint32_t count = in.U32();
-    if (count < 2) return;
-    const uint32_t current = in.U32();
-    // Each further picture takes at least its length word.
-    if (count - 1 > static_cast<uint64_t>(in.Remaining()) / 4) throw StreamError(QStringLiteral("angle count"));
-    auto record = std::make_unique<TavPolygonEx>();
-    record->owner = entry.region;
-    for (uint32_t i = 0; i + 1 < count; ++i) {
-        const uint32_t length = in.U32();
-        QImage picture = pictures.Optional(in.Bytes(length), kModelPictureFormat);
-        // A picture that cannot be read is left out.
-        if (!picture.isNull()) record->anglePictures.push_back(picture);
-    }
-    // The texture is the current picture; an index past the pictures read
-    // puts it last, so the record always holds the texture at its index.
-    const size_t at = std::min<size_t>(current, record->anglePictures.size());
-    record->anglePictures.insert(record->anglePictures.begin() + static_cast<qsizetype>(at), r.texture);
-    record->currentIndex = static_cast<int32_t>(at);
-    entry.angles = std::move(record);
-}
-
 void ReadMeshBlock(ByteReader &in, RegionEntry &entry)
 {
     const uint32_t columns = in.U32();
@@ -101,7 +78,9 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &picture
         r.lightMap = pictures.Required(in.Bytes(stored.record.lightMapLength), "JPG", ToScenePicture);
     if (r.kind == kPictureModel) {
         if (r.brightness > 400) r.brightness = 0;
-        ReadAngleBlock(in, entry, pictures);
+        entry.angles = ReadAngleBlock(in, entry.region, [&pictures](const QByteArray &blob) {
+            return pictures.Optional(blob, kModelPictureFormat);
+        });
     }
     if (r.kind == kPlainRegion && r.meshFlag == 0) ReadMeshBlock(in, entry);
     return entry;
