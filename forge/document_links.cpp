@@ -52,9 +52,15 @@ bool ForgeDocumentLinks::LoadTemplateDocument(TFormMain &window, const QString &
 {
     ResetEditState(window);
     ForgeDocumentServices services(window);
+    const QSize photo = window.scene().background.size();
     const bool read = tav::LoadTemplateDocument(window.scene(), services, path);
-    if (!read) window.Image2->SetPicture(window.scene().background);
-    window.DocumentReplaced();
+    // A document that could not be read leaves the view and its zoom as
+    // they were, unless a photo of another size was read before the fault.
+    if (read || window.scene().background.size() != photo) {
+        window.DocumentReplaced();
+    } else {
+        window.Image2->SetPicture(window.scene().background);
+    }
     return read;
 }
 

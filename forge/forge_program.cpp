@@ -2,13 +2,20 @@
 
 #include "catalog/data_module.h"
 #include "catalog/form_load_type.h"
+#include "catalog/form_hx_image.h"
+#include "catalog/form_login.h"
 #include "catalog/form_product_ie.h"
+#include "catalog/form_sel_parts.h"
+#include "catalog/form_sel_type.h"
+#include "catalog/form_web_temp.h"
+#include "catalog/main_window_hint.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
 #include "placement/form_matedit.h"
 #include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,16 +24,25 @@
 
 namespace tav {
 
-const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
-                                     QStringLiteral("FormMatedit"),
-                                     QStringLiteral("FormMaptool"),
-                                     QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
+const QStringList kForgeFormOrder = {
+    QStringLiteral("FormMain"),           QStringLiteral("FormProductIE"), QStringLiteral("FormMatedit"),
+    QStringLiteral("FormMaptool"),        QStringLiteral("FormHxImage"),   QStringLiteral("FormWebTemp"),
+    QStringLiteral("FormLoadType"),       QStringLiteral("DataModule_Manager"),
+    QStringLiteral("FormSelParts"),       QStringLiteral("FormLogin"),     QStringLiteral("FormSuperLogin"),
+    QStringLiteral("FormSelType")};
 
 int RunForge(ForgeStart start)
 {
     int code = 0;
     const bool ok = RunGuarded([&] {
         QCoreApplication::setApplicationName(QStringLiteral("家居雅筑2012-模板工具"));
+        // Every path of the program lies below its folder; without a usable
+        // one they would all resolve against "/".
+        if (const QString fault = ProgramFolderFault(); !fault.isEmpty()) {
+            prompts().Message(fault);
+            code = 1;
+            return;
+        }
 
         std::unique_ptr<TFormAbout> splash;
         if (start.splashMilliseconds > 0) {
@@ -57,12 +73,32 @@ int RunForge(ForgeStart start)
         note(matedit);
         TFormMaptool maptool(window.get());
         note(maptool);
+        TFormHxImage hxImage;
+        note(hxImage);
+        LabelHint hint(window->LabelHelp);
+        TFormWebTemp webTemp;
+        webTemp.MainHint = &hint;
+        note(webTemp);
         TFormLoadType loadType(window.get());
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
+        TFormSelParts selParts;
+        note(selParts);
+        TFormLogin login;
+        note(login);
+        TFormSuperLogin superLogin;
+        note(superLogin);
+        TFormSelType selType;
+        note(selType);
         FormProductIE = &productIE;
         FormMaptool = &maptool;
+        FormHxImage = &hxImage;
+        FormSelParts = &selParts;
+        FormLogin = &login;
+        FormSuperLogin = &superLogin;
+        FormSelType = &selType;
+        FormWebTemp = &webTemp;
         FormLoadType = &loadType;
         FormMatedit = &matedit;
         splash.reset();
@@ -72,6 +108,12 @@ int RunForge(ForgeStart start)
         code = QApplication::exec();
         FormProductIE = nullptr;
         FormMaptool = nullptr;
+        FormHxImage = nullptr;
+        FormSelParts = nullptr;
+        FormLogin = nullptr;
+        FormSuperLogin = nullptr;
+        FormSelType = nullptr;
+        FormWebTemp = nullptr;
         FormLoadType = nullptr;
         FormMatedit = nullptr;
     });

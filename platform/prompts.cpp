@@ -77,12 +77,19 @@ QString QtPrompts::ChooseFile(const FileDialogRequest &r)
     return dialog.selectedFiles().first();
 }
 
+QStringList Prompts::ChooseFiles(const FileDialogRequest &request)
+{
+    const QString file = ChooseFile(request);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
 QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
 {
     QFileDialog dialog(QApplication::activeWindow(), r.caption, r.initialPath, r.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (dialog.exec() != QDialog::Accepted) return QStringList();
+    if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
 
@@ -94,12 +101,6 @@ QString QtPrompts::ChooseFolder(const QString &caption, const QString &initial)
 QColor QtPrompts::ChooseColor(const QColor &initial, const QString &caption)
 {
     return QColorDialog::getColor(initial, QApplication::activeWindow(), caption);
-}
-
-QStringList Prompts::ChooseFiles(const FileDialogRequest &request)
-{
-    const QString chosen = ChooseFile(request);
-    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
 }
 
 int QtPrompts::ShowModal(QDialog &form) { return form.exec(); }
@@ -146,11 +147,11 @@ QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
 
 QStringList ScriptedPrompts::ChooseFiles(const FileDialogRequest &request)
 {
-    if (fileLists.empty()) return Prompts::ChooseFiles(request);
-    records.push_back({QStringLiteral("file"), request.filter, request.caption});
-    QStringList chosen = fileLists.front();
+    records.push_back({QStringLiteral("files"), request.filter, request.caption});
+    if (fileLists.empty()) return {};
+    QStringList f = fileLists.front();
     fileLists.pop_front();
-    return chosen;
+    return f;
 }
 
 QString ScriptedPrompts::ChooseFolder(const QString &caption, const QString &)

@@ -41,7 +41,8 @@ public:
     virtual void ShowError(const QString &text, const QString &caption) = 0;
     // Empty text when the dialog was cancelled.
     virtual QString ChooseFile(const FileDialogRequest &request) = 0;
-    // Several existing files in the order chosen; empty when cancelled.
+    // An open dialog that takes several files, in the order chosen; empty
+    // when cancelled. By default the one file of ChooseFile.
     virtual QStringList ChooseFiles(const FileDialogRequest &request);
     virtual QString ChooseFolder(const QString &caption, const QString &initial) = 0;
     // Invalid colour when cancelled.
@@ -76,7 +77,7 @@ public:
 class ScriptedPrompts : public Prompts {
 public:
     struct Record {
-        QString kind;  // "message", "ask", "error", "file", "folder", "color", "modal"
+        QString kind;  // "message", "ask", "error", "file", "files", "folder", "color", "modal"
         QString text;
         QString caption;
     };
@@ -85,8 +86,7 @@ public:
 
     std::deque<Answer> answers;
     std::deque<QString> files;
-    // Answers of ChooseFiles; while empty it answers with one entry of `files`.
-    std::deque<QStringList> fileLists;
+    std::deque<QStringList> fileLists;  // answers of ChooseFiles
     std::deque<QString> folders;
     std::deque<QColor> colors;
     // A modal form runs this instead of its event loop; returns the result code.

@@ -2,14 +2,10 @@
 
 #include "platform/bitmap.h"
 #include "platform/gbk.h"
-#include "render/picture_limits.h"
 #include "scene/region_ops.h"
 #include "scene/scene.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -42,22 +38,7 @@ size_t CurrentAngle(const TavPolygonEx &angles)
 
 }  // namespace
 
-QImage LoadPictureFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QImage();
-    QBuffer buffer;
-    buffer.setData(file.readAll());
-    file.close();
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || !FitsPictureLimits(size.width(), size.height())) return QImage();
-    QImage picture;
-    if (!reader.read(&picture)) return QImage();
-    return ToModelPicture(picture);
-}
+QImage LoadPictureFile(const QString &path) { return ToModelPicture(LoadPicture(path)); }
 
 RegionPtr MakePngModel(const QString &path)
 {

@@ -25,14 +25,15 @@ void WriteAngleBlock(ByteWriter &out, const TavPolygonEx *angles,
     }
 }
 
-std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &owner,
+std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &owner, bool decoding,
                                              const std::function<QImage(const QByteArray &)> &decode)
 {
     const uint32_t count = in.U32();
     if (count < 2) return nullptr;
     // The texture is the current picture: without it an empty picture would
     // become current and the next save would fail.
-    if (!owner || owner->texture.isNull()) throw StreamError(QStringLiteral("angle pictures without a texture"));
+    if (decoding && (!owner || owner->texture.isNull()))
+        throw StreamError(QStringLiteral("angle pictures without a texture"));
     const uint32_t current = in.U32();
     // Each further picture takes at least its length word.
     if (count - 1 > static_cast<uint64_t>(in.Remaining()) / 4) throw StreamError(QStringLiteral("angle count"));
@@ -41,7 +42,10 @@ std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &ow
     for (uint32_t i = 0; i + 1 < count; ++i) {
         const uint32_t length = in.U32();
         QImage picture = ToModelPicture(decode(in.Bytes(length)));
-        if (picture.isNull()) throw StreamError(QStringLiteral("angle picture"));
+        if (picture.isNull()) {
+            if (decoding) throw StreamError(QStringLiteral("angle picture that cannot be read"));
+            continue;
+        }
         record->anglePictures.push_back(std::move(picture));
     }
     const size_t at = std::min<size_t>(current, record->anglePictures.size());
