@@ -7,9 +7,21 @@
 #include "catalog/template_library.h"
 #include "platform/bitmap.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace tav::testing {
+
+// Each character typed into the box as a key press.
+inline void Type(QLineEdit *edit, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+    }
+}
 
 class TemplateTest : public CatalogueTest {
 protected:

@@ -8,22 +8,11 @@
 #include "catalog/web_service.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 
 namespace tav::testing {
 namespace {
-
-// Each character typed into the box as a key press.
-void Type(QLineEdit *edit, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(edit, &press);
-    }
-}
 
 class RecordedHint : public MainWindowHint {
 public:
