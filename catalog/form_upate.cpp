@@ -7,7 +7,6 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,18 +106,8 @@ void TFormUpate::SpeedButton1Click()
     request.save = true;
     request.filter = QStringLiteral("更新包文件 (*.zip)");
     request.defaultSuffix = QStringLiteral("zip");
-    // The command asks its own question before replacing a file.
-    request.confirmOverwrite = false;
-    for (;;) {
-        const QString path = prompts().ChooseFile(request);
-        if (path.isEmpty()) return;
-        if (!QFileInfo::exists(path) ||
-            prompts().Ask(QStringLiteral("文件已存在，是否覆盖原文件？"), QStringLiteral("操作提示："), Buttons::YesNo,
-                          Icon::Question) == Answer::Yes) {
-            BuildUpdatePackage(path);
-            return;
-        }
-    }
+    const QString path = ChooseFileAskingToReplace(request);
+    if (!path.isEmpty()) BuildUpdatePackage(path);
 }
 
 void TFormUpate::BuildUpdatePackage(const QString &archivePath)
