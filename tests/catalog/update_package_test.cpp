@@ -237,6 +237,11 @@ TEST_F(FormUpateTest, BuildingAsksForTheArchiveAndBeforeReplacingOne)
     form->SpeedButton1Click();
     EXPECT_EQ(prompts.Texts().last(), QStringLiteral("请选中一个或多个需要打包的样板房。"));
     EXPECT_FALSE(Exists("out/third.zip"));
+
+    Select({0});
+    prompts.files = {Path("missing/folder/p.zip")};
+    form->SpeedButton1Click();
+    EXPECT_TRUE(prompts.Texts().last().startsWith(QStringLiteral("更新包打包失败"))) << prompts.Texts().last().toStdString();
 }
 
 TEST_F(FormUpateTest, TheVersionBoxTakesDigitsAndTheMinusWhetherTypedOrPasted)
