@@ -263,6 +263,15 @@ public:
     class TileLayingListener *tileLayingListener = nullptr;
     // --- end of material editor and tile-laying link ---
 
+    // --- template library (form_main_templates.cpp) ---------------------------------
+    // "保存为模板" (N35 of the file menu): the scene as a new template of the library.
+    void N35Click();
+    // The "装修模板" button, the menu entry and their wiring (at creation).
+    void BuildTemplateCommands();
+    QAction *N35 = nullptr;
+    QToolButton *ToolButtonSample = nullptr;
+    // --- end of the template library -------------------------------------------------
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -586,17 +586,8 @@ void TFormMaptool::SpeedButtonModelClick()
     request.save = true;
     request.filter = QStringLiteral("家居雅筑2D模型文件 (*.c2d)");
     request.defaultSuffix = QStringLiteral("c2d");
-    request.confirmOverwrite = false;
-    for (;;) {
-        const QString path = prompts().ChooseFile(request);
-        if (path.isEmpty()) return;
-        if (QFileInfo::exists(path) &&
-            prompts().Ask(QStringLiteral("文件已存在，是否覆盖原文件？"), kPromptCaption, Buttons::YesNo,
-                          Icon::Question) != Answer::Yes)
-            continue;
-        SaveMaptoolModel(path);
-        return;
-    }
+    const QString path = ChooseFileAskingToReplace(request);
+    if (!path.isEmpty()) SaveMaptoolModel(path);
 }
 
 bool TFormMaptool::SaveMaptoolModel(const QString &path)

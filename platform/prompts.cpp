@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tav {
@@ -36,6 +37,18 @@ QString CaptionOr(const QString &caption)
 
 Prompts &prompts() { return g_current ? *g_current : QtInstance(); }
 void SetPrompts(Prompts *p) { g_current = p; }
+
+QString ChooseFileAskingToReplace(FileDialogRequest request)
+{
+    request.confirmOverwrite = false;
+    for (;;) {
+        const QString path = prompts().ChooseFile(request);
+        if (path.isEmpty() || !QFileInfo::exists(path)) return path;
+        if (prompts().Ask(QStringLiteral("文件已存在，是否覆盖原文件？"), QStringLiteral("操作提示："), Buttons::YesNo,
+                          Icon::Question) == Answer::Yes)
+            return path;
+    }
+}
 
 void QtPrompts::Message(const QString &text, const QString &caption, Icon icon)
 {

@@ -59,6 +59,11 @@ void SetPrompts(Prompts *p);
 // Message box shorthand used by handlers: ShowMessage("请先选择区域。").
 inline void ShowMessage(const QString &text) { prompts().Message(text); }
 
+// A save dialog whose command asks its own question before a file is
+// replaced: "文件已存在，是否覆盖原文件？" (Yes/No, "操作提示："); No shows
+// the dialog again. The path chosen, empty when cancelled.
+QString ChooseFileAskingToReplace(FileDialogRequest request);
+
 class QtPrompts : public Prompts {
 public:
     void Message(const QString &text, const QString &caption, Icon icon) override;

@@ -1,0 +1,171 @@
+// The main window's template commands: "保存为模板" and the library button.
+#include "forge_window_fixture.h"
+
+#include "catalog/data_module.h"
+#include "catalog/form_login.h"
+#include "catalog/form_sample.h"
+#include "catalog/form_temple.h"
+#include "catalog/login_rights.h"
+#include "catalog/product_schema.h"
+#include "catalog/template_library.h"
+#include "forge/document_links.h"
+#include "platform/bitmap.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tav::testing {
+namespace {
+
+class TemplateCommandsTest : public OpenWindowTest {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAV_REGISTRY", Path("registry.json").toLocal8Bit());
+        OpenWindowTest::SetUp();
+        QDir().mkpath(Path("db"));
+        QDir().mkpath(Path("temple/local"));
+        QDir().mkpath(Path("temple/TempData"));
+        CreateProductDatabase(Path("db/product.cdb"));
+        module = std::make_unique<TDataModule_Manager>();
+        module->RunSqlCommand("insert into TableStyle (StyleID, StyleName) values (1, '现代'), (2, '欧式')");
+        module->RunSqlCommand("insert into TableRoomType (RTypeID, RTypeFatherID, RTypeName) values (4, 0, '客厅')");
+        superLogin = std::make_unique<TFormSuperLogin>();
+        temple = std::make_unique<TFormTemple>();
+        sample = std::make_unique<TFormSample>();
+        FormSuperLogin = superLogin.get();
+        FormTemple = temple.get();
+        FormSample = sample.get();
+    }
+    void TearDown() override
+    {
+        FormSuperLogin = nullptr;
+        FormTemple = nullptr;
+        FormSample = nullptr;
+        sample.reset();
+        temple.reset();
+        superLogin.reset();
+        module.reset();
+        LoginRights().power.clear();
+        OpenWindowTest::TearDown();
+        qunsetenv("TAV_REGISTRY");
+    }
+    // The superuser logs in (the first login, with the empty password) and
+    // chooses the second style in the template dialog.
+    void ScriptLoginAndDialog(ScriptedPrompts &prompts)
+    {
+        prompts.modals = {[this](QDialog &) {
+                              superLogin->EditUserName->setText(QStringLiteral("superuser"));
+                              superLogin->BitBtnOkClick();
+                              return superLogin->result();
+                          },
+                          [this](QDialog &) {
+                              temple->EditTempleName->setText(QStringLiteral("客厅一"));
+                              temple->ComboBoxStyle->setCurrentIndex(1);
+                              temple->BitBtnOkClick();
+                              return temple->result();
+                          }};
+    }
+    QStringList SampleIds()
+    {
+        TQuery &q = module->QuerySelect;
+        q.SetSql(QStringLiteral("select * from TableSample"));
+        q.Open();
+        QStringList ids;
+        for (; !q.Eof(); q.Next()) ids << q.FieldByName(QStringLiteral("SampleID")).AsString();
+        q.Close();
+        return ids;
+    }
+
+    std::unique_ptr<TDataModule_Manager> module;
+    std::unique_ptr<TFormSuperLogin> superLogin;
+    std::unique_ptr<TFormTemple> temple;
+    std::unique_ptr<TFormSample> sample;
+};
+
+TEST_F(TemplateCommandsTest, SaveAsTemplateWritesTheRowTheDocumentAndTheThumbnail)
+{
+    EXPECT_TRUE(window->MenuFile->actions().contains(window->N35));
+    sample->FormShow();
+    struct Case {
+        QSize scene;
+        int thumbnailHeight;
+    };
+    for (const Case c : {Case{{800, 600}, 150}, Case{{1024, 683}, 133}}) {
+        window->Image2->SetPicture(NewScenePicture(c.scene.width(), c.scene.height()));
+        ScriptedPrompts prompts;
+        ScriptLoginAndDialog(prompts);
+        log->calls.clear();
+        window->N35->trigger();
+        ASSERT_EQ(prompts.Texts(), QStringList{});
+        const QString id = SampleIds().last();
+        EXPECT_EQ(log->calls, QStringList{"save " + Path("temple/local/" + id + ".tav")});
+        EXPECT_EQ(LoadPicture(Path("temple/TempData/" + id + ".jpg")).size(), QSize(200, c.thumbnailHeight));
+        EXPECT_TRUE(window->windowTitle().contains(Path("temple/local/" + id + ".tav")));
+        EXPECT_TRUE(sample->ReloadPending);
+
+        // The next showing has it in slot 1, thumbnail and all.
+        sample->FormShow();
+        EXPECT_EQ(sample->SlotSampleIds[0], id);
+        EXPECT_EQ(sample->SlotButtons[0]->text(), QStringLiteral("客厅一"));
+        EXPECT_EQ(sample->SlotImages[0]->Picture().size(), QSize(200, c.thumbnailHeight));
+    }
+    EXPECT_EQ(SampleIds().size(), 2);
+    EXPECT_EQ(LoginRights().power, QStringLiteral("-999"));
+}
+
+TEST_F(TemplateCommandsTest, AFailedWriteOrACancelLeavesNoTemplate)
+{
+    ScriptedPrompts prompts;
+    log->saveSucceeds = false;
+    ScriptLoginAndDialog(prompts);
+    window->N35->trigger();
+    EXPECT_EQ(log->calls.size(), 1);
+    EXPECT_TRUE(SampleIds().isEmpty());
+    EXPECT_TRUE(QDir(Path("temple/TempData")).isEmpty());
+
+    // The login is shown every time with its password emptied; Cancel ends it.
+    log->calls.clear();
+    superLogin->EditUserName->setText(QStringLiteral("kept"));
+    superLogin->EditUserPW->setText(QStringLiteral("typed"));
+    prompts.modals = {[](QDialog &) { return 2; }};
+    window->N35->trigger();
+    EXPECT_EQ(superLogin->EditUserName->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(superLogin->EditUserPW->text().isEmpty());
+    EXPECT_TRUE(log->calls.isEmpty());
+    EXPECT_TRUE(SampleIds().isEmpty());
+}
+
+TEST_F(TemplateCommandsTest, TheLibraryButtonOpensThePickedTemplate)
+{
+    // The program's own links, with a real document to pick.
+    TFormMain::Options options;
+    options.advertBrowser = false;
+    TFormMain linked(options);
+    linked.scene().background = NewScenePicture(64, 48);
+    ASSERT_TRUE(linked.neighbours().SaveTemplateDocument(linked, Path("temple/local/7.tav")));
+    module->RunSqlCommand("insert into TableSample (SampleID, SampleName, SampleType, RoomTypeID, StyleID) "
+                          "values (7, '七', 2, 4, 1)");
+    linked.scene().documentPath.clear();
+
+    ScriptedPrompts prompts;
+    prompts.modals = {[this](QDialog &) {
+        sample->FormShow();
+        sample->ChooseTemplate(0);
+        return sample->result();
+    }};
+    linked.ToolButtonSample->click();
+    EXPECT_EQ(linked.scene().documentPath, Path("temple/local/7.tav"));
+    EXPECT_EQ(linked.scene().background.size(), QSize(64, 48));
+
+    FormSample = nullptr;
+    linked.neighbours().ToolButtonSampleClick(linked);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("模板库窗口尚未建立。")});
+}
+
+}  // namespace
+}  // namespace tav::testing
