@@ -1,5 +1,7 @@
 #include "placement/product_download.h"
 
+#include "catalog/product_files.h"
+
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "render/render_view.h"
@@ -76,10 +78,7 @@ QString WebModelLocalPath(const QString &modelUrl)
     QString name = UrlFileName(modelUrl);
     const qsizetype query = name.indexOf(QLatin1Char('?'));
     if (query >= 0) name.truncate(query);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) ||
-        name.contains(QChar(0)))
-        return QString();
+    if (!IsPlainFileName(name)) return QString();
     const QDir folder(ProgramPath(QStringLiteral("\\product\\c2d\\")));
     const QString path = folder.filePath(name);
     if (QFileInfo(path).absolutePath() != folder.absolutePath()) return QString();
