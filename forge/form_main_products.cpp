@@ -200,10 +200,7 @@ void TFormMain::BitBtnApplyClick()
     if (scene_.background.width() == 0 || scene_.background.height() == 0) return;
     LabelPro->setText(QStringLiteral("处理进度"));
     LabelPro->repaint();
-    std::vector<int> selected;
-    for (int i = 0; i < ListBoxPoly->count(); ++i)
-        if (ListBoxPoly->item(i)->isSelected()) selected.push_back(i);
-    LayCurrentProduct(RegionsToLay(scene_, selected));
+    LayCurrentProduct(RegionsToLay(scene_, SelectedEntries()));
     LabelHelp->setText(kHintLaid);
 }
 
