@@ -73,6 +73,19 @@ void ListCategory(QTreeWidget *tree, QListWidget *list, int kind)
     SortItemsByCaption(list);
 }
 
+// A tab's tree, its reading note and its list, one below the other.
+void BuildCatalogueTab(QVBoxLayout *column, QTreeWidget *&tree, QLineEdit *&note, QListWidget *&list,
+                       const QString &name, const QString &noteName)
+{
+    QWidget *tab = column->parentWidget();
+    tree = NewCategoryTree(tab, QStringLiteral("TreeView") + name);
+    note = NewReadingNote(tab, QStringLiteral("EditShow") + noteName);
+    list = NewProductList(tab, QStringLiteral("ListView") + name);
+    column->addWidget(tree, 1);
+    column->addWidget(note);
+    column->addWidget(list, 2);
+}
+
 }  // namespace
 
 void TFormMain::BuildCataloguePanels()
@@ -80,21 +93,11 @@ void TFormMain::BuildCataloguePanels()
     auto *mat = qobject_cast<QVBoxLayout *>(TabSheetMat->layout());
     // The product panel keeps its height; the list takes what is left.
     if (mat->count() > 0 && mat->itemAt(mat->count() - 1)->spacerItem()) delete mat->takeAt(mat->count() - 1);
-    TreeViewParts = NewCategoryTree(TabSheetMat, QStringLiteral("TreeViewParts"));
-    EditShowMat = NewReadingNote(TabSheetMat, QStringLiteral("EditShowMat"));
-    ListViewParts = NewProductList(TabSheetMat, QStringLiteral("ListViewParts"));
-    mat->addWidget(TreeViewParts, 1);
-    mat->addWidget(EditShowMat);
-    mat->addWidget(ListViewParts, 2);
-
+    BuildCatalogueTab(mat, TreeViewParts, EditShowMat, ListViewParts, QStringLiteral("Parts"), QStringLiteral("Mat"));
     auto *model = new QVBoxLayout(TabSheetModel);
     model->setContentsMargins(4, 4, 4, 4);
-    TreeViewModel = NewCategoryTree(TabSheetModel, QStringLiteral("TreeViewModel"));
-    EditShowModel = NewReadingNote(TabSheetModel, QStringLiteral("EditShowModel"));
-    ListViewModel = NewProductList(TabSheetModel, QStringLiteral("ListViewModel"));
-    model->addWidget(TreeViewModel, 1);
-    model->addWidget(EditShowModel);
-    model->addWidget(ListViewModel, 2);
+    BuildCatalogueTab(model, TreeViewModel, EditShowModel, ListViewModel, QStringLiteral("Model"),
+                      QStringLiteral("Model"));
 
     auto *curtain = new QVBoxLayout(TabSheetCurtain);
     curtain->setContentsMargins(4, 4, 4, 4);

@@ -122,28 +122,13 @@ std::optional<ChosenProduct> PickWebModel(TFormProductIE &picker, RenderView &pr
     }
 
     QDir().mkpath(ProgramPath(QStringLiteral("\\product\\c2d")));
-    if (!QFileInfo::exists(model)) {
-        if (downloading) downloading();
-        if (!DownloadToFile(progress, picUrl, model)) {
-            ShowMessage(kModelDownloadFailed);
-            return std::nullopt;
-        }
-    }
-    // A failed answer has been told by the download itself.
-    if (!QFileInfo(model).isFile()) return std::nullopt;
-
+    if (!FetchMissingFile(progress, picUrl, model, kModelDownloadFailed, downloading)) return std::nullopt;
     QDir().mkpath(ProgramPath(QStringLiteral("\\product\\xjpg")));
     const QString picture = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
-    if (!QFileInfo::exists(picture)) {
-        QString pictureUrl = picUrl;
-        ReplaceAllText(pictureUrl, QStringLiteral("/c2d/") + UrlFileName(picUrl),
-                       QStringLiteral("/xjpg/") + number + QStringLiteral(".jpg"));
-        if (!DownloadToFile(progress, pictureUrl, picture)) {
-            ShowMessage(kPictureDownloadFailed);
-            return std::nullopt;
-        }
-    }
-    if (!QFileInfo(picture).isFile()) return std::nullopt;
+    QString pictureUrl = picUrl;
+    ReplaceAllText(pictureUrl, QStringLiteral("/c2d/") + UrlFileName(picUrl),
+                   QStringLiteral("/xjpg/") + number + QStringLiteral(".jpg"));
+    if (!FetchMissingFile(progress, pictureUrl, picture, kPictureDownloadFailed)) return std::nullopt;
 
     ChosenProduct product;
     product.picture = ReadProductJpeg(picture);

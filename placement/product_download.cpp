@@ -71,6 +71,19 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
     return true;
 }
 
+bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
+                      const std::function<void()> &before)
+{
+    if (!QFileInfo::exists(path)) {
+        if (before) before();
+        if (!DownloadToFile(view, url, path)) {
+            prompts().Message(failure);
+            return false;
+        }
+    }
+    return QFileInfo(path).isFile();
+}
+
 QString WebModelLocalPath(const QString &modelUrl)
 {
     // An address ending in "/" names a folder, whatever segment precedes it.

@@ -13,6 +13,7 @@
 #include "catalog/product_schema.h"
 #include "forge/form_main.h"
 #include "platform/bitmap.h"
+#include "platform/program_launch.h"
 #include "platform/prompts.h"
 #include "scene/model_file.h"
 #include "scene/pattern_file.h"
@@ -46,18 +47,12 @@ QStringList Captions(const QListWidget *list)
     return captions;
 }
 
-RegionPtr Box(const QString &name, uint8_t kind, QRect box)
+// A region of 1000 by 1000 millimetres over the box.
+RegionPtr MetreBox(const QString &name, uint8_t kind, QRect box)
 {
-    RegionPtr r = NewRegion();
-    r->name = name;
-    r->kind = kind;
+    RegionPtr r = Box(name, kind, box);
     r->realWidth = 1000;
     r->realHeight = 1000;
-    r->SetSingleContour({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
-    r->quad = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
-    QImage texture(box.size(), QImage::Format_RGB32);
-    texture.fill(Qt::darkGreen);
-    r->texture = texture;
     return r;
 }
 
@@ -215,7 +210,7 @@ TEST_F(ProductWindowTest, LocalModelPickNeedsItsFileAndTakesItsPreview)
     EXPECT_TRUE(Apply()->isEnabled());
 
     // Without its JPEG the model shows the preview of its model file.
-    const RegionPtr door = Box("门", kModelRegion, QRect(0, 0, 30, 70));
+    const RegionPtr door = MetreBox("门", kModelRegion, QRect(0, 0, 30, 70));
     door->lightMap = door->texture;
     std::vector<TavPolygon> records{NormalizeModelCopy(*door)};
     QDir().mkpath(Path("product/c2d"));
@@ -256,11 +251,11 @@ TEST_F(ProductWindowTest, LayingActsOnTheRegionsThePanelAllows)
     QImage photo(200, 100, QImage::Format_RGB32);
     photo.fill(QColor(200, 180, 150));
     scene.background = photo;
-    const RegionPtr wall = Box("墙", kPlainRegion, QRect(0, 0, 100, 100));
-    const RegionPtr shadow = Box("影", kShadowRegion, QRect(10, 10, 20, 20));
-    const RegionPtr parent = Box("柜", kModelRegion, QRect(110, 10, 60, 60));
-    const RegionPtr part = Box("门", kModelRegion, QRect(110, 10, 30, 60));
-    const RegionPtr single = Box("椅", kModelRegion, QRect(150, 50, 30, 30));
+    const RegionPtr wall = MetreBox("墙", kPlainRegion, QRect(0, 0, 100, 100));
+    const RegionPtr shadow = MetreBox("影", kShadowRegion, QRect(10, 10, 20, 20));
+    const RegionPtr parent = MetreBox("柜", kModelRegion, QRect(110, 10, 60, 60));
+    const RegionPtr part = MetreBox("门", kModelRegion, QRect(110, 10, 30, 60));
+    const RegionPtr single = MetreBox("椅", kModelRegion, QRect(150, 50, 30, 30));
     part->parent = parent;
     for (const RegionPtr &r : {wall, shadow, parent, part, single}) scene.AppendRegion(r, r->name);
     QImage picture(16, 16, QImage::Format_RGB32);
@@ -362,6 +357,19 @@ TEST_F(ProductWindowTest, ToolsMenuWritesPatternFilesAndOpensTheManager)
     });
     window->N40->trigger();
     EXPECT_EQ(modeShown, 0);
+
+    // The curtain designer starts bare from the program folder; a missing one is passed over.
+    RecordingLauncher launcher;
+    window->ToolButtonCurtainClick();
+    EXPECT_TRUE(launcher.starts.empty());
+    Touch("curtain");
+    QFile(Path("curtain")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    window->ToolButtonCurtainClick();
+    ASSERT_EQ(launcher.starts.size(), 1u);
+    EXPECT_EQ(launcher.starts[0].path, Path("curtain"));
+    EXPECT_TRUE(launcher.starts[0].arguments.isEmpty());
+    EXPECT_EQ(launcher.starts[0].workingFolder, dir.path());
+    EXPECT_TRUE(prompts.Texts().isEmpty());
 
     // The package builder is not in this build: its entry says so.
     EXPECT_FALSE(window->N41->isEnabled());
