@@ -5,6 +5,7 @@
 #include "catalog/data_module.h"
 #include "catalog/form_hx_image.h"
 #include "catalog/form_sel_type.h"
+#include "catalog/id_combo_box.h"
 #include "catalog/login_rights.h"
 #include "catalog/product_commands.h"
 #include "catalog/product_files.h"
@@ -39,26 +40,6 @@ TFormSelParts *FormSelParts = nullptr;
 
 namespace {
 const QString kPromptCaption = QStringLiteral("操作提示：");
-
-void FillIdBox(QComboBox *box, const QString &statement, const QString &nameColumn, const QString &idColumn)
-{
-    box->clear();
-    TQuery &q = DataModule().QuerySelect;
-    q.SetSql(statement);
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        box->addItem(q.FieldByName(nameColumn).AsString(), q.FieldByName(idColumn).AsString());
-    q.Close();
-    if (box->count() > 0) box->setCurrentIndex(0);
-}
-
-void ChooseById(QComboBox *box, const QString &id)
-{
-    const int index = box->findData(id);
-    if (index >= 0) box->setCurrentIndex(index);
-}
-
-QString ChosenId(const QComboBox *box) { return box->currentData().toString(); }
 
 // A deleted category's node goes; a refusal is shown and the node stays.
 void RemoveNodeUnlessRefused(QTreeWidgetItem *node, const QString &refusal)

@@ -1,4 +1,6 @@
 #include "forge/document_links.h"
+#include "catalog/form_sample.h"
+#include "platform/prompts.h"
 #include "render/sprites.h"
 #include "scene/stored_records.h"
 
@@ -92,6 +94,16 @@ bool ForgeDocumentLinks::SaveSelectionAsModel(TFormMain &window, const QString &
 std::optional<QImage> ForgeDocumentLinks::ReadPatternFile(TFormMain &, const QString &path, int32_t &tolerance)
 {
     return tav::ReadPatternFile(path, tolerance);
+}
+
+void ForgeDocumentLinks::ToolButtonSampleClick(TFormMain &window)
+{
+    if (!FormSample) {
+        ShowMessage(QStringLiteral("模板库窗口尚未建立。"));
+        return;
+    }
+    if (prompts().ShowModal(*FormSample) != 1) return;
+    LoadTemplateDocument(window, FormSample->TemplatePath);
 }
 
 }  // namespace tav

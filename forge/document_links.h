@@ -2,8 +2,8 @@
 // The window's link to the template documents and pattern files: reads and
 // writes through the scene's document code and brings the view in step
 // afterwards; model files open as the scene and the selection saves as a
-// model file. The template library and the editing tools are not linked yet
-// and do nothing.
+// model file; the template library opens its browser and reads the template
+// picked. The editing tools are not linked yet and do nothing.
 #include "forge/forge_neighbours.h"
 #include "render/render_view.h"
 #include "scene/document_services.h"
@@ -46,6 +46,7 @@ public:
     bool OpenModelAsDocument(TFormMain &window, const QString &path) override;
     bool SaveSelectionAsModel(TFormMain &window, const QString &path) override;
     std::optional<QImage> ReadPatternFile(TFormMain &window, const QString &path, int32_t &tolerance) override;
+    void ToolButtonSampleClick(TFormMain &window) override;
 };
 
 }  // namespace tav

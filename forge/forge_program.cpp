@@ -5,12 +5,16 @@
 #include "catalog/form_hx_image.h"
 #include "catalog/form_login.h"
 #include "catalog/form_product_ie.h"
+#include "catalog/form_sample.h"
 #include "catalog/form_sel_parts.h"
 #include "catalog/form_sel_type.h"
+#include "catalog/form_temple.h"
+#include "catalog/form_upate.h"
 #include "catalog/form_web_temp.h"
 #include "catalog/main_window_hint.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
+#include "forge/shell_open.h"
 #include "placement/form_matedit.h"
 #include "placement/form_maptool.h"
 #include "platform/errors.h"
@@ -29,7 +33,8 @@ const QStringList kForgeFormOrder = {
     QStringLiteral("FormMaptool"),        QStringLiteral("FormHxImage"),   QStringLiteral("FormWebTemp"),
     QStringLiteral("FormLoadType"),       QStringLiteral("DataModule_Manager"),
     QStringLiteral("FormSelParts"),       QStringLiteral("FormLogin"),     QStringLiteral("FormSuperLogin"),
-    QStringLiteral("FormSelType")};
+    QStringLiteral("FormSample"),         QStringLiteral("FormTemple"),    QStringLiteral("FormSelType"),
+    QStringLiteral("FormUpate")};
 
 int RunForge(ForgeStart start)
 {
@@ -89,15 +94,26 @@ int RunForge(ForgeStart start)
         note(login);
         TFormSuperLogin superLogin;
         note(superLogin);
+        TFormSample sample;
+        sample.MainHint = &hint;
+        sample.OpenWebPage = ShellOpen;
+        note(sample);
+        TFormTemple temple;
+        note(temple);
         TFormSelType selType;
         note(selType);
+        TFormUpate upate;
+        note(upate);
         FormProductIE = &productIE;
         FormMaptool = &maptool;
         FormHxImage = &hxImage;
         FormSelParts = &selParts;
         FormLogin = &login;
         FormSuperLogin = &superLogin;
+        FormSample = &sample;
+        FormTemple = &temple;
         FormSelType = &selType;
+        FormUpate = &upate;
         FormWebTemp = &webTemp;
         FormLoadType = &loadType;
         FormMatedit = &matedit;
@@ -112,7 +128,10 @@ int RunForge(ForgeStart start)
         FormSelParts = nullptr;
         FormLogin = nullptr;
         FormSuperLogin = nullptr;
+        FormSample = nullptr;
+        FormTemple = nullptr;
         FormSelType = nullptr;
+        FormUpate = nullptr;
         FormWebTemp = nullptr;
         FormLoadType = nullptr;
         FormMatedit = nullptr;

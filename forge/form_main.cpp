@@ -115,6 +115,7 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildMaterialTools();
     BuildMaptoolCommands();
     BuildModelCommands();
+    BuildTemplateCommands();
     BuildProductChoice();
     BuildCataloguePanels();
     resize(1366, 768);

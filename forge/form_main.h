@@ -249,7 +249,7 @@ public:
     class TileLayingListener *tileLayingListener = nullptr;
     // --- end of material editor and tile-laying link ---
 
-    // === product choice, tools-menu commands and catalogue panels ================
+    // --- product choice, tools-menu commands and catalogue panels -------------------
     // (form_main_products.cpp, form_main_catalogue_panels.cpp)
     // "选择材料" (BitBtnParts, a click on ImageParts, N32 of its menu).
     void ImagePartsClick();
@@ -280,7 +280,16 @@ public:
     bool MatTreeFilled = false, ModelTreeFilled = false;
     void BuildProductChoice();
     void BuildCataloguePanels();
-    // === end of product choice, tools-menu commands and catalogue panels =========
+    // --- end of product choice, tools-menu commands and catalogue panels ------------
+
+    // --- template library (form_main_templates.cpp) ---------------------------------
+    // "保存为模板" (N35 of the file menu): the scene as a new template of the library.
+    void N35Click();
+    // The "装修模板" button, the menu entry and their wiring (at creation).
+    void BuildTemplateCommands();
+    QAction *N35 = nullptr;
+    QToolButton *ToolButtonSample = nullptr;
+    // --- end of the template library -------------------------------------------------
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -8,6 +8,7 @@
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"
 #include "catalog/form_sel_parts.h"
+#include "catalog/form_upate.h"
 #include "forge/document_links.h"
 #include "forge/form_main_product.h"
 #include "forge/picture_image.h"
@@ -42,7 +43,6 @@ namespace {
 
 const QString kHintLaid = QStringLiteral("铺贴完成，如果满意，可以点击保存效果图");
 const QString kPatternFilter = QStringLiteral("选择jpg文件 (*.jpg);;选择bmp文件 (*.bmp)");
-const QString kPackageBuilderPending = QStringLiteral("样板房打包功能尚未提供。");
 constexpr int32_t kBatchTolerance = 50;
 
 // The product panel's laying buttons and reflection controls belong to the
@@ -156,10 +156,6 @@ void TFormMain::BuildProductChoice()
     guarded(NMToh2d, &QAction::triggered, &TFormMain::NMToh2dClick);
     guarded(N40, &QAction::triggered, &TFormMain::N40Click);
     guarded(N41, &QAction::triggered, &TFormMain::N41Click);
-    // The package builder is not part of this build yet.
-    N41->setEnabled(false);
-    N41->setToolTip(kPackageBuilderPending);
-    N41->setStatusTip(kPackageBuilderPending);
 }
 
 void TFormMain::ImagePartsClick()
@@ -245,6 +241,6 @@ void TFormMain::N40Click()
     OpenSelParts(*FormSelParts, 0);
 }
 
-void TFormMain::N41Click() { ShowMessage(kPackageBuilderPending); }
+void TFormMain::N41Click() { ShowUpdatePackageBuilder(); }
 
 }  // namespace tav

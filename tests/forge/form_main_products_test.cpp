@@ -9,6 +9,7 @@
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"
 #include "catalog/form_sel_parts.h"
+#include "catalog/form_upate.h"
 #include "catalog/product_list.h"
 #include "catalog/product_schema.h"
 #include "forge/form_main.h"
@@ -371,10 +372,16 @@ TEST_F(ProductWindowTest, ToolsMenuWritesPatternFilesAndOpensTheManager)
     EXPECT_EQ(launcher.starts[0].workingFolder, dir.path());
     EXPECT_TRUE(prompts.Texts().isEmpty());
 
-    // The package builder is not in this build: its entry says so.
-    EXPECT_FALSE(window->N41->isEnabled());
-    window->N41Click();
-    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("样板房打包功能尚未提供。")});
+    // "样板房打包": the package builder.
+    TFormUpate builder;
+    FormUpate = &builder;
+    prompts.modals.push_back([](QDialog &) { return 2; });
+    window->N41->trigger();
+    FormUpate = nullptr;
+    ASSERT_FALSE(prompts.records.empty());
+    EXPECT_EQ(prompts.records.back().kind, "modal");
+    EXPECT_EQ(prompts.records.back().text, builder.objectName());
+    EXPECT_TRUE(prompts.Texts().isEmpty());
 }
 
 TEST_F(ProductWindowTest, CatalogueTabsFillTheirTreeOnceAndListByCaption)

@@ -1,0 +1,56 @@
+#pragma once
+// Update packages of the template library. A package is a ZIP archive with
+// one entry, "updatedb/update" + version + ".cdb": a package database,
+// made from "\db\backup.cdb", that holds the chosen templates (their rows
+// with the document in SampleData and the thumbnail in SamplePic) and every
+// local style and room type. Unpacked into the program folder, the entry
+// lands in "\updatedb", where tavdesk merges package databases at start.
+#include <QString>
+#include <QStringList>
+
+namespace tav {
+
+class TDataModule_Manager;
+
+inline const QString kPackageTemplateDatabase = QStringLiteral("\\db\\backup.cdb");
+inline const QString kPackageWorkFolder = QStringLiteral("\\temp\\updatedb");
+inline const QString kPackageVersionSetting = QStringLiteral("PUPDATE");
+
+// The version a new package proposes: the stored last version + 1; 1 when
+// there is none or it is not a whole number.
+QString ProposedPackageVersion(const QString &storedVersion);
+// The same from the setting PUPDATE of the program's key.
+QString ProposedPackageVersion();
+
+// A version text as it may be typed: digits and "-" only.
+bool IsPackageVersionCharacter(QChar c);
+// The archive entry of a version: "updatedb/update" + version + ".cdb".
+QString PackageEntryName(const QString &version);
+
+struct PackageBuild {
+    enum class Outcome {
+        Built,
+        TemplateDatabaseMissing,  // "\db\backup.cdb" is not there
+        BadVersion,               // a version text with other characters than digits and "-"
+        ArchiveFailed,            // the archive could not be written; `error` says why
+    };
+    Outcome outcome = Outcome::Built;
+    int count = 0;  // templates packed
+    QString error;
+};
+
+// Builds the package of the templates (SampleIDs, in this order) into the
+// archive file, replacing it only once the archive is complete. A template
+// whose document or thumbnail file is missing is left out. Database errors
+// throw DatabaseError; the work folder is emptied after the archive is
+// written or has failed.
+PackageBuild BuildUpdatePackage(TDataModule_Manager &module, const QStringList &sampleIds, const QString &version,
+                                const QString &archivePath);
+
+// Writes a ZIP archive holding the file as its one entry, under a temporary
+// name that replaces the archive once complete. False with the reason when
+// it cannot.
+bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, const QString &sourceFile,
+                         QString &error);
+
+}  // namespace tav
