@@ -246,6 +246,35 @@ TEST_F(ProductWindowTest, LocalModelPickNeedsItsFileAndTakesItsPreview)
     EXPECT_EQ(window->ImageParts->Picture().size(), QSize(40, 20));
 }
 
+TEST_F(ProductWindowTest, WebModelWithItsFilesPresentIsTakenWithoutADownload)
+{
+    QDir().mkpath(Path("product/c2d"));
+    WriteAll(Path("product/c2d/sofa.c2d"), "model");
+    QImage thumbnail(44, 33, QImage::Format_RGB32);
+    thumbnail.fill(Qt::yellow);
+    QDir().mkpath(Path("product/xjpg"));
+    ASSERT_TRUE(SaveJpeg(thumbnail, Path("product/xjpg/S7.jpg")));
+    const QString text = QStringLiteral("PartsName=沙发&PartsNumber=S7&SalesName=丙&PartsSpecs=2000*900");
+    ChooseSource(true);
+    prompts.modals.push_back([&](QDialog &) {
+        // Nothing listens there: any request would fail the pick.
+        productIE.PicUrl = QStringLiteral("http://127.0.0.1:1/c2d/sofa.c2d");
+        productIE.ProductText = text;
+        return 1;
+    });
+    window->CheckBoxFit->setChecked(true);
+    window->BitBtnModelClick();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(window->ImageParts->Picture().size(), QSize(44, 33));
+    EXPECT_EQ(window->productInfo, text);
+    EXPECT_EQ(window->EditPartsWidth->text(), "2000");
+    EXPECT_EQ(window->EditPartsHeight->text(), "900");
+    EXPECT_EQ(window->productKind, 1);
+    EXPECT_FALSE(Apply()->isEnabled());
+    EXPECT_TRUE(window->CheckBoxFit->isChecked());
+    EXPECT_EQ(window->LabelHelp->text(), QStringLiteral("你可以拖拽产品图片到场景了"));
+}
+
 TEST_F(ProductWindowTest, LayingActsOnTheRegionsThePanelAllows)
 {
     Scene &scene = window->scene();
