@@ -14,8 +14,10 @@
 #include "catalog/product_schema.h"
 #include "forge/form_main.h"
 #include "platform/bitmap.h"
+#include "platform/input_state.h"
 #include "platform/program_launch.h"
 #include "platform/prompts.h"
+#include "platform/user_change.h"
 #include "scene/model_file.h"
 #include "scene/pattern_file.h"
 #include "scene/region_ops.h"
@@ -157,6 +159,11 @@ TEST_F(ProductWindowTest, MaterialPickFillsTheProductPanel)
     AddPart(2, "W1", "橡木", "bad", 11, 2);
     window->CheckBoxFit->setChecked(true);
     window->productKind = kModelRegion;
+    // The reflection moves by code: a region listening to the user's changes hears nothing.
+    FakeInputState input;
+    input.focused.insert(Reflect());
+    int userChanges = 0;
+    UserChangeGate::Attach(Reflect(), [&](int) { ++userChanges; });
 
     PickInCatalogue("瓷砖", "米黄 & 砖");
     window->ImagePartsClick();
@@ -170,6 +177,7 @@ TEST_F(ProductWindowTest, MaterialPickFillsTheProductPanel)
     EXPECT_FALSE(window->CheckBoxFit->isChecked());
     EXPECT_EQ(Reflect()->value(), 30);
     EXPECT_EQ(ReflectText()->text(), "30");
+    EXPECT_EQ(userChanges, 0);
     EXPECT_EQ(window->productKind, 2);
     EXPECT_EQ(window->LabelHelp->text(), QStringLiteral("你可以拖拽产品图片到场景了"));
 
