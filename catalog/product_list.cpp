@@ -9,11 +9,13 @@
 #include "scene/model_file.h"
 #include "scene/pattern_file.h"
 
+#include <QCollator>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace tav {
 namespace {
@@ -144,6 +146,19 @@ void ShowProductRows(QListWidget *list, const std::vector<ProductListRow> &rows)
         auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(OpaqueForDisplay(row.cell))), row.caption, list);
         item->setData(Qt::UserRole, row.partsId);
     }
+}
+
+void SortItemsByCaption(QListWidget *list)
+{
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    const QSignalBlocker quiet(list);
+    std::vector<QListWidgetItem *> items;
+    items.reserve(static_cast<size_t>(list->count()));
+    while (list->count() > 0) items.push_back(list->takeItem(0));
+    std::stable_sort(items.begin(), items.end(), [&collator](const QListWidgetItem *a, const QListWidgetItem *b) {
+        return collator.compare(a->text(), b->text()) < 0;
+    });
+    for (QListWidgetItem *item : items) list->addItem(item);
 }
 
 QString ItemPartsId(const QListWidgetItem *item) { return item ? item->data(Qt::UserRole).toString() : QString(); }

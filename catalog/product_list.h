@@ -50,6 +50,9 @@ std::optional<std::vector<ProductListRow>> ReadPartsListByMasterType(TDataModule
 // Replaces the list's items with the rows: caption, thumbnail icon, PartsID
 // (Qt::UserRole). The icon size of the list is the cell.
 void ShowProductRows(QListWidget *list, const std::vector<ProductListRow> &rows);
+// Orders the items by caption as Chinese readers sort (pinyin), not by code
+// point; each item keeps its icon and PartsID. Equal captions keep their order.
+void SortItemsByCaption(QListWidget *list);
 // The PartsID of a list item.
 QString ItemPartsId(const QListWidgetItem *item);
 

@@ -116,6 +116,8 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildMaptoolCommands();
     BuildModelCommands();
     BuildTemplateCommands();
+    BuildProductChoice();
+    BuildCataloguePanels();
     resize(1366, 768);
 
     // The region list box mirrors the scene's list entry for entry.

@@ -24,6 +24,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QSlider;
@@ -31,6 +32,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
 class QWidget;
 
 namespace tav {
@@ -262,6 +264,39 @@ public:
     // Where the designer's replies arrive.
     class TileLayingListener *tileLayingListener = nullptr;
     // --- end of material editor and tile-laying link ---
+
+    // --- product choice, tools-menu commands and catalogue panels -------------------
+    // (form_main_products.cpp, form_main_catalogue_panels.cpp)
+    // "选择材料" (BitBtnParts, a click on ImageParts, N32 of its menu).
+    void ImagePartsClick();
+    // "选择模型" (BitBtnModel): a model from the local catalogue or the web.
+    void BitBtnModelClick();
+    // "开始铺贴" (BitBtnApply): the current material on the selected regions.
+    void BitBtnApplyClick();
+    // "窗帘设计" (ToolButtonCurtain, curtain build only).
+    void ToolButtonCurtainClick();
+    // "批量转h2d", "添加产品" and "样板房打包" of "工具".
+    void NMToh2dClick();
+    void N40Click();
+    void N41Click();
+    // The catalogue tabs "材料" and "模型": trees filled at their first visit,
+    // lists at every choice of a category.
+    void PageControlRightChange();
+    void TreeViewPartsChange();
+    void TreeViewModelChange();
+    void ListViewPartsSelectItem();
+    // Lays the current product on the regions with the panel's settings (one
+    // undo step each) and shows the scene picture.
+    void LayCurrentProduct(const std::vector<RegionPtr> &regions);
+    QPushButton *BitBtnParts = nullptr, *BitBtnModel = nullptr;
+    QAction *N32 = nullptr, *NMToh2d = nullptr, *N40 = nullptr, *N41 = nullptr;
+    QTreeWidget *TreeViewParts = nullptr, *TreeViewModel = nullptr;
+    QListWidget *ListViewParts = nullptr, *ListViewModel = nullptr, *ListViewCurtain = nullptr;
+    QLineEdit *EditShowMat = nullptr, *EditShowModel = nullptr;
+    bool MatTreeFilled = false, ModelTreeFilled = false;
+    void BuildProductChoice();
+    void BuildCataloguePanels();
+    // --- end of product choice, tools-menu commands and catalogue panels ------------
 
     // --- template library (form_main_templates.cpp) ---------------------------------
     // "保存为模板" (N35 of the file menu): the scene as a new template of the library.

@@ -290,16 +290,12 @@ void TFormMain::NInserModelClick()
         return;
     }
     if (result != kPickOk) return;
-    if (!QFileInfo::exists(local)) {
-        LabelHelp->setText(QStringLiteral("正在下载产品图片......"));
-        repaint();
-        FormMainRenderView view(*this);
-        if (!DownloadToFile(view, FormProductIE->PicUrl, local)) {
-            ShowMessage(QStringLiteral("产品图片下载失败，请咨询在线客服。"));
-            return;
-        }
-    }
-    if (!QFileInfo(local).isFile()) return;
+    FormMainRenderView view(*this);
+    if (!FetchMissingFile(view, FormProductIE->PicUrl, local, QStringLiteral("产品图片下载失败，请咨询在线客服。"), [this] {
+            LabelHelp->setText(QStringLiteral("正在下载产品图片......"));
+            repaint();
+        }))
+        return;
     neighbours_->ResetEditState(*this);
     const int added = InsertModelFile(scene_, local);
     if (added < 1) return;

@@ -1,5 +1,7 @@
 #include "placement/product_download.h"
 
+#include "catalog/product_files.h"
+
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "render/render_view.h"
@@ -69,6 +71,19 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
     return true;
 }
 
+bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
+                      const std::function<void()> &before)
+{
+    if (!QFileInfo::exists(path)) {
+        if (before) before();
+        if (!DownloadToFile(view, url, path)) {
+            prompts().Message(failure);
+            return false;
+        }
+    }
+    return QFileInfo(path).isFile();
+}
+
 QString WebModelLocalPath(const QString &modelUrl)
 {
     // An address ending in "/" names a folder, whatever segment precedes it.
@@ -76,10 +91,7 @@ QString WebModelLocalPath(const QString &modelUrl)
     QString name = UrlFileName(modelUrl);
     const qsizetype query = name.indexOf(QLatin1Char('?'));
     if (query >= 0) name.truncate(query);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) ||
-        name.contains(QChar(0)))
-        return QString();
+    if (!IsPlainFileName(name)) return QString();
     const QDir folder(ProgramPath(QStringLiteral("\\product\\c2d\\")));
     const QString path = folder.filePath(name);
     if (QFileInfo(path).absolutePath() != folder.absolutePath()) return QString();

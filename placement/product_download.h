@@ -4,6 +4,7 @@
 // caption and bar.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace tav {
 
@@ -17,6 +18,13 @@ class RenderView;
 // failure, or an address that is not http or https, gives false silently.
 // Window messages are processed while it waits.
 bool DownloadToFile(RenderView &view, const QString &url, const QString &path);
+
+// Fetches the address into the file unless the file is there already;
+// `before` runs first (a hint to the user), and a download that could not run
+// shows `failure`. True when the file is there afterwards: an HTTP failure
+// has been told by the download itself and gives false without more.
+bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
+                      const std::function<void()> &before = {});
 
 // The progress bar's position for the bytes received, -1 (bar and caption
 // untouched) while the total is not known or 0.

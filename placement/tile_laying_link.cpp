@@ -1,7 +1,8 @@
 #include "placement/tile_laying_link.h"
 
+#include "catalog/product_files.h"
 #include "placement/picture_reading.h"
-#include "placement/program_launch.h"
+#include "platform/program_launch.h"
 #include "platform/errors.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
@@ -20,14 +21,6 @@ namespace tav {
 namespace {
 
 const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>");
-
-// A product number names a file of the product folders; one that would reach
-// outside them names none.
-bool IsPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "forge/picture_image.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
+#include "scene/region.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,20 @@
 #include <memory>
 
 namespace tav::testing {
+
+// A region over the box: its outline and quad, a dark green texture.
+inline RegionPtr Box(const QString &name, uint8_t kind, QRect box)
+{
+    RegionPtr r = NewRegion();
+    r->name = name;
+    r->kind = kind;
+    r->SetSingleContour({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
+    r->quad = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+    QImage texture(box.size(), QImage::Format_RGB32);
+    texture.fill(Qt::darkGreen);
+    r->texture = texture;
+    return r;
+}
 
 struct NeighbourLog {
     QStringList calls;         // "load <path>", "model <path>", "save <path>", "savemodel <path>", ...

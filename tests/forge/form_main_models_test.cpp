@@ -21,19 +21,6 @@
 namespace tav::testing {
 namespace {
 
-RegionPtr Box(const QString &name, uint8_t kind, QRect box)
-{
-    RegionPtr r = NewRegion();
-    r->name = name;
-    r->kind = kind;
-    r->SetSingleContour({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
-    r->quad = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
-    QImage texture(box.size(), QImage::Format_RGB32);
-    texture.fill(Qt::darkGreen);
-    r->texture = texture;
-    return r;
-}
-
 QByteArray ModelBytes(std::initializer_list<RegionPtr> regions)
 {
     std::vector<TavPolygon> records;

@@ -1,6 +1,6 @@
 // The tile-laying link's shared half: the request document, the reply text,
 // the reply socket and the laying of a reply on the region it names.
-#include "placement/program_launch.h"
+#include "platform/program_launch.h"
 #include "placement/tile_laying_link.h"
 #include "placement/tile_laying_listener.h"
 #include "platform/errors.h"
