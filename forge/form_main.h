@@ -4,6 +4,8 @@
 // region list and the product panel, the bottom bar with the zoom controls,
 // hint and progress, and the advert browser. It owns the scene.
 #include "forge/forge_neighbours.h"
+#include "forge/outline_editing.h"
+#include "render/outline_overlay.h"
 #include "scene/scene.h"
 
 #include <QImage>
@@ -22,6 +24,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QSlider;
@@ -32,8 +35,12 @@ class QWidget;
 
 namespace tav {
 
+class FormMainRenderView;
+class ProductPanel;
+class RegionRenderer;
 class TCppWebBrowser;
 class TImage;
+class TTransForm;
 
 inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2013-模板工具 专业版");
 inline const QString kMainCaption = QStringLiteral("家居雅筑2013-模板工具 专业版");
@@ -113,9 +120,75 @@ public:
     QString programRegistryKey;
     QString advertPage;
     QString tutorialPage;
-    // The outline-drawing switch of the editing tools; off until they arrive.
-    bool outlineDrawing = false;
     std::vector<QFrame *> handles;  // node1..node8, NodeMove
+
+    // === outline drawing, selection and the product panel ====================
+    // Outline drawing is on while SpeedButtonStart ("开启勾边") is down.
+    bool OutlineDrawing() const;
+    OutlineEditState edit;
+    OutlineOverlay outlineOverlay;  // what Image1 shows
+    OutlineOverlay quadOverlay;     // what Image3 shows
+    QPoint panPosition;             // screen position at the last pan step
+    TTransForm *TransForm = nullptr;
+
+    void SpeedButtonStartClick();
+    // Empties the edit state, forgets the current region, blanks both
+    // overlays and hides every handle.
+    bool ResetEditState();
+    void BitBtnClearClick();
+    void ListBoxPolyClick();
+    void ShowPictureModelHandles();
+    // Mouse handlers of the picture area (view points of Image1; `screen`
+    // is the pointer's screen position, for panning).
+    void Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint view,
+                         QPoint screen);
+    void Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint view, QPoint screen);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint view);
+    void DrawPendingOutline(QPoint view);
+    void DrawRegionOutline(const TavPolygon &region);
+    void DrawPartOutline(const TavPolygon &part);
+    // List index of the topmost region under the picture point, -1 when none.
+    int FindRegionAt(int x, int y, int &contour);
+    // Places the perspective handles over the handled region's quad; draws
+    // the quad unless told not to (scrolling).
+    void PlaceQuadHandles(bool draw = true);
+    void DrawQuadOutline();
+    // Quad of the region at the item index back to its outline box.
+    void ResetRegionQuad();
+    // The region the handles act on: the entry at the item index, or its
+    // composite parent; null without one.
+    RegionPtr HandledRegion() const;
+    // A handle's top-left corner (0..8 in the handle list) as a view point,
+    // and a view point in PanelBack's coordinates.
+    QPoint HandleToImagePoint(int handle) const;
+    QPoint ImageToPanelPoint(QPoint view) const;
+    bool HandlesOutsideHorizontally() const;
+    bool HandlesOutsideVertically() const;
+    // Vertex editing: the Ctrl-click insert and the handle shown over the
+    // vertex under the pointer.
+    void InsertVertexAt(QPoint picture);
+    void VertexHover(QPoint view);
+    // The list box's focused entry (-1 for none) and setting it without
+    // changing which entries are selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // Shows the renderer's scene picture in Image2.
+    void ShowScenePicture();
+    RegionRenderer &Renderer();
+    ProductPanel &productPanel() { return *productPanel_; }
+
+    QToolButton *SpeedButtonStart = nullptr, *SpeedButtonClear = nullptr, *SpeedButtonEffect = nullptr;
+    QPushButton *BitBtnClear = nullptr, *BitBtnApply = nullptr;
+    QCheckBox *CheckBoxOrth = nullptr, *CheckBoxSnap = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+    QMenu *PopupMenuImage = nullptr;
+    QAction *NTobeModel = nullptr, *NClearBackmap = nullptr;
+    QLineEdit *EditEditName = nullptr, *EditPartW = nullptr, *EditPartH = nullptr, *EditBlur = nullptr,
+              *EditReflect = nullptr;
+    QSlider *TrackBarLight = nullptr, *TrackBarReflect = nullptr, *TrackBarBlur = nullptr;
+    QLabel *LabelReflect = nullptr;
+    QRadioButton *RadioButtonFront = nullptr;
+    // === end of outline drawing, selection and the product panel ============
 
     // --- components --------------------------------------------------------------
     QMenu *MenuFile = nullptr;
@@ -172,6 +245,17 @@ private:
     void LayOutClientArea();
     QString SaveDialogPath();
     void SetPanelSizeForZoom();
+    // --- outline drawing, selection and the product panel ---
+    void BuildOutlineTools();
+    bool OutlineEvent(QEvent *event);
+    void ShowOverlay(OutlineOverlay &overlay, TImage *image);
+    void PrepareOverlay(OutlineOverlay &overlay, TImage *image);
+    void CreateOutlinedRegion();
+    void MoveBand(QPoint view);
+    void ReleaseBand();
+    std::unique_ptr<FormMainRenderView> renderView_;
+    std::unique_ptr<RegionRenderer> renderer_;
+    std::unique_ptr<ProductPanel> productPanel_;
 
     Options options_;
     std::unique_ptr<ForgeNeighbours> neighbours_;

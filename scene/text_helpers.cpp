@@ -105,3 +105,17 @@ SizeMm ParseSizeText(const QString &text)
 }
 
 }  // namespace tav
+
+namespace tav {
+
+bool IsPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QStringLiteral(".."))) return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+        if (QStringLiteral("/\\:*?\"<>|").contains(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace tav

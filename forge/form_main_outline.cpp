@@ -1,0 +1,496 @@
+// Outline drawing on the picture area: the outlining switch, the clicks that
+// add points and close contours, the region-settings dialog that turns the
+// outline into a region, the selection click, the laying band and panning.
+#include "forge/form_main.h"
+
+#include "forge/document_links.h"
+#include "forge/form_main_product.h"
+#include "forge/form_trans.h"
+#include "forge/outline_region.h"
+#include "forge/picture_image.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+#include "platform/user_change.h"
+#include "render/material_laying.h"
+#include "render/renderer.h"
+#include "render/warps.h"
+#include "scene/bitmap_ops.h"
+#include "scene/region_hits.h"
+#include "scene/region_ops.h"
+#include "scene/text_helpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tav {
+
+namespace {
+
+const QString kHintOutlining = QStringLiteral("提示：点击鼠标左键在图中绘制区域边线");
+const QString kHintAdjustQuad = QStringLiteral("提示：拖动区域四个角点，调整透视");
+const QString kOutsidePicture = QStringLiteral("请在图上勾勒！");
+const QString kContinueQuestion = QStringLiteral("选择'是'继续描边，选择'否'结束生成区域。");
+const QString kModelBandPending = QStringLiteral("拖放模型到区域的功能尚未提供。");
+const QString kLayingPending = QStringLiteral("此功能尚未提供。");
+
+// Products laid in the surface's perspective even as models.
+bool LaidInPerspective(int productKind, const QString &productInfo)
+{
+    if (productKind != 1) return true;
+    const QString memo = GetParamValue(QStringLiteral("PSTypeMemo"), productInfo);
+    for (const char16_t *word : {u"装饰画", u"装饰线", u"地毯", u"窗帘", u"背景墙", u"门"})
+        if (memo.contains(QString::fromUtf16(word))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool TFormMain::OutlineDrawing() const { return SpeedButtonStart && SpeedButtonStart->isChecked(); }
+
+void TFormMain::BuildOutlineTools()
+{
+    // The hint stands above the picture.
+    if (auto *bottom = PanelHelp->parentWidget(); bottom && bottom->layout()) bottom->layout()->removeWidget(PanelHelp);
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->insertWidget(0, PanelHelp);
+    if (auto *bottom = LabelPro->parentWidget(); bottom && bottom->layout()) {
+        auto *row = static_cast<QHBoxLayout *>(bottom->layout());
+        Edit1 = new QLineEdit(bottom);
+        Edit2 = new QLineEdit(bottom);
+        int at = row->indexOf(CheckBoxHelp) + 1;
+        for (auto [label, edit] : {std::pair{QStringLiteral("X: "), Edit1}, std::pair{QStringLiteral("Y: "), Edit2}}) {
+            edit->setReadOnly(true);
+            edit->setFixedWidth(70);
+            row->insertWidget(at++, new QLabel(label, bottom));
+            row->insertWidget(at++, edit);
+        }
+    }
+
+    // Region tab: outlining tools above the list, the region's values below.
+    auto *poly = static_cast<QVBoxLayout *>(TabSheetPoly->layout());
+    auto *tools = new QHBoxLayout;
+    SpeedButtonStart = new QToolButton(TabSheetPoly);
+    SpeedButtonStart->setObjectName(QStringLiteral("SpeedButtonStart"));
+    SpeedButtonStart->setText(QStringLiteral("开启勾边"));
+    SpeedButtonStart->setCheckable(true);
+    BitBtnClear = new QPushButton(QStringLiteral("清除选择"), TabSheetPoly);
+    BitBtnClear->setObjectName(QStringLiteral("BitBtnClear"));
+    SpeedButtonClear = new QToolButton(TabSheetPoly);
+    SpeedButtonClear->setObjectName(QStringLiteral("SpeedButtonClear"));
+    SpeedButtonClear->setText(QStringLiteral("取消选择"));
+    tools->addWidget(SpeedButtonStart);
+    tools->addWidget(BitBtnClear);
+    tools->addWidget(SpeedButtonClear);
+    poly->insertLayout(0, tools);
+    auto *checks = new QHBoxLayout;
+    CheckBoxOrth = new QCheckBox(QStringLiteral("正交"), TabSheetPoly);
+    CheckBoxSnap = new QCheckBox(QStringLiteral("捕捉"), TabSheetPoly);
+    checks->addWidget(CheckBoxOrth);
+    checks->addWidget(CheckBoxSnap);
+    checks->addStretch(1);
+    poly->insertLayout(1, checks);
+
+    auto *values = new QFormLayout;
+    EditEditName = new QLineEdit(TabSheetPoly);
+    EditEditName->setObjectName(QStringLiteral("EditEditName"));
+    EditPartW = new QLineEdit(TabSheetPoly);
+    EditPartW->setObjectName(QStringLiteral("EditPartW"));
+    EditPartH = new QLineEdit(TabSheetPoly);
+    EditPartH->setObjectName(QStringLiteral("EditPartH"));
+    TrackBarLight = new QSlider(Qt::Horizontal, TabSheetPoly);
+    TrackBarLight->setObjectName(QStringLiteral("TrackBarLight"));
+    TrackBarLight->setRange(-100, 400);
+    TrackBarBlur = new QSlider(Qt::Horizontal, TabSheetPoly);
+    TrackBarBlur->setObjectName(QStringLiteral("TrackBarBlur"));
+    TrackBarBlur->setRange(0, 50);
+    EditBlur = new QLineEdit(QStringLiteral("0"), TabSheetPoly);
+    EditBlur->setFixedWidth(40);
+    auto *blur = new QHBoxLayout;
+    blur->addWidget(TrackBarBlur);
+    blur->addWidget(EditBlur);
+    values->addRow(QStringLiteral("名称"), EditEditName);
+    values->addRow(QStringLiteral("宽(mm)"), EditPartW);
+    values->addRow(QStringLiteral("高(mm)"), EditPartH);
+    values->addRow(QStringLiteral("亮度"), TrackBarLight);
+    values->addRow(QStringLiteral("模糊"), blur);
+    poly->addLayout(values);
+
+    ListBoxPoly->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(ListBoxPoly, &QListWidget::clicked, this, [this] { RunGuarded([this] { ListBoxPolyClick(); }); });
+    connect(SpeedButtonStart, &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonStartClick(); }); });
+    connect(BitBtnClear, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnClearClick(); }); });
+    connect(SpeedButtonClear, &QToolButton::clicked, this, [this] { RunGuarded([this] { BitBtnClearClick(); }); });
+
+    // Product panel: reflection, laying buttons and the foreground colour.
+    auto *form = static_cast<QFormLayout *>(GroupBoxProduct->layout());
+    // "前景色" stands beside "环境色", in the last row so far.
+    QLayoutItem *ambientRow = form->rowCount() > 0 ? form->itemAt(form->rowCount() - 1, QFormLayout::SpanningRole) : nullptr;
+    auto *ambient = ambientRow ? qobject_cast<QHBoxLayout *>(ambientRow->layout()) : nullptr;
+    RadioButtonFront = new QRadioButton(QStringLiteral("前景色"), GroupBoxProduct);
+    RadioButtonFront->setObjectName(QStringLiteral("RadioButtonFront"));
+    if (ambient)
+        ambient->insertWidget(0, RadioButtonFront);
+    else
+        form->addRow(RadioButtonFront);
+    ImageParts->setToolTip(QStringLiteral("拖拽产品到场景"));
+    LabelReflect = new QLabel(QStringLiteral("反射"), GroupBoxProduct);
+    TrackBarReflect = new QSlider(Qt::Horizontal, GroupBoxProduct);
+    TrackBarReflect->setObjectName(QStringLiteral("TrackBarReflect"));
+    TrackBarReflect->setRange(0, 100);
+    EditReflect = new QLineEdit(QStringLiteral("0"), GroupBoxProduct);
+    EditReflect->setObjectName(QStringLiteral("EditReflect"));
+    EditReflect->setFixedWidth(40);
+    auto *reflect = new QHBoxLayout;
+    reflect->addWidget(TrackBarReflect);
+    reflect->addWidget(EditReflect);
+    form->addRow(LabelReflect, reflect);
+    BitBtnApply = new QPushButton(QStringLiteral("开始铺贴"), GroupBoxProduct);
+    BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
+    SpeedButtonEffect = new QToolButton(GroupBoxProduct);
+    SpeedButtonEffect->setObjectName(QStringLiteral("SpeedButtonEffect"));
+    SpeedButtonEffect->setText(QStringLiteral("特效"));
+    BitBtnApply->setEnabled(false);
+    SpeedButtonEffect->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnApply);
+    buttons->addWidget(SpeedButtonEffect);
+    form->addRow(buttons);
+    // Their commands come with the laying and effect pieces.
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(BitBtnApply),
+                                    static_cast<QAbstractButton *>(SpeedButtonEffect)})
+        connect(button, &QAbstractButton::clicked, this, [] { RunGuarded([] { ShowMessage(kLayingPending); }); });
+    for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight, EditReflect}) edit->installEventFilter(this);
+
+    PopupMenuImage = new QMenu(this);
+    NTobeModel = PopupMenuImage->addAction(QStringLiteral("转为模型"));
+    NClearBackmap = PopupMenuImage->addAction(QStringLiteral("清空模型底图"));
+    NTobeModel->setVisible(false);
+    NClearBackmap->setVisible(false);
+
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
+    TransForm = new TTransForm(this);
+    renderView_ = std::make_unique<FormMainRenderView>(*this);
+    productPanel_ = std::make_unique<FormMainProductPanel>(*this);
+}
+
+// Events of the picture area and the digit-only boxes; true when consumed.
+bool TFormMain::OutlineEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(event);
+        RunGuarded([&] {
+            Image1MouseDown(m->button(), m->buttons(), m->modifiers(), m->position().toPoint(),
+                            m->globalPosition().toPoint());
+        });
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *m = static_cast<QMouseEvent *>(event);
+        RunGuarded([&] {
+            Image1MouseMove(m->buttons(), m->modifiers(), m->position().toPoint(), m->globalPosition().toPoint());
+        });
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *m = static_cast<QMouseEvent *>(event);
+        RunGuarded([&] { Image1MouseUp(m->button(), m->modifiers(), m->position().toPoint()); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)
+{
+    overlay.SetSize(image->size());
+    image->ShowBuffer(&overlay.Image());
+}
+
+void TFormMain::ShowOverlay(OutlineOverlay &overlay, TImage *image)
+{
+    const QRect changed = overlay.TakeChanged();
+    if (image->ShowsBuffer(&overlay.Image()))
+        image->BufferChanged(changed);
+    else
+        image->ShowBuffer(&overlay.Image());
+}
+
+RegionRenderer &TFormMain::Renderer()
+{
+    if (!renderer_) renderer_ = std::make_unique<RegionRenderer>(scene_, *renderView_);
+    return *renderer_;
+}
+
+void TFormMain::ShowScenePicture() { Image2->SetPicture(scenePicture); }
+
+// --- the edit state -----------------------------------------------------------
+
+void TFormMain::SpeedButtonStartClick()
+{
+    if (!SpeedButtonStart->isChecked()) {
+        edit.OutlineInputClosed = true;
+        return;
+    }
+    Image1->setCursor(Qt::CrossCursor);
+    edit.OutlineInputClosed = false;
+    ResetEditState();
+    LabelHelp->setText(kHintOutlining);
+}
+
+bool TFormMain::ResetEditState()
+{
+    edit.ClearOutline();
+    scene_.CurrentRegion.reset();
+    PrepareOverlay(outlineOverlay, Image1);
+    PrepareOverlay(quadOverlay, Image3);
+    outlineOverlay.Clear();
+    quadOverlay.Clear();
+    ShowOverlay(outlineOverlay, Image1);
+    ShowOverlay(quadOverlay, Image3);
+    for (QFrame *handle : handles) handle->hide();
+    nodebutton->hide();
+    NodeMove->hide();
+    scene_.ValueAdjusting = false;
+    return true;
+}
+
+void TFormMain::BitBtnClearClick()
+{
+    SpeedButtonStart->setChecked(false);
+    edit.OutlineInputClosed = true;
+    ResetEditState();
+    ListBoxPoly->clearSelection();
+    SetItemIndex(-1);
+}
+
+int TFormMain::ItemIndex() const { return ListBoxPoly->currentRow(); }
+
+void TFormMain::SetItemIndex(int index)
+{
+    // The focus moves; which entries are selected does not change.
+    const QModelIndex at = index >= 0 ? ListBoxPoly->model()->index(index, 0) : QModelIndex();
+    ListBoxPoly->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+}
+
+// --- mouse --------------------------------------------------------------------
+
+void TFormMain::Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers shift,
+                                QPoint view, QPoint screen)
+{
+    if (!(held & Qt::LeftButton)) return;
+    if (shift & Qt::ShiftModifier) {
+        Image1->setCursor(Qt::SizeAllCursor);
+        panPosition = screen;
+        update();
+        return;
+    }
+    NTobeModel->setVisible(false);
+    NClearBackmap->setVisible(false);
+    if (OutlineDrawing()) {
+        if (button != Qt::LeftButton || edit.OutlineInputClosed) return;
+        if (view.x() < 0 || view.y() < 0 || view.x() > Image1->width() || view.y() > Image1->height()) {
+            ShowMessage(kOutsidePicture);
+            return;
+        }
+        QPoint v = view;
+        if (CheckBoxOrth->isChecked() && !edit.EditPoints.empty()) v = OrthogonalPoint(v, edit.EditPoints.back(), zoom);
+        // A click on the view's right or bottom edge lies one pixel past the photo.
+        v = ClampToPhoto(v, scene_.background.size(), zoom);
+        edit.AddOutlineClick(v, zoom);
+        return;
+    }
+
+    edit.OutlineInputClosed = true;
+    const bool control = shift & Qt::ControlModifier;
+    for (int i = 0; i <= 3; ++i) {
+        for (const QPoint p : {view + QPoint(-i, -i), view + QPoint(i, -i), view + QPoint(-i, i), view + QPoint(i, i)}) {
+            if (outlineOverlay.IsDrawnAt(p.x(), p.y(), OutlineColor)) {
+                if (control) InsertVertexAt(ViewToPicture(view, zoom));
+                return;
+            }
+        }
+    }
+    const QPoint p = ViewToPicture(view, zoom);
+    int contour = -1;
+    int index = FindRegionAt(p.x(), p.y(), contour);
+    if (index >= 0) {
+        const RegionPtr found = scene_.RegionAt(index);
+        if (HasChildRegions(scene_, found.get())) {
+            const int part = ChildOfContourIndex(scene_, found.get(), contour);
+            if (part >= 0) index = part;
+        }
+    }
+    if (ItemIndex() >= 0 && !control) ListBoxPoly->clearSelection();
+    SetItemIndex(index);
+    if (index >= 0) {
+        ListBoxPoly->item(index)->setSelected(true);
+        scene_.CurrentRegion = scene_.RegionAt(index);
+        Image1->setCursor(Qt::SizeAllCursor);
+        Image1->update();
+    } else {
+        scene_.CurrentRegion.reset();
+    }
+    ListBoxPolyClick();
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    if (current && current->kind == kPlainRegion) {
+        edit.BandArmed = true;
+        edit.BandStart = edit.BandEnd = p;
+    }
+}
+
+void TFormMain::Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint view, QPoint screen)
+{
+    if (shift & Qt::ShiftModifier) {
+        Image1->setCursor(Qt::SizeAllCursor);
+        if (held & Qt::LeftButton) {
+            PanelImage->move(PanelImage->pos() + (screen - panPosition));
+            panPosition = screen;
+        }
+        return;
+    }
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    if (!OutlineDrawing() && (held & Qt::LeftButton) && edit.BandArmed && current && current->kind == kPlainRegion) {
+        MoveBand(view);
+        return;
+    }
+    Edit1->setText(QString::number(double(view.x() / zoom), 'g', 15));
+    Edit2->setText(QString::number(double(view.y() / zoom), 'g', 15));
+    nodebutton->hide();
+    Image1->setCursor(edit.NearCurrentContourStart(view, zoom) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if ((shift & Qt::ControlModifier) && outlineOverlay.IsDrawnAt(view.x(), view.y(), OutlineColor))
+        Image1->setCursor(Qt::PointingHandCursor);
+    QPoint v = ClampToPhoto(view, scene_.background.size(), zoom);
+    if (!edit.OutlineInputClosed) {
+        if (CheckBoxOrth->isChecked() && !edit.EditPoints.empty()) v = OrthogonalPoint(v, edit.EditPoints.back(), zoom);
+        DrawPendingOutline(v);
+    }
+    if (ItemIndex() < 0) return;
+    nodebutton->hide();
+    if (!OutlineDrawing() && current && !current->HasParent()) VertexHover(v);
+}
+
+void TFormMain::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint view)
+{
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    if (!OutlineDrawing() && edit.BandArmed && current && current->kind == kPlainRegion) ReleaseBand();
+    edit.BandArmed = false;
+
+    if (!edit.CloseContourAt(view, zoom)) return;
+    DrawPendingOutline(view);
+    if (prompts().Ask(kContinueQuestion, kPromptCaption, Buttons::YesNo, Icon::Question) == Answer::Yes) return;
+    const int item = ItemIndex();
+    TransForm->CheckBoxTcopy->setEnabled(scene_.RegionCount() > 0 && item >= 0 && ListBoxPoly->item(item) &&
+                                         ListBoxPoly->item(item)->isSelected());
+    TransForm->scene = &scene_;
+    TransForm->outline = &edit.EditPoints;
+    const int before = scene_.RegionCount();
+    const int result = prompts().ShowModal(*TransForm);
+    if (result != QDialog::Accepted || scene_.RegionCount() != before + 1) return;
+    CreateOutlinedRegion();
+}
+
+void TFormMain::CreateOutlinedRegion()
+{
+    const RegionPtr region = scene_.RegionAt(scene_.RegionCount() - 1);
+    OutlinedRegionSettings settings;
+    settings.contourEnds = edit.EditContourEnds;
+    settings.brightness = TrackBarLight->value();
+    settings.reflection = TrackBarReflect->value();
+    const int item = ItemIndex();
+    if (scene_.RegionCount() > 0 && item >= 0 && TransForm->CheckBoxTcopy->isEnabled() &&
+        TransForm->CheckBoxTcopy->isChecked())
+        settings.inheritQuadFrom = scene_.RegionAt(item);
+    BitBtnClearClick();
+    const int last = scene_.RegionCount() - 1;
+    ListBoxPoly->clearSelection();
+    SetItemIndex(last);
+    ListBoxPoly->item(last)->setSelected(true);
+    FinishOutlinedRegion(Renderer(), region, settings);
+    ShowScenePicture();
+
+    BitBtnApply->setEnabled(true);
+    SpeedButtonEffect->setEnabled(true);
+    SpeedButtonStart->setChecked(false);
+    EditPartW->setText(TransForm->EditWidth->text());
+    EditPartH->setText(TransForm->EditHeight->text());
+    EditEditName->setText(region->name);
+    UserChangeGate::SetByCode(TrackBarBlur, 0);
+    EditBlur->setText(QStringLiteral("0"));
+    ListBoxPolyClick();
+    edit.OutlineInputClosed = true;
+    Image1->setCursor(Qt::ArrowCursor);
+    LabelHelp->setText(kHintAdjustQuad);
+}
+
+void TFormMain::DrawPendingOutline(QPoint view)
+{
+    if (edit.OutlineInputClosed) return;
+    PrepareOverlay(outlineOverlay, Image1);
+    tav::DrawPendingOutline(outlineOverlay, edit.EditPoints, edit.EditContourEnds, view, zoom, OutlineColor);
+    ShowOverlay(outlineOverlay, Image1);
+}
+
+// --- the laying band ------------------------------------------------------------
+
+void TFormMain::MoveBand(QPoint view)
+{
+    const QPoint q = ViewToPicture(view, zoom);
+    if (q == edit.BandStart) return;
+    edit.BandEnd = q;
+    const RegionPtr surface = scene_.CurrentRegion.lock();
+    QuadPoints corners{edit.BandStart, QPoint(edit.BandEnd.x(), edit.BandStart.y()), edit.BandEnd,
+                       QPoint(edit.BandStart.x(), edit.BandEnd.y())};
+    if (LaidInPerspective(productKind, productInfo))
+        MapRectToQuad(edit.BandStart.x(), edit.BandStart.y(), edit.BandEnd.x(), edit.BandEnd.y(), *surface, corners);
+    PrepareOverlay(outlineOverlay, Image1);
+    DrawBandOutline(outlineOverlay, corners, zoom);
+    ShowOverlay(outlineOverlay, Image1);
+}
+
+void TFormMain::ReleaseBand()
+{
+    const RegionPtr surface = scene_.CurrentRegion.lock();
+    const QPoint a = edit.BandStart, b = edit.BandEnd;
+    edit.BandArmed = false;
+    if (std::abs(b.x() - a.x()) < 2 || std::abs(b.y() - a.y()) < 2) return;
+    const QImage product = ImageParts->Picture();
+    if (!product.isNull()) {
+        if (productKind == 2) {
+            // The sizes are read first: a text that is no number changes nothing.
+            const int width = StrToInt(productPanel_->WidthText());
+            const int height = StrToInt(productPanel_->HeightText());
+            const float angle = static_cast<float>(StrToInt(productPanel_->RotationText()));
+            scene_.undoStack.push_back(TextureUndoStep(surface));
+            const QImage picture = productPanel_->Mirror() ? MirrorBitmapHorizontally(product) : product;
+            PaintTextureBand(a, b, *surface, picture, productPanel_->WholeFit(), width, height, angle);
+            Renderer().RerenderRegion(surface);
+            ShowScenePicture();
+        } else if (productKind == 1) {
+            ShowMessage(kModelBandPending);
+        }
+    }
+    PrepareOverlay(outlineOverlay, Image1);
+    outlineOverlay.Clear();
+    ShowOverlay(outlineOverlay, Image1);
+}
+
+}  // namespace tav
