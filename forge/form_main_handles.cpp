@@ -23,7 +23,7 @@ QPoint TFormMain::ImageToPanelPoint(QPoint view) const { return Image1->mapTo(Pa
 
 QPoint TFormMain::HandleToImagePoint(int handle) const
 {
-    return PanelBack->mapTo(PanelImage, handles[size_t(handle)]->pos()) - Image1->pos();
+    return Image1->mapFrom(PanelBack, handles[size_t(handle)]->pos());
 }
 
 bool TFormMain::HandlesOutsideHorizontally() const
