@@ -438,7 +438,7 @@ void TFormMain::LayOutClientArea()
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image1 && OutlineEvent(event)) return true;
+    if (OutlineEvent(watched, event)) return true;
     if ((watched == EditPartsWidth || watched == EditPartsHeight || watched == EditReflect) &&
         event->type() == QEvent::KeyPress) {
         // Digits and backspace only; keys without a character stay the box's own.

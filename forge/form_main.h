@@ -168,6 +168,39 @@ public:
     // vertex under the pointer.
     void InsertVertexAt(QPoint picture);
     void VertexHover(QPoint view);
+    // The vertex handle nodebutton (positions relative to its top-left corner).
+    void nodeMouseDown(Qt::KeyboardModifiers shift);
+    void Shape1MouseMove(Qt::MouseButtons held, QPoint pointer);
+    void nodebuttonMouseUp();
+    // The perspective handles node1..node8 (k 0..7; pointer inside the handle).
+    void node1MouseDown(int k);
+    void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
+    void node1MouseUp(int k);
+    bool handleDragging = false;
+    void NAutoTransClick();
+    // The side panel's values as the author changes them.
+    void TrackBarLightChange(int position);
+    void TrackBarReflectChange(int position);
+    void TrackBarBlurChange(int position);
+    void EditLightenChange();
+    void EditReflectChange();
+    void EditBlurChange();
+    void TrackBarLightEnter();
+    void EditPartWKeyPress(QLineEdit *box, QChar &key);
+    void N44Click();
+    void ToolButtonRenderAllClick(QObject *sender);
+    void ToolButtonIniTransClick();
+    void NEdgeColorClick();
+    void N46Click();
+    void NBlurOnOffClick();
+    void ShapeColorMouseDown();
+    QLineEdit *EditLighten = nullptr;
+    QLabel *LabelBlur = nullptr;
+    QCheckBox *CheckBoxMix = nullptr;
+    QMenu *MenuRegion = nullptr, *PopupMenuList = nullptr;
+    QAction *NAutoTrans = nullptr, *N13 = nullptr, *N3 = nullptr, *NEdgeColor = nullptr, *N46 = nullptr,
+            *NBlurOnOff = nullptr, *N44 = nullptr, *N4 = nullptr, *N15 = nullptr, *NBackImage = nullptr;
+    QToolButton *ToolButtonRenderAll = nullptr, *ToolButtonBackImage = nullptr;
     // The list box's focused entry (-1 for none) and setting it without
     // changing which entries are selected.
     int ItemIndex() const;
@@ -247,7 +280,10 @@ private:
     void SetPanelSizeForZoom();
     // --- outline drawing, selection and the product panel ---
     void BuildOutlineTools();
-    bool OutlineEvent(QEvent *event);
+    bool OutlineEvent(QObject *watched, QEvent *event);
+    void BuildSidePanel();
+    // The region at the item index, null without one.
+    RegionPtr ItemRegion() const;
     void ShowOverlay(OutlineOverlay &overlay, TImage *image);
     void PrepareOverlay(OutlineOverlay &overlay, TImage *image);
     void CreateOutlinedRegion();

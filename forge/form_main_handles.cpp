@@ -3,13 +3,19 @@
 
 #include "forge/picture_image.h"
 #include "forge/quad_handles.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
 #include "render/renderer.h"
 #include "scene/geometry.h"
+#include "scene/region_ops.h"
 
 #include <QFrame>
 #include <QListWidget>
+#include <QScrollBar>
 
 namespace tav {
+
+RegionPtr TFormMain::ItemRegion() const { return scene_.RegionAt(ItemIndex()); }
 
 RegionPtr TFormMain::HandledRegion() const
 {
@@ -84,12 +90,70 @@ void TFormMain::ResetRegionQuad()
     if (r->kind != kShadowRegion) PlaceQuadHandles(true);
 }
 
-}  // namespace tav
+void TFormMain::node1MouseDown(int k)
+{
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    // A picture model's side handles are its angle buttons.
+    handleDragging = !((k == 6 || k == 7) && current && current->kind == kPictureModel);
+}
 
-namespace tav {
+void TFormMain::node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer)
+{
+    if (!(held & Qt::LeftButton) || !handleDragging) return;
+    ScrollBarX->show();
+    ScrollBarY->show();
+    const RegionPtr h = HandledRegion();
+    const bool picture = h && h->kind == kPictureModel;
+    std::array<QPoint, 8> at;
+    for (int i = 0; i < 8; ++i) at[size_t(i)] = handles[size_t(i)]->pos();
+    at = DragQuadHandle(at, k, pointer, (shift & Qt::ShiftModifier) || picture, picture);
+    for (int i = 0; i < 8; ++i) handles[size_t(i)]->move(at[size_t(i)]);
+    if (ListBoxPoly->count() > 0 && h) {
+        for (int i = 0; i < 4; ++i)
+            h->quad[size_t(i)] = HandleToQuadCorner(HandleToImagePoint(i), QPoint(h->offsetX, h->offsetY), zoom);
+    }
+    // Dragged out of view, the picture follows one pixel per move.
+    QFrame *moved = handles[size_t(k)];
+    QPoint scroll;
+    if (moved->x() < 0) scroll.rx() = 1;
+    if (moved->y() < 0) scroll.ry() = 1;
+    if (moved->x() > PanelBack->width()) scroll.rx() = -1;
+    if (moved->y() > PanelBack->height()) scroll.ry() = -1;
+    if (!scroll.isNull()) {
+        PanelImage->move(PanelImage->pos() + scroll);
+        for (QFrame *handle : handles) handle->move(handle->pos() + scroll);
+    }
+    DrawQuadOutline();
+}
 
-// Vertex editing joins with the handle drags.
-void TFormMain::InsertVertexAt(QPoint) {}
-void TFormMain::VertexHover(QPoint) {}
+void TFormMain::node1MouseUp(int)
+{
+    if (handleDragging && scene_.RegionCount() > 0 && ItemIndex() >= 0) {
+        const RegionPtr c = ItemRegion();
+        const RegionPtr h = HandledRegion();
+        if (c->kind == kModelRegion) {
+            Renderer().RerenderRegion(h);
+            ShowScenePicture();
+            DrawRegionOutline(*h);
+        } else if (c->kind == kPictureModel) {
+            const QPoint q = MinCornerOfPoints(h->quad.data(), 4), Q = MaxCornerOfPoints(h->quad.data(), 4);
+            h->offsetX += q.x();
+            h->offsetY += q.y();
+            for (QPoint &corner : h->quad) corner -= q;
+            // A picture without pixels keeps its scale.
+            if (h->texture.width() > 0 && h->texture.height() > 0) {
+                h->scaleX = Trunc((Q.x() - q.x() + 1) * 100.0 / h->texture.width());
+                h->scaleY = Trunc((Q.y() - q.y() + 1) * 100.0 / h->texture.height());
+            }
+            Renderer().RerenderRegion(h);
+            ShowScenePicture();
+        }
+        PlaceQuadHandles(true);
+    }
+    handleDragging = false;
+    if (edit.VertexHandleIdle && ItemIndex() >= 0 && !edit.EditPoints.empty()) nodebutton->show();
+}
+
+void TFormMain::NAutoTransClick() { NAutoTrans->setChecked(!NAutoTrans->isChecked()); }
 
 }  // namespace tav

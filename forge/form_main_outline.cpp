@@ -116,19 +116,29 @@ void TFormMain::BuildOutlineTools()
     TrackBarLight = new QSlider(Qt::Horizontal, TabSheetPoly);
     TrackBarLight->setObjectName(QStringLiteral("TrackBarLight"));
     TrackBarLight->setRange(-100, 400);
+    TrackBarLight->setTickInterval(20);
+    EditLighten = new QLineEdit(QStringLiteral("0"), TabSheetPoly);
+    EditLighten->setObjectName(QStringLiteral("EditLighten"));
+    EditLighten->setFixedWidth(40);
     TrackBarBlur = new QSlider(Qt::Horizontal, TabSheetPoly);
     TrackBarBlur->setObjectName(QStringLiteral("TrackBarBlur"));
     TrackBarBlur->setRange(0, 50);
+    TrackBarBlur->setTickInterval(10);
     EditBlur = new QLineEdit(QStringLiteral("0"), TabSheetPoly);
+    EditBlur->setObjectName(QStringLiteral("EditBlur"));
     EditBlur->setFixedWidth(40);
+    LabelBlur = new QLabel(QStringLiteral("模糊"), TabSheetPoly);
+    auto *light = new QHBoxLayout;
+    light->addWidget(TrackBarLight);
+    light->addWidget(EditLighten);
     auto *blur = new QHBoxLayout;
     blur->addWidget(TrackBarBlur);
     blur->addWidget(EditBlur);
     values->addRow(QStringLiteral("名称"), EditEditName);
     values->addRow(QStringLiteral("宽(mm)"), EditPartW);
     values->addRow(QStringLiteral("高(mm)"), EditPartH);
-    values->addRow(QStringLiteral("亮度"), TrackBarLight);
-    values->addRow(QStringLiteral("模糊"), blur);
+    values->addRow(QStringLiteral("亮度"), light);
+    values->addRow(LabelBlur, blur);
     poly->addLayout(values);
 
     ListBoxPoly->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -185,38 +195,101 @@ void TFormMain::BuildOutlineTools()
 
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
+    // The vertex handle lies in view pixels over the picture.
+    nodebutton->setParent(PanelImage);
+    nodebutton->setStyleSheet(QStringLiteral("background:transparent; border:1px solid red;"));
+    nodebutton->setCursor(Qt::SizeAllCursor);
+    nodebutton->setMouseTracking(true);
+    nodebutton->hide();
+    for (QFrame *handle : {node1, node2, node3, node4, node5, node6, node7, node8, nodebutton})
+        handle->installEventFilter(this);
+    for (QFrame *corner : {node1, node3}) corner->setCursor(Qt::SizeFDiagCursor);
+    for (QFrame *corner : {node2, node4}) corner->setCursor(Qt::SizeBDiagCursor);
+    for (QFrame *edge : {node5, node6}) edge->setCursor(Qt::SizeVerCursor);
+    for (QFrame *edge : {node7, node8}) edge->setCursor(Qt::SizeHorCursor);
+    NodeMove->setCursor(Qt::SizeAllCursor);
+    ShapeColor->installEventFilter(this);
+    BuildSidePanel();
     TransForm = new TTransForm(this);
     renderView_ = std::make_unique<FormMainRenderView>(*this);
     productPanel_ = std::make_unique<FormMainProductPanel>(*this);
 }
 
-// Events of the picture area and the digit-only boxes; true when consumed.
-bool TFormMain::OutlineEvent(QEvent *event)
+// Mouse events of the picture area, the handles and the colour swatch; true
+// when consumed.
+bool TFormMain::OutlineEvent(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *m = static_cast<QMouseEvent *>(event);
-        RunGuarded([&] {
-            Image1MouseDown(m->button(), m->buttons(), m->modifiers(), m->position().toPoint(),
-                            m->globalPosition().toPoint());
-        });
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto *m = static_cast<QMouseEvent *>(event);
-        RunGuarded([&] {
-            Image1MouseMove(m->buttons(), m->modifiers(), m->position().toPoint(), m->globalPosition().toPoint());
-        });
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *m = static_cast<QMouseEvent *>(event);
-        RunGuarded([&] { Image1MouseUp(m->button(), m->modifiers(), m->position().toPoint()); });
-        return true;
-    }
-    default:
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn &&
+        (watched == TrackBarLight || watched == EditLighten || watched == TrackBarReflect || watched == EditReflect ||
+         watched == TrackBarBlur || watched == EditBlur)) {
+        RunGuarded([this] { TrackBarLightEnter(); });
         return false;
     }
+    if (type == QEvent::KeyPress &&
+        (watched == EditPartW || watched == EditPartH || watched == EditLighten || watched == EditBlur)) {
+        auto *press = static_cast<QKeyEvent *>(event);
+        QChar key;
+        if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter)
+            key = QLatin1Char('\r');
+        else if (press->key() == Qt::Key_Backspace)
+            key = QChar(8);
+        else if (!press->text().isEmpty() && press->text().at(0).isPrint())
+            key = press->text().at(0);
+        else
+            return false;
+        if (watched == EditPartW || watched == EditPartH) {
+            RunGuarded([&] { EditPartWKeyPress(static_cast<QLineEdit *>(watched), key); });
+        } else {
+            // Digits and backspace; the brightness also takes a minus sign.
+            const bool digit = (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8);
+            if (!digit && !(watched == EditLighten && key == QLatin1Char('-'))) key = QChar();
+        }
+        return key.isNull();
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto *m = static_cast<QMouseEvent *>(event);
+    const QPoint at = m->position().toPoint();
+    if (watched == Image1) {
+        RunGuarded([&] {
+            if (type == QEvent::MouseButtonPress)
+                Image1MouseDown(m->button(), m->buttons(), m->modifiers(), at, m->globalPosition().toPoint());
+            else if (type == QEvent::MouseMove)
+                Image1MouseMove(m->buttons(), m->modifiers(), at, m->globalPosition().toPoint());
+            else
+                Image1MouseUp(m->button(), m->modifiers(), at);
+        });
+        return true;
+    }
+    if (watched == nodebutton) {
+        RunGuarded([&] {
+            if (type == QEvent::MouseButtonPress)
+                nodeMouseDown(m->modifiers());
+            else if (type == QEvent::MouseMove)
+                Shape1MouseMove(m->buttons(), at);
+            else
+                nodebuttonMouseUp();
+        });
+        return true;
+    }
+    for (int k = 0; k < 8 && k < static_cast<int>(handles.size()); ++k) {
+        if (watched != handles[size_t(k)]) continue;
+        RunGuarded([&] {
+            if (type == QEvent::MouseButtonPress)
+                node1MouseDown(k);
+            else if (type == QEvent::MouseMove)
+                node1MouseMove(k, m->buttons(), m->modifiers(), at);
+            else
+                node1MouseUp(k);
+        });
+        return true;
+    }
+    if (watched == ShapeColor && type == QEvent::MouseButtonPress) {
+        RunGuarded([this] { ShapeColorMouseDown(); });
+        return true;
+    }
+    return false;
 }
 
 void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)

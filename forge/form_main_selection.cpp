@@ -121,7 +121,7 @@ void TFormMain::ListBoxPolyClick()
         edit.CurrentVertex = 0;
         const QPoint first = edit.EditPoints.front() + QPoint(S->offsetX, S->offsetY);
         const QPoint view(Trunc(first.x() * zoom), Trunc(first.y() * zoom));
-        nodebutton->move(ImageToPanelPoint(view) - QPoint(nodebutton->width() / 2, nodebutton->height() / 2));
+        nodebutton->move(view - QPoint(nodebutton->width() / 2, nodebutton->height() / 2));
         nodebutton->show();
         nodebutton->raise();
     }

@@ -30,3 +30,15 @@ QPoint HandleToQuadCorner(QPoint view, QPoint offset, float zoom);
 bool HandlesOutside(const std::vector<QRect> &handles, int extent, bool horizontally);
 
 }  // namespace tav
+
+namespace tav {
+
+// One drag step of handle k (0..7 for node1..node8) by `delta` over the
+// handles' top-left corners. `constrain` (Shift, or a picture model) keeps
+// the top and bottom edges moving only up and down and the side edges only
+// sideways; `upright` (a picture model) keeps the corners a rectangle. An
+// edge carries its two corners along, centred on it; a corner brings its two
+// neighbouring edge handles back to their midpoints.
+std::array<QPoint, 8> DragQuadHandle(std::array<QPoint, 8> at, int k, QPoint delta, bool constrain, bool upright);
+
+}  // namespace tav
