@@ -438,7 +438,8 @@ void TFormMain::LayOutClientArea()
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (OutlineEvent(watched, event)) return true;
+    // The editing tools take their events once they are all built.
+    if (MenuEdit && (OutlineEvent(watched, event) || ListEvent(watched, event))) return true;
     if ((watched == EditPartsWidth || watched == EditPartsHeight || watched == EditReflect) &&
         event->type() == QEvent::KeyPress) {
         // Digits and backspace only; keys without a character stay the box's own.

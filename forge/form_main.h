@@ -201,6 +201,25 @@ public:
     QAction *NAutoTrans = nullptr, *N13 = nullptr, *N3 = nullptr, *NEdgeColor = nullptr, *N46 = nullptr,
             *NBlurOnOff = nullptr, *N44 = nullptr, *N4 = nullptr, *N15 = nullptr, *NBackImage = nullptr;
     QToolButton *ToolButtonRenderAll = nullptr, *ToolButtonBackImage = nullptr;
+    // Undo, the region list's commands and the keyboard.
+    void UndoLastStep();
+    void ClearUndoStack();
+    void NDeleteClick();
+    void N2Click();
+    void NMergeClick();
+    void NLinkGroupClick();
+    void NUngroupClick();
+    void ListBoxPolyDragDrop(int target);
+    void node8Click();
+    // True when the key was consumed.
+    bool FormShortCut(int key, Qt::KeyboardModifiers modifiers);
+    bool HandleEditKeys(int key);
+    // Entries of the list box that are selected, in list order.
+    std::vector<int> SelectedEntries() const;
+    QMenu *MenuEdit = nullptr;
+    QAction *NUndoStep = nullptr, *NDelete = nullptr, *NMerge = nullptr, *NLinkGroup = nullptr,
+            *NUngroup = nullptr;
+    QToolButton *ToolButtonUndo = nullptr, *ToolButtonDelPoly = nullptr, *ToolButtonMerge = nullptr;
     // The list box's focused entry (-1 for none) and setting it without
     // changing which entries are selected.
     int ItemIndex() const;
@@ -282,6 +301,8 @@ private:
     void BuildOutlineTools();
     bool OutlineEvent(QObject *watched, QEvent *event);
     void BuildSidePanel();
+    void BuildListCommands();
+    bool ListEvent(QObject *watched, QEvent *event);
     // The region at the item index, null without one.
     RegionPtr ItemRegion() const;
     void ShowOverlay(OutlineOverlay &overlay, TImage *image);

@@ -210,6 +210,7 @@ void TFormMain::BuildOutlineTools()
     NodeMove->setCursor(Qt::SizeAllCursor);
     ShapeColor->installEventFilter(this);
     BuildSidePanel();
+    BuildListCommands();
     TransForm = new TTransForm(this);
     renderView_ = std::make_unique<FormMainRenderView>(*this);
     productPanel_ = std::make_unique<FormMainProductPanel>(*this);
