@@ -301,13 +301,16 @@ bool TFormMain::HandleEditKeys(int key)
     const int v = edit.CurrentVertex;
     if (edit.VertexHandleIdle && v >= 0 && v < static_cast<int>(edit.EditPoints.size()) &&
         v < static_cast<int>(n->points.size())) {
-        QPoint at = nodebutton->pos() + step;
+        // The handle stands centred on its vertex (hover and selection put it
+        // there): the vertex is read from its centre, kept inside the photo.
+        const QPoint half(nodebutton->width() / 2, nodebutton->height() / 2);
+        QPoint at = nodebutton->pos() + half + step;
         const QSize photo = scene_.background.size();
         at.setX(std::max(at.x(), 0));
         at.setY(std::max(at.y(), 0));
         if (at.x() >= photo.width() * zoom) at.setX(Trunc(photo.width() * zoom - 1));
         if (at.y() >= photo.height() * zoom) at.setY(Trunc(photo.height() * zoom - 1));
-        nodebutton->move(at);
+        nodebutton->move(at - half);
         if (MoveCurrentVertex(*n, edit, at, zoom)) DrawRegionOutline(*n);
     }
     return true;
