@@ -50,6 +50,7 @@ inline const QString kHintDocument = QStringLiteral("提示：在图中点击，
 inline const QString kHintNewDocument = QStringLiteral("提示：请点击开启勾边，进行区域勾画");
 inline const QString kCloseQuestion = QStringLiteral("退出软件前你要保存方案吗 ?");
 inline const QString kPromptCaption = QStringLiteral("操作提示：");
+inline const QString kSelectRegionFirst = QStringLiteral("请先选择区域。");
 
 class TFormMain : public QMainWindow {
     Q_OBJECT

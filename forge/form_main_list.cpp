@@ -32,7 +32,6 @@ namespace tav {
 
 namespace {
 
-const QString kSelectRegionFirst = QStringLiteral("请先选择区域。");
 const QString kDeleteQuestion = QStringLiteral("确实要删除选中内容?");
 const QString kNameEmpty = QStringLiteral("名称不能为空。");
 const QString kMergeNeedsTwo = QStringLiteral("请按住Ctrl键在列表框中点选多个区域。");

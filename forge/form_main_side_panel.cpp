@@ -36,7 +36,6 @@ namespace tav {
 
 namespace {
 
-const QString kSelectRegionFirst = QStringLiteral("请先选择区域。");
 const QString kResetQuadQuestion = QStringLiteral("重置后不能恢复当前透视,是否重置?");
 const QString kHintRestoreEffect = QStringLiteral("提示：要恢复最终效果请按刷新按钮");
 

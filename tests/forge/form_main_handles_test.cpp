@@ -24,21 +24,15 @@
 namespace tav::testing {
 namespace {
 
-class HandlesTest : public ForgeFolderTest {
+class HandlesTest : public EditingWindowTest {
 protected:
     void SetUp() override
     {
-        ForgeFolderTest::SetUp();
-        TFormMain::Options options;
-        options.advertBrowser = false;
-        window = std::make_unique<TFormMain>(options);
-        window->show();
+        EditingWindowTest::SetUp();
         QImage photo(240, 180, QImage::Format_RGB32);
         for (int y = 0; y < 180; ++y)
             for (int x = 0; x < 240; ++x) photo.setPixel(x, y, qRgb(x, y, 128));
-        window->scene().background = photo;
-        window->Image2->SetPicture(photo);
-        window->DocumentReplaced();
+        UsePhoto(photo);
     }
     RegionPtr Add(const std::vector<QPoint> &outline, uint8_t kind = kPlainRegion, const QString &name = "r")
     {
@@ -73,7 +67,6 @@ protected:
 
     ScriptedPrompts prompts;
     FakeInputState input;
-    std::unique_ptr<TFormMain> window;
 };
 
 std::vector<QPoint> Box(int x0, int y0, int x1, int y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }

@@ -17,20 +17,14 @@
 namespace tav::testing {
 namespace {
 
-class ListWindowTest : public ForgeFolderTest {
+class ListWindowTest : public EditingWindowTest {
 protected:
     void SetUp() override
     {
-        ForgeFolderTest::SetUp();
-        TFormMain::Options options;
-        options.advertBrowser = false;
-        window = std::make_unique<TFormMain>(options);
-        window->show();
+        EditingWindowTest::SetUp();
         QImage photo(240, 180, QImage::Format_RGB32);
         photo.fill(QColor(90, 100, 110));
-        window->scene().background = photo;
-        window->Image2->SetPicture(photo);
-        window->DocumentReplaced();
+        UsePhoto(photo);
     }
     RegionPtr Add(const QString &name, uint8_t kind = kPlainRegion, QRect box = QRect(20, 20, 60, 40))
     {
@@ -60,7 +54,6 @@ protected:
 
     ScriptedPrompts prompts;
     FakeInputState input;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(ListWindowTest, CtrlZUndoesOncePerControlPress)

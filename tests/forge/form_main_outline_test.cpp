@@ -46,19 +46,13 @@ struct DialogEntries {
     bool inherit = false;
 };
 
-class OutlineWindowTest : public ForgeFolderTest {
+class OutlineWindowTest : public EditingWindowTest {
 protected:
     void SetUp() override
     {
-        ForgeFolderTest::SetUp();
-        TFormMain::Options options;
-        options.advertBrowser = false;
-        window = std::make_unique<TFormMain>(options);  // the program's own neighbours
-        window->show();
+        EditingWindowTest::SetUp();
         photo = Photo(240, 180);
-        window->scene().background = photo;
-        window->Image2->SetPicture(photo);
-        window->DocumentReplaced();
+        UsePhoto(photo);
     }
 
     // Press and release at a view point of the picture area.
@@ -106,7 +100,6 @@ protected:
 
     ScriptedPrompts prompts;
     QImage photo;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(OutlineWindowTest, AnOutlineBecomesARegionOfTheChosenKindNameAndSize)
@@ -403,16 +396,7 @@ TEST_F(OutlineWindowTest, ProductPanelDigitsAndItsReading)
 
 TEST_F(ForgeFolderTest, StartProductWithoutAPlainNumberShowsNothing)
 {
-    QDir().mkpath(Path("db"));
-    CreateProductDatabase(Path("db/product.cdb"));
-    {
-        TDataModule_Manager module;
-        module.RunSqlCommand("insert into TableSales (SalesID, SalesName) values (1, 'shop')");
-        module.RunSqlCommand("insert into TablePartsSubType (PSTypeID, PSTypeName, PMTypeID, ParentID, PartsSubType) "
-                             "values (10, 'm', 1, -1, 2)");
-        module.RunSqlCommand("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, PSTypeID, SalesID) "
-                             "values (5, '../T-05', 'tile', '600*600', 10, 1)");
-    }
+    MakeNewestMaterialDatabase(QStringLiteral("../T-05"));
     Touch("product/T-05.h2d");
     log->pattern = QImage(4, 4, QImage::Format_RGB32);
     ForgeStart start;

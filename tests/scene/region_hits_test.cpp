@@ -3,6 +3,8 @@
 #include "scene/scene.h"
 #include "scene/text_helpers.h"
 
+#include "contour_regions.h"
+
 #include <gtest/gtest.h>
 
 namespace tav {
@@ -10,13 +12,7 @@ namespace {
 
 RegionPtr RegionOf(const std::vector<std::vector<QPoint>> &contours, uint8_t kind = kPlainRegion)
 {
-    RegionPtr r = NewRegion();
-    for (const auto &c : contours) {
-        r->points.insert(r->points.end(), c.begin(), c.end());
-        r->contourEnds.push_back(static_cast<int32_t>(r->points.size()) - 1);
-    }
-    r->pointCount = static_cast<int32_t>(r->points.size());
-    r->contourCount = static_cast<int32_t>(r->contourEnds.size());
+    RegionPtr r = test::RegionOf(contours);
     r->kind = kind;
     const QPoint lo = r->points.front(), hi = r->points[2];
     r->quad = {lo, QPoint(hi.x(), lo.y()), hi, QPoint(lo.x(), hi.y())};
