@@ -296,6 +296,8 @@ bool TFormMain::OutlineEvent(QObject *watched, QEvent *event)
 void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)
 {
     overlay.SetSize(image->size());
+    // A picture set meanwhile (a new document's blank overlay) replaced what was drawn.
+    if (!image->ShowsBuffer(&overlay.Image())) overlay.Clear();
     image->ShowBuffer(&overlay.Image());
 }
 
