@@ -39,6 +39,12 @@ TDataModule_Manager::TDataModule_Manager(QObject *parent)
     DataModule_Manager = this;
 }
 
+TDataModule_Manager &DataModule()
+{
+    if (!DataModule_Manager) throw DatabaseError(QStringLiteral("产品数据库尚未打开。"));
+    return *DataModule_Manager;
+}
+
 TDataModule_Manager::~TDataModule_Manager()
 {
     if (DataModule_Manager == this)

@@ -52,5 +52,7 @@ private:
 
 // The one data module of the running program; null before it is created.
 extern TDataModule_Manager *DataModule_Manager;
+// The data module for a command that needs it; DatabaseError before it is created.
+TDataModule_Manager &DataModule();
 
 }  // namespace tav

@@ -22,13 +22,8 @@ ProductPick ReadProductResult(const QString &bodyHtml)
     ReplaceAllText(text, QStringLiteral("&amp;"), QStringLiteral("&"));
     const QString picUrl = GetParamValue(QStringLiteral("PicUrl"), text);
     ProductPick pick;
-    // The caller downloads this address: only a web address is acceptable,
-    // never a local file or another scheme.
-    const QUrl url(picUrl, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (picUrl.isEmpty() || !url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return pick;
+    // The caller downloads this address.
+    if (!IsDownloadAddress(picUrl)) return pick;
     pick.result = kPickOk;
     pick.productText = text;
     pick.picUrl = picUrl;

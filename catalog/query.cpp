@@ -469,4 +469,13 @@ void TQuery::Refresh()
     }
 }
 
+QString LookupText(TQuery &query, const QString &statement, const QVariantList &params, const QString &column)
+{
+    query.SetSql(statement, params);
+    query.Open();
+    const QString text = query.IsEmpty() ? QString() : query.FieldByName(column).AsString();
+    query.Close();
+    return text;
+}
+
 }  // namespace tav

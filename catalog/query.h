@@ -119,4 +119,8 @@ private:
     std::vector<bool> assigned_;
 };
 
+// Runs the statement on the query and gives the column of its first row as
+// text, empty when there is no row; the query is closed afterwards.
+QString LookupText(TQuery &query, const QString &statement, const QVariantList &params, const QString &column);
+
 }  // namespace tav

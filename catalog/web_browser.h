@@ -12,6 +12,16 @@ class QWebEngineView;
 
 namespace tav {
 
+// What a page function returned, and on which page it was asked.
+struct PageFunctionAnswer {
+    QUrl askedOn;           // the address shown when the call was made
+    // False when the browser has left that page, or set out to, before the
+    // answer came: the answer then belongs to no page shown.
+    bool pageStillShown = false;
+    bool answered = false;  // false: no such function, or it threw
+    QString text;           // the returned value as text (null and undefined: empty)
+};
+
 class TCppWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +36,10 @@ public:
     bool LastNavigationFailed() const { return lastFailed_; }
     // The inner HTML of the page's body, handed to done once the page answers.
     void ReadBodyInnerHtml(const std::function<void(const QString &)> &done);
+    // Calls the page script's function of that name without arguments; done
+    // gets the answer once the page gives it (at once, unanswered, before the
+    // first navigation or for a name that is no plain identifier).
+    void CallPageFunction(const QString &name, const std::function<void(const PageFunctionAnswer &)> &done);
 
     // Free number the forms keep their own state in (the advert browser: -1
     // after a failed page).
@@ -34,9 +48,11 @@ public:
     QWebEngineView *View() const { return view_; }
 
 signals:
-    // A navigation ended (the page is there), with the address shown.
+    // A navigation of the top page ended (the page is there), with the
+    // address shown; failed loads complete too, after NavigateError. Frames
+    // inside a page report nothing.
     void NavigateComplete2(const QUrl &url);
-    // A navigation failed.
+    // A navigation of the top page failed: no answer, or an HTTP error status.
     void NavigateError(const QUrl &url);
     // Load progress of the page.
     void ProgressChange(int progress, int progressMax);
@@ -45,6 +61,7 @@ private:
     void EnsureView();
     QWebEngineView *view_ = nullptr;
     bool lastFailed_ = false;
+    quint64 navigations_ = 0;  // navigations started so far
 };
 
 }  // namespace tav

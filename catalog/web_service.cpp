@@ -37,4 +37,13 @@ bool IsWebServiceUrl(const QUrl &url)
                service.port(service.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
+bool IsDownloadAddress(const QString &address)
+{
+    if (address.isEmpty()) return false;
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 }  // namespace tav

@@ -19,5 +19,8 @@ void SetWebServiceAddress(const QString &address);  // empty: back to the enviro
 QString WebServicePage(const QString &path);
 // True when the url is on the service's own scheme, host and port.
 bool IsWebServiceUrl(const QUrl &url);
+// True for an address a page may hand the program to download: a valid
+// http or https address with a host, never a local file or another scheme.
+bool IsDownloadAddress(const QString &address);
 
 }  // namespace tav

@@ -7,7 +7,10 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include "render/blur_burn_in.h"
+#include "render/model_insertion.h"
 #include "render/renderer.h"
+#include "scene/model_file.h"
 #include "scene/pattern_file.h"
 #include "scene/template_document.h"
 
@@ -38,17 +41,29 @@ std::unique_ptr<TLightObject> ForgeDocumentServices::LightFromStored(const SLigh
     return light;
 }
 
-bool ForgeDocumentServices::AnyRegionBlurred(const Scene &) { return false; }
+bool ForgeDocumentServices::AnyRegionBlurred(const Scene &scene) { return tav::AnyRegionBlurred(scene); }
 
-void ForgeDocumentServices::BurnInBlurredRegions(Scene &) {}
+void ForgeDocumentServices::BurnInBlurredRegions(Scene &scene)
+{
+    FormMainRenderView view(window_);
+    tav::BurnInBlurredRegions(scene, view);
+    window_.BlurBurnedIn();
+    RenderAllRegions(scene);
+}
 
 bool ForgeDocumentLinks::LoadTemplateDocument(TFormMain &window, const QString &path)
 {
     ResetEditState(window);
     ForgeDocumentServices services(window);
+    const QSize photo = window.scene().background.size();
     const bool read = tav::LoadTemplateDocument(window.scene(), services, path);
-    if (!read) window.Image2->SetPicture(window.scene().background);
-    window.DocumentReplaced();
+    // A document that could not be read leaves the view and its zoom as
+    // they were, unless a photo of another size was read before the fault.
+    if (read || window.scene().background.size() != photo) {
+        window.DocumentReplaced();
+    } else {
+        window.Image2->SetPicture(window.scene().background);
+    }
     return read;
 }
 
@@ -56,6 +71,22 @@ bool ForgeDocumentLinks::SaveTemplateDocument(TFormMain &window, const QString &
 {
     ForgeDocumentServices services(window);
     return tav::SaveTemplateDocument(window.scene(), services, path);
+}
+
+bool ForgeDocumentLinks::OpenModelAsDocument(TFormMain &window, const QString &path)
+{
+    ResetEditState(window);
+    ForgeDocumentServices services(window);
+    const bool read = tav::OpenModelAsDocument(window.scene(), services, path);
+    if (!read) window.Image2->SetPicture(window.scene().background);
+    window.DocumentReplaced();
+    return read;
+}
+
+bool ForgeDocumentLinks::SaveSelectionAsModel(TFormMain &window, const QString &path)
+{
+    ForgeDocumentServices services(window);
+    return tav::SaveSelectionAsModel(window.scene(), services, window.SelectedEntries(), window.scenePicture, path);
 }
 
 std::optional<QImage> ForgeDocumentLinks::ReadPatternFile(TFormMain &, const QString &path, int32_t &tolerance)

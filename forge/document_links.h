@@ -1,8 +1,9 @@
 #pragma once
 // The window's link to the template documents and pattern files: reads and
 // writes through the scene's document code and brings the view in step
-// afterwards. Model files, the template library and the editing tools are
-// not linked yet and do nothing.
+// afterwards; model files open as the scene and the selection saves as a
+// model file. The template library and the editing tools are not linked yet
+// and do nothing.
 #include "forge/forge_neighbours.h"
 #include "render/render_view.h"
 #include "scene/document_services.h"
@@ -30,8 +31,8 @@ public:
     void RenderAllRegions(Scene &scene) override;
     // The light with its stored values and its glow sprite rebuilt.
     std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override;
-    // Without the burn-in there is nothing to offer: blurs are saved as they are.
     bool AnyRegionBlurred(const Scene &scene) override;
+    // The burn-in, then the window as after one and the scene rendered again.
     void BurnInBlurredRegions(Scene &scene) override;
 
 private:
@@ -42,6 +43,8 @@ class ForgeDocumentLinks : public PendingNeighbours {
 public:
     bool LoadTemplateDocument(TFormMain &window, const QString &path) override;
     bool SaveTemplateDocument(TFormMain &window, const QString &path) override;
+    bool OpenModelAsDocument(TFormMain &window, const QString &path) override;
+    bool SaveSelectionAsModel(TFormMain &window, const QString &path) override;
     std::optional<QImage> ReadPatternFile(TFormMain &window, const QString &path, int32_t &tolerance) override;
 };
 

@@ -10,7 +10,7 @@ class ForgeEditingLinks : public ForgeDocumentLinks {
 public:
     void ResetEditState(TFormMain &window) override { window.ResetEditState(); }
     void ListBoxPolyClick(TFormMain &window) override { window.ListBoxPolyClick(); }
-    void PlaceQuadHandles(TFormMain &window) override { window.PlaceQuadHandles(false); }
+    void PlaceQuadHandles(TFormMain &window) override { window.PlaceQuadHandles(true); }
 };
 
 }  // namespace tav

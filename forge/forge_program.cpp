@@ -2,9 +2,17 @@
 
 #include "catalog/data_module.h"
 #include "catalog/form_load_type.h"
+#include "catalog/form_hx_image.h"
+#include "catalog/form_login.h"
 #include "catalog/form_product_ie.h"
+#include "catalog/form_sel_parts.h"
+#include "catalog/form_sel_type.h"
+#include "catalog/form_web_temp.h"
+#include "catalog/main_window_hint.h"
 #include "forge/form_about.h"
 #include "forge/form_main.h"
+#include "placement/form_matedit.h"
+#include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 
@@ -15,8 +23,12 @@
 
 namespace tav {
 
-const QStringList kForgeFormOrder = {QStringLiteral("FormMain"), QStringLiteral("FormProductIE"),
-                                     QStringLiteral("FormLoadType"), QStringLiteral("DataModule_Manager")};
+const QStringList kForgeFormOrder = {
+    QStringLiteral("FormMain"),           QStringLiteral("FormProductIE"), QStringLiteral("FormMatedit"),
+    QStringLiteral("FormMaptool"),        QStringLiteral("FormHxImage"),   QStringLiteral("FormWebTemp"),
+    QStringLiteral("FormLoadType"),       QStringLiteral("DataModule_Manager"),
+    QStringLiteral("FormSelParts"),       QStringLiteral("FormLogin"),     QStringLiteral("FormSuperLogin"),
+    QStringLiteral("FormSelType")};
 
 int RunForge(ForgeStart start)
 {
@@ -49,19 +61,53 @@ int RunForge(ForgeStart start)
         }
         TFormProductIE productIE;
         note(productIE);
+        TFormMatedit matedit;
+        note(matedit);
+        TFormMaptool maptool(window.get());
+        note(maptool);
+        TFormHxImage hxImage;
+        note(hxImage);
+        LabelHint hint(window->LabelHelp);
+        TFormWebTemp webTemp;
+        webTemp.MainHint = &hint;
+        note(webTemp);
         TFormLoadType loadType(window.get());
         note(loadType);
         TDataModule_Manager dataModule;
         note(dataModule);
+        TFormSelParts selParts;
+        note(selParts);
+        TFormLogin login;
+        note(login);
+        TFormSuperLogin superLogin;
+        note(superLogin);
+        TFormSelType selType;
+        note(selType);
         FormProductIE = &productIE;
+        FormMaptool = &maptool;
+        FormHxImage = &hxImage;
+        FormSelParts = &selParts;
+        FormLogin = &login;
+        FormSuperLogin = &superLogin;
+        FormSelType = &selType;
+        FormWebTemp = &webTemp;
         FormLoadType = &loadType;
+        FormMatedit = &matedit;
         splash.reset();
 
         window->show();
         if (start.started) start.started(*window);
         code = QApplication::exec();
         FormProductIE = nullptr;
+        FormMaptool = nullptr;
+        FormHxImage = nullptr;
+        FormSelParts = nullptr;
+        FormLogin = nullptr;
+        FormSuperLogin = nullptr;
+        FormSelType = nullptr;
+        FormWebTemp = nullptr;
         FormLoadType = nullptr;
+        FormMatedit = nullptr;
     });
     return ok ? code : 1;
 }

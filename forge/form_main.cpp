@@ -116,6 +116,10 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildMenus();
     BuildToolBar();
     BuildClientArea();
+    BuildSceneCommands();
+    BuildMaterialTools();
+    BuildMaptoolCommands();
+    BuildModelCommands();
     BuildOutlineTools();
     resize(1366, 768);
 
@@ -189,27 +193,15 @@ void TFormMain::BuildToolBar()
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
-    auto button = [&](const QString &text, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(bar);
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        // A widget in a tool bar is shown and hidden through its action.
-        QAction *action = bar->addWidget(b);
-        b->setProperty("toolAction", QVariant::fromValue(static_cast<QObject *>(action)));
-        return b;
-    };
+    auto button = [&](const QString &text, QStyle::StandardPixmap icon) { return AddToolButton(bar, text, icon); };
     ToolButtonOpenImage = button(QStringLiteral("打开底图"), QStyle::SP_DirOpenIcon);
     ToolButtonOpenTav = button(QStringLiteral("打开模板"), QStyle::SP_DialogOpenButton);
     ToolButtonSaveTav = button(QStringLiteral("保存模板"), QStyle::SP_DialogSaveButton);
     bar->addSeparator();
-    ToolButtonMatedit = button(QStringLiteral("材质编辑"), QStyle::SP_FileDialogDetailedView);
-    ToolButtonMaptool = button(QStringLiteral("贴图工具"), QStyle::SP_FileDialogContentsView);
+    ToolButtonMatedit = button(QStringLiteral("材料编辑"), QStyle::SP_FileDialogDetailedView);
+    ToolButtonMaptool = button(QStringLiteral("图案工具"), QStyle::SP_FileDialogContentsView);
     ToolButtonCurtain = button(QStringLiteral("窗帘"), QStyle::SP_TitleBarShadeButton);
-    // Their tools come with the material pieces.
-    ToolButtonMatedit->setEnabled(false);
-    ToolButtonMaptool->setEnabled(false);
+    // The curtain designer comes with the decoration library.
     ToolButtonCurtain->setEnabled(false);
     connect(ToolButtonOpenImage, &QToolButton::clicked, NOpenImage, &QAction::trigger);
     connect(ToolButtonOpenTav, &QToolButton::clicked, NOpenTavFile, &QAction::trigger);
@@ -228,6 +220,20 @@ void TFormMain::BuildToolBar()
         connect(CppWebBrowserAd, &TCppWebBrowser::NavigateComplete2, this,
                 [this] { RunGuarded([this] { CppWebBrowserAdNavigateComplete2(); }); });
     }
+}
+
+QToolButton *TFormMain::AddToolButton(QToolBar *bar, const QString &text, QStyle::StandardPixmap icon,
+                                      QAction *before)
+{
+    auto *b = new QToolButton(bar);
+    b->setText(text);
+    b->setIcon(style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    // A widget in a tool bar is shown and hidden through its action.
+    QAction *action = before ? bar->insertWidget(before, b) : bar->addWidget(b);
+    b->setProperty("toolAction", QVariant::fromValue(static_cast<QObject *>(action)));
+    return b;
 }
 
 void TFormMain::BuildClientArea()

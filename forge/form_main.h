@@ -5,11 +5,13 @@
 // hint and progress, and the advert browser. It owns the scene.
 #include "forge/forge_neighbours.h"
 #include "forge/outline_editing.h"
+#include "render/model_editing.h"
 #include "render/outline_overlay.h"
 #include "scene/scene.h"
 
 #include <QImage>
 #include <QMainWindow>
+#include <QStyle>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -30,6 +32,7 @@ class QScrollBar;
 class QSlider;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -39,6 +42,7 @@ class FormMainRenderView;
 class ProductPanel;
 class RegionRenderer;
 class TCppWebBrowser;
+class TFormImageSize;
 class TImage;
 class TTransForm;
 
@@ -215,8 +219,6 @@ public:
     // True when the key was consumed.
     bool FormShortCut(int key, Qt::KeyboardModifiers modifiers);
     bool HandleEditKeys(int key);
-    // Entries of the list box that are selected, in list order.
-    std::vector<int> SelectedEntries() const;
     QMenu *MenuEdit = nullptr;
     QAction *NUndoStep = nullptr, *NDelete = nullptr, *NMerge = nullptr, *NLinkGroup = nullptr,
             *NUngroup = nullptr;
@@ -234,8 +236,6 @@ public:
     QPushButton *BitBtnClear = nullptr, *BitBtnApply = nullptr;
     QCheckBox *CheckBoxOrth = nullptr, *CheckBoxSnap = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
-    QMenu *PopupMenuImage = nullptr;
-    QAction *NTobeModel = nullptr, *NClearBackmap = nullptr;
     QLineEdit *EditEditName = nullptr, *EditPartW = nullptr, *EditPartH = nullptr, *EditBlur = nullptr,
               *EditReflect = nullptr;
     QSlider *TrackBarLight = nullptr, *TrackBarReflect = nullptr, *TrackBarBlur = nullptr;
@@ -281,8 +281,93 @@ public:
     QSlider *TrackBarScale = nullptr;
     QTimer *TimerShowWeb = nullptr;
 
+    // --- scene size, restore, blur burn-in, picture export, temporary files ---
+    // (form_main_resize.cpp)
+    void NResizeImageClick();
+    void NUndoFileClick();
+    void ToolButtonSaveBlurClick();
+    void NSaveImageClick();
+    void DeleteFileNoUseClick();
+    // After the blur was burned into the photo: the selection cleared, the
+    // blur controls off.
+    void BlurBurnedIn();
+    // The menu items, the "拍照" button and the size dialog of these commands.
+    void BuildSceneCommands();
+    TFormImageSize *FormImageSize = nullptr;
+    QMenu *MenuImage = nullptr;
+    QAction *NResizeImage = nullptr, *NUndoFile = nullptr, *N16 = nullptr, *NSaveImage = nullptr,
+            *DeleteFileNoUse = nullptr;
+    QToolButton *ToolButtonSaveImage = nullptr;
+    // --- end of scene size commands ----------------------------------------------
+
+    // --- pattern generator (form_main_maptool.cpp) ---------------------------------
+    QAction *N30 = nullptr;  // "图案生成器" of "工具"
+    // Hands the product picture to the pattern generator and takes its result back.
+    void ToolButtonMaptoolClick();
+    void BuildMaptoolCommands();
+    // --- end of the pattern generator ----------------------------------------------
+
+    // --- models: files, insertion and the scene's context menu (form_main_models.cpp) ---
+    void NOpenModelFileClick();
+    void NSaveModelFileClick();
+    void ToolButtonSavec2dClick();
+    void NInserModelClick();
+    void ToolButtonInsertc2dClick();
+    // The mouse position relative to the move handle.
+    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y);
+    void NodeMoveMouseUp();
+    void PopupMenu2Popup();
+    void NUpLayerClick();
+    void NDownLayerClick();
+    void NCopyModelClick();
+    void NMirrorXClick();
+    void NMirrorYClick();
+    void NTobeModelClick();
+    void NClearBackmapClick();
+    // The list box's current entry (-1 for none), whether it is selected, and
+    // every selected entry.
+    int CurrentEntry() const;
+    bool CurrentEntrySelected() const;
+    std::vector<int> SelectedEntries() const;
+    // Renders the region again and shows the scene picture.
+    void RerenderRegion(const RegionPtr &region);
+    void RepaintAllRegions();
+    void RenderAllRegions();
+    ModelDrag modelDrag;
+    QMenu *PopupMenu2 = nullptr;
+    QAction *NOpenModelFile = nullptr, *NInserModel = nullptr;
+    QAction *NSaveModelFile = nullptr, *NUpLayer = nullptr, *NDownLayer = nullptr, *NCopyModel = nullptr,
+            *NDeleteModel = nullptr, *NClearBackmap = nullptr, *NSetShadow = nullptr, *NMirrorX = nullptr,
+            *NMirrorY = nullptr, *NTobeModel = nullptr, *NAddFrame = nullptr, *NDelFrame = nullptr,
+            *NFrameNext = nullptr, *NTransMesh = nullptr, *NDelMesh = nullptr, *NLightSet = nullptr;
+    QToolButton *ToolButtonSavec2d = nullptr, *ToolButtonInsertc2d = nullptr;
+    // Builds the model menu items, tool buttons and PopupMenu2 (at creation).
+    void BuildModelCommands();
+    // A tool button at the end of the tool bar, or before the action.
+    QToolButton *AddToolButton(QToolBar *bar, const QString &text, QStyle::StandardPixmap icon,
+                               QAction *before = nullptr);
+    // --- end of models ----------------------------------------------------------
+
     // Width the right-hand panel takes; 0 while hidden.
     int RightPanelWidth() const { return rightPanelWidth_; }
+
+    // --- material editor and tile-laying link (form_main_matedit.cpp, form_main_tilelink.cpp) ---
+    // "材料编辑" (ToolButtonMatedit, N31 "材料编辑器" of "工具", N28 "面料设计" of ImageParts' menu).
+    void ToolButtonMateditClick();
+    // "铺贴设计" (ToolButtonPuzhuan, N47 of "工具"): the focused plain region to the designer.
+    void ToolButtonPuzhuanClick();
+    // A reply of the designer: its picture laid on the region it names.
+    void ApplyTileLayout(const QString &reply);
+    // The "工具" menu, made by whichever of its commands comes first.
+    QMenu *ToolsMenu();
+    // Menu entries, tool buttons and the reply socket of these two commands.
+    void BuildMaterialTools();
+    QMenu *MenuTools = nullptr;
+    QAction *N31 = nullptr, *N47 = nullptr, *N28 = nullptr;
+    QToolButton *ToolButtonPuzhuan = nullptr;
+    // Where the designer's replies arrive.
+    class TileLayingListener *tileLayingListener = nullptr;
+    // --- end of material editor and tile-laying link ---
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -296,7 +381,8 @@ private:
     void BuildRightPanel();
     QWidget *BuildBottomBar();
     void LayOutClientArea();
-    QString SaveDialogPath();
+    QString SaveDialogPath(const QString &filter = QStringLiteral("家居雅筑2D文件 (*.tav)"),
+                           const QString &suffix = QStringLiteral("tav"));
     void SetPanelSizeForZoom();
     // --- outline drawing, selection and the product panel ---
     void BuildOutlineTools();

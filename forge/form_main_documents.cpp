@@ -74,13 +74,13 @@ void TFormMain::NOpenTavFileClick()
     LabelHelp->setText(kHintNewDocument);
 }
 
-QString TFormMain::SaveDialogPath()
+QString TFormMain::SaveDialogPath(const QString &filter, const QString &suffix)
 {
     FileDialogRequest request;
     request.save = true;
     request.initialPath = ProgramPath(kTavFolder);
-    request.filter = QStringLiteral("家居雅筑2D文件 (*.tav)");
-    request.defaultSuffix = QStringLiteral("tav");
+    request.filter = filter;
+    request.defaultSuffix = suffix;
     for (;;) {
         const QString path = prompts().ChooseFile(request);
         if (path.isEmpty() || !QFileInfo::exists(path)) return path;

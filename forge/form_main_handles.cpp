@@ -83,8 +83,7 @@ void TFormMain::ResetRegionQuad()
     r->quad = {m, QPoint(M.x(), m.y()), M, QPoint(m.x(), M.y())};
     r->scaleX = r->scaleY = 100;
     if (r->kind != kPlainRegion && !r->texture.isNull()) {
-        Renderer().RerenderRegion(r);
-        ShowScenePicture();
+        RerenderRegion(r);
         DrawRegionOutline(*r);
     }
     if (r->kind != kShadowRegion) PlaceQuadHandles(true);
@@ -132,8 +131,7 @@ void TFormMain::node1MouseUp(int)
         const RegionPtr c = ItemRegion();
         const RegionPtr h = HandledRegion();
         if (c->kind == kModelRegion) {
-            Renderer().RerenderRegion(h);
-            ShowScenePicture();
+            RerenderRegion(h);
             DrawRegionOutline(*h);
         } else if (c->kind == kPictureModel) {
             const QPoint q = MinCornerOfPoints(h->quad.data(), 4), Q = MaxCornerOfPoints(h->quad.data(), 4);
@@ -145,8 +143,7 @@ void TFormMain::node1MouseUp(int)
                 h->scaleX = Trunc((Q.x() - q.x() + 1) * 100.0 / h->texture.width());
                 h->scaleY = Trunc((Q.y() - q.y() + 1) * 100.0 / h->texture.height());
             }
-            Renderer().RerenderRegion(h);
-            ShowScenePicture();
+            RerenderRegion(h);
         }
         PlaceQuadHandles(true);
     }

@@ -131,14 +131,6 @@ bool TFormMain::ListEvent(QObject *watched, QEvent *event)
     return false;
 }
 
-std::vector<int> TFormMain::SelectedEntries() const
-{
-    std::vector<int> rows;
-    for (int i = 0; i < ListBoxPoly->count(); ++i)
-        if (ListBoxPoly->item(i)->isSelected()) rows.push_back(i);
-    return rows;
-}
-
 // --- undo -----------------------------------------------------------------------
 
 void TFormMain::UndoLastStep()
@@ -178,8 +170,7 @@ void TFormMain::NDeleteClick()
         return;
     }
     edit.ClearOutline();
-    Renderer().RepaintAllRegions();
-    ShowScenePicture();
+    RepaintAllRegions();
     ResetEditState();
     NodeMove->hide();
 }
@@ -211,8 +202,7 @@ void TFormMain::NMergeClick()
     ListBoxPoly->clearSelection();
     SetItemIndex(merged);
     ListBoxPoly->item(merged)->setSelected(true);
-    Renderer().RerenderRegion(scene_.RegionAt(merged));
-    ShowScenePicture();
+    RerenderRegion(scene_.RegionAt(merged));
     ListBoxPolyClick();
     LabelHelp->setText(kHintMerged);
 }
@@ -249,8 +239,7 @@ void TFormMain::ListBoxPolyDragDrop(int target)
     ListBoxPoly->clearSelection();
     SetItemIndex(target);
     ListBoxPoly->item(target)->setSelected(true);
-    Renderer().RepaintAllRegions();
-    ShowScenePicture();
+    RepaintAllRegions();
 }
 
 // --- keys -------------------------------------------------------------------------
@@ -290,8 +279,7 @@ bool TFormMain::HandleEditKeys(int key)
     if (n->kind == kModelRegion) {
         n->offsetX += step.x();
         n->offsetY += step.y();
-        Renderer().RepaintAllRegions();
-        ShowScenePicture();
+        RepaintAllRegions();
         DrawRegionOutline(*n);
         PlaceQuadHandles(true);
         return true;

@@ -187,12 +187,6 @@ void TFormMain::BuildOutlineTools()
         connect(button, &QAbstractButton::clicked, this, [] { RunGuarded([] { ShowMessage(kLayingPending); }); });
     for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight, EditReflect}) edit->installEventFilter(this);
 
-    PopupMenuImage = new QMenu(this);
-    NTobeModel = PopupMenuImage->addAction(QStringLiteral("转为模型"));
-    NClearBackmap = PopupMenuImage->addAction(QStringLiteral("清空模型底图"));
-    NTobeModel->setVisible(false);
-    NClearBackmap->setVisible(false);
-
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
     // The vertex handle lies in view pixels over the picture.
@@ -212,7 +206,6 @@ void TFormMain::BuildOutlineTools()
     BuildSidePanel();
     BuildListCommands();
     TransForm = new TTransForm(this);
-    renderView_ = std::make_unique<FormMainRenderView>(*this);
     productPanel_ = std::make_unique<FormMainProductPanel>(*this);
 }
 
@@ -261,7 +254,7 @@ bool TFormMain::OutlineEvent(QObject *watched, QEvent *event)
             else
                 Image1MouseUp(m->button(), m->modifiers(), at);
         });
-        return true;
+        return false;  // other watchers of the picture (its context menu) see it too
     }
     if (watched == nodebutton) {
         RunGuarded([&] {
@@ -312,6 +305,7 @@ void TFormMain::ShowOverlay(OutlineOverlay &overlay, TImage *image)
 
 RegionRenderer &TFormMain::Renderer()
 {
+    if (!renderView_) renderView_ = std::make_unique<FormMainRenderView>(*this);
     if (!renderer_) renderer_ = std::make_unique<RegionRenderer>(scene_, *renderView_);
     return *renderer_;
 }
@@ -558,8 +552,7 @@ void TFormMain::ReleaseBand()
             scene_.undoStack.push_back(TextureUndoStep(surface));
             const QImage picture = productPanel_->Mirror() ? MirrorBitmapHorizontally(product) : product;
             PaintTextureBand(a, b, *surface, picture, productPanel_->WholeFit(), width, height, angle);
-            Renderer().RerenderRegion(surface);
-            ShowScenePicture();
+            RerenderRegion(surface);
         } else if (productKind == 1) {
             ShowMessage(kModelBandPending);
         }

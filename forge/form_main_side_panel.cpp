@@ -140,11 +140,10 @@ void TFormMain::TrackBarLightChange(int position)
     if (!HasChildRegions(scene_, r.get())) r->mixFlag = 1;
     if (const RegionPtr parent = r->Parent()) {
         ComposeCompositeModel(scene_, *parent);
-        Renderer().RerenderRegion(parent);
+        RerenderRegion(parent);
     } else {
-        Renderer().RerenderRegion(r);
+        RerenderRegion(r);
     }
-    ShowScenePicture();
 }
 
 void TFormMain::TrackBarReflectChange(int position)
@@ -154,10 +153,9 @@ void TFormMain::TrackBarReflectChange(int position)
     r->reflection = position;
     if (const RegionPtr parent = r->Parent()) parent->reflection = position;
     if (r->kind == kModelRegion)
-        Renderer().RepaintAllRegions();
+        RepaintAllRegions();
     else if (r->kind != kShadowRegion)
-        Renderer().RerenderRegion(r);
-    ShowScenePicture();
+        RerenderRegion(r);
 }
 
 void TFormMain::TrackBarBlurChange(int position)
@@ -167,8 +165,7 @@ void TFormMain::TrackBarBlurChange(int position)
     r->blur = position;
     r->mixFlag = 1;
     if (r->kind != kShadowRegion) {
-        Renderer().RerenderRegion(r);
-        ShowScenePicture();
+        RerenderRegion(r);
     }
 }
 
@@ -217,8 +214,7 @@ void TFormMain::N44Click()
     if (scene_.RegionCount() == 0 || !r || r->kind != kPlainRegion) return;
     r->mixFlag = 0;
     CheckBoxMix->setChecked(false);
-    Renderer().RerenderRegion(r);
-    ShowScenePicture();
+    RerenderRegion(r);
 }
 
 void TFormMain::ToolButtonRenderAllClick(QObject *sender)
@@ -228,8 +224,7 @@ void TFormMain::ToolButtonRenderAllClick(QObject *sender)
         LabelHelp->setText(kHintRestoreEffect);
         return;
     }
-    Renderer().RepaintAllRegions();
-    ShowScenePicture();
+    RepaintAllRegions();
 }
 
 void TFormMain::ToolButtonIniTransClick()
@@ -264,8 +259,7 @@ void TFormMain::N46Click()
     const QColor chosen = prompts().ChooseColor(ToQColor(scene_.AmbientColor));
     if (!chosen.isValid()) return;
     scene_.AmbientColor = FromQColor(chosen);
-    Renderer().RepaintAllRegions();
-    ShowScenePicture();
+    RepaintAllRegions();
 }
 
 void TFormMain::NBlurOnOffClick()

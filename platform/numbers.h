@@ -10,6 +10,10 @@ namespace tav {
 
 using Extended = long double;
 
+// A percentage taken in extended arithmetic: the extended value nearest 0.01,
+// not the double's (20 x (-95 x 0.01 + 1) is then just above 1, not below).
+constexpr Extended kExtendedPercent = 0.01L;
+
 // Truncation toward zero, clamped to the 32-bit range (a plain cast of an
 // out-of-range value is undefined behaviour). NaN gives 0.
 int32_t Trunc(double v);

@@ -72,8 +72,25 @@ QString QtPrompts::ChooseFile(const FileDialogRequest &r)
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
+}
+
+QStringList Prompts::ChooseFiles(const FileDialogRequest &request)
+{
+    const QString file = ChooseFile(request);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
+{
+    QFileDialog dialog(QApplication::activeWindow(), r.caption, r.initialPath, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
 }
 
 QString QtPrompts::ChooseFolder(const QString &caption, const QString &initial)
@@ -125,6 +142,15 @@ QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
     if (files.empty()) return QString();
     QString f = files.front();
     files.pop_front();
+    return f;
+}
+
+QStringList ScriptedPrompts::ChooseFiles(const FileDialogRequest &request)
+{
+    records.push_back({QStringLiteral("files"), request.filter, request.caption});
+    if (fileLists.empty()) return {};
+    QStringList f = fileLists.front();
+    fileLists.pop_front();
     return f;
 }
 

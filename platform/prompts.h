@@ -26,6 +26,7 @@ struct FileDialogRequest {
     QString filter;       // Qt filter text, "图片 (*.jpg *.bmp)"
     QString initialPath;
     QString defaultSuffix;
+    bool confirmOverwrite = true;  // a save dialog asks before replacing a file
 };
 
 class Prompts {
@@ -40,6 +41,9 @@ public:
     virtual void ShowError(const QString &text, const QString &caption) = 0;
     // Empty text when the dialog was cancelled.
     virtual QString ChooseFile(const FileDialogRequest &request) = 0;
+    // An open dialog that takes several files, in the order chosen; empty
+    // when cancelled. By default the one file of ChooseFile.
+    virtual QStringList ChooseFiles(const FileDialogRequest &request);
     virtual QString ChooseFolder(const QString &caption, const QString &initial) = 0;
     // Invalid colour when cancelled.
     virtual QColor ChooseColor(const QColor &initial, const QString &caption = QString()) = 0;
@@ -61,6 +65,7 @@ public:
     Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
     void ShowError(const QString &text, const QString &caption) override;
     QString ChooseFile(const FileDialogRequest &request) override;
+    QStringList ChooseFiles(const FileDialogRequest &request) override;
     QString ChooseFolder(const QString &caption, const QString &initial) override;
     QColor ChooseColor(const QColor &initial, const QString &caption) override;
     int ShowModal(QDialog &form) override;
@@ -72,7 +77,7 @@ public:
 class ScriptedPrompts : public Prompts {
 public:
     struct Record {
-        QString kind;  // "message", "ask", "error", "file", "folder", "color", "modal"
+        QString kind;  // "message", "ask", "error", "file", "files", "folder", "color", "modal"
         QString text;
         QString caption;
     };
@@ -81,6 +86,7 @@ public:
 
     std::deque<Answer> answers;
     std::deque<QString> files;
+    std::deque<QStringList> fileLists;  // answers of ChooseFiles
     std::deque<QString> folders;
     std::deque<QColor> colors;
     // A modal form runs this instead of its event loop; returns the result code.
@@ -94,6 +100,7 @@ public:
     Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
     void ShowError(const QString &text, const QString &caption) override;
     QString ChooseFile(const FileDialogRequest &request) override;
+    QStringList ChooseFiles(const FileDialogRequest &request) override;
     QString ChooseFolder(const QString &caption, const QString &initial) override;
     QColor ChooseColor(const QColor &initial, const QString &caption) override;
     int ShowModal(QDialog &form) override;

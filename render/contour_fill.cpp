@@ -26,6 +26,14 @@ void PreparePainter(QPainter &painter, QPoint origin, QRect area)
     painter.setPen(Qt::NoPen);
 }
 
+// The fill is not anti-aliased: a pixel is painted when its centre lies
+// inside. One whose centre lies on an upright or level edge is painted on
+// the outline's top and left edges and not on its bottom and right ones, as
+// the platform's polygon fill does; the painter decides such ties the other
+// way, so the outline is drawn up and left by the painter's finest step
+// (1/64 of a pixel).
+constexpr double kTieBias = 1.0 / 64;
+
 void DrawCircle(QPainter &painter, int x, int y, int r)
 {
     painter.drawEllipse(QRect(QPoint(x - r, y - r), QPoint(x + r - 1, y + r - 1)));
@@ -96,7 +104,7 @@ void FillRegionContours(const TavPolygon &region, QImage &target, const QImage &
     QPainterPath holes;
     for (size_t i = 0; i < contours.size(); ++i) {
         hole[i] = contours[i].Size() > 0 && IsContourInsideOther(region, static_cast<int>(i));
-        if (hole[i]) holes.addPolygon(ContourPolygon(region.points, contours[i]));
+        if (hole[i]) holes.addPolygon(ContourPolygon(region.points, contours[i], -kTieBias, -kTieBias));
     }
     if (!holes.isEmpty()) {
         QPainterPath paintable;
@@ -104,7 +112,8 @@ void FillRegionContours(const TavPolygon &region, QImage &target, const QImage &
         painter.setClipPath(paintable.subtracted(holes.simplified()));
     }
     for (size_t i = 0; i < contours.size(); ++i)
-        if (contours[i].Size() > 0 && !hole[i]) painter.drawPolygon(ContourPolygon(region.points, contours[i]));
+        if (contours[i].Size() > 0 && !hole[i])
+            painter.drawPolygon(ContourPolygon(region.points, contours[i], -kTieBias, -kTieBias));
 }
 
 void PaintSoftEdges(TavPolygon &region, int r, QImage &target, QPoint origin, QRect valid)

@@ -6,6 +6,11 @@
 
 namespace tav {
 
+OutlineShape ShapeOf(const TavPolygon &region, const std::vector<QPoint> &points)
+{
+    return OutlineShape{points, region.contourEnds, region.contourCount, region.pointCount, region.kind};
+}
+
 std::vector<ContourRange> RegionContours(const TavPolygon &region)
 {
     const int points = std::max(0, static_cast<int>(std::min<int64_t>(region.pointCount,
@@ -27,6 +32,8 @@ QPolygonF ContourPolygon(const std::vector<QPoint> &points, ContourRange range, 
 {
     QPolygonF polygon;
     polygon.reserve(range.Size());
+    dx += kPixelCentre;
+    dy += kPixelCentre;
     for (int j = range.first; j <= range.last; ++j)
         polygon << QPointF(points[static_cast<size_t>(j)].x() + dx, points[static_cast<size_t>(j)].y() + dy);
     return polygon;

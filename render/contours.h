@@ -17,11 +17,30 @@ struct ContourRange {
     int Size() const { return last >= first ? last - first + 1 : 0; }
 };
 
+// A region's outline as what is made from it depends on it: the points
+// (as placed, or as the region holds them) and the contours over them.
+struct OutlineShape {
+    std::vector<QPoint> points;
+    std::vector<int32_t> contourEnds;
+    int32_t contourCount = 0;
+    int32_t pointCount = 0;
+    uint8_t kind = 0;
+    bool operator==(const OutlineShape &) const = default;
+};
+OutlineShape ShapeOf(const TavPolygon &region, const std::vector<QPoint> &points);
+inline OutlineShape ShapeOf(const TavPolygon &region) { return ShapeOf(region, region.points); }
+
 // One range per contour. Ends read from a document are not trusted: they are
 // cut to the points the region holds, so no range reaches past them.
 std::vector<ContourRange> RegionContours(const TavPolygon &region);
 
-// The contour's points moved by (dx, dy).
+// An outline point is the centre of its pixel, as in the warps: the painter's
+// pixel (x, y) spans x .. x + 1, so the point is drawn at x + 0.5. An outline
+// from column 0 to the photo's last column thus covers both half, and a
+// picture laid into a filled outline lies where the warp put it.
+constexpr double kPixelCentre = 0.5;
+
+// The contour's points moved by (dx, dy), each on its pixel's centre.
 QPolygonF ContourPolygon(const std::vector<QPoint> &points, ContourRange range, double dx = 0, double dy = 0);
 
 // Fills the contours (given by the region, points taken from `points`, which

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 namespace tav {
 
@@ -26,11 +25,7 @@ struct Span {
 
 // What the coverage depends on.
 struct CoverageKey {
-    std::vector<QPoint> points;
-    std::vector<int32_t> contourEnds;
-    int32_t contourCount = 0;
-    int32_t pointCount = 0;
-    uint8_t kind = 0;
+    OutlineShape shape;
     QRect area;
     bool operator==(const CoverageKey &) const = default;
 };
@@ -44,11 +39,6 @@ struct MeasuredCoverage {
 };
 
 namespace {
-
-// Kept per region serial; a program shows a few hundred regions at most, so
-// the whole store is dropped when it grows beyond that.
-constexpr size_t kMaxKept = 2048;
-std::unordered_map<uint32_t, std::shared_ptr<const MeasuredCoverage>> g_coverage;
 
 // The painter's coverage of every pixel of the area: the outline filled in
 // white on black, where a pixel's value is its coverage.
@@ -90,17 +80,16 @@ MeasuredCoverage Measure(const TavPolygon &region, const std::vector<QPoint> &po
     return coverage;
 }
 
-// Shared, so that a fill in use keeps its coverage when the store drops it.
+// Kept with the region; shared, so that a fill in use keeps its coverage
+// when the region measures a new one or dies.
 std::shared_ptr<const MeasuredCoverage> CoverageOf(const TavPolygon &region, const std::vector<QPoint> &points,
                                                     QRect area)
 {
-    CoverageKey key{points, region.contourEnds, region.contourCount, region.pointCount, region.kind, area};
-    auto found = g_coverage.find(region.serial.value);
-    if (found != g_coverage.end() && found->second->key == key) return found->second;
-    if (g_coverage.size() >= kMaxKept) g_coverage.clear();
-    auto entry = std::make_shared<const MeasuredCoverage>(Measure(region, points, std::move(key)));
-    g_coverage[region.serial.value] = entry;
-    return entry;
+    CoverageKey key{ShapeOf(region, points), area};
+    if (region.keptCoverage && region.keptCoverage->key == key) return region.keptCoverage;
+    region.keptCoverage.reset();
+    region.keptCoverage = std::make_shared<const MeasuredCoverage>(Measure(region, points, std::move(key)));
+    return region.keptCoverage;
 }
 
 // The painter's blend of an opaque picture pixel over the target at partial
@@ -135,10 +124,10 @@ QRect PaintedArea(const std::vector<QPoint> &points, QRect target)
         top = std::min<int64_t>(top, p.y());
         bottom = std::max<int64_t>(bottom, p.y());
     }
-    left = std::max<int64_t>(left - 1, target.left());
-    top = std::max<int64_t>(top - 1, target.top());
-    right = std::min<int64_t>(right + 1, target.right());
-    bottom = std::min<int64_t>(bottom + 1, target.bottom());
+    left = std::max<int64_t>(left, target.left());
+    top = std::max<int64_t>(top, target.top());
+    right = std::min<int64_t>(right, target.right());
+    bottom = std::min<int64_t>(bottom, target.bottom());
     if (left > right || top > bottom) return QRect();
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }

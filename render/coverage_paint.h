@@ -4,9 +4,9 @@
 // own pixel, all four bytes, wherever the outline covers a pixel fully, and
 // blends it with the target's pixel by its rule where the outline covers it
 // partly. Which pixels are covered, and how much, is found once by letting
-// the painter fill the outline on a coverage picture, and kept for the region
-// while its outline and placement stay the same; a paint then copies the
-// fully covered runs and blends the edge pixels.
+// the painter fill the outline on a coverage picture, and kept with the
+// region (dying with it) while its outline and placement stay the same; a
+// paint then copies the fully covered runs and blends the edge pixels.
 #include "scene/region.h"
 
 #include <QImage>
@@ -18,7 +18,8 @@
 namespace tav {
 
 // The target pixels an anti-aliased fill through the points may reach: the
-// points' box and one pixel around it, within the target rectangle.
+// points' box, each point being the centre of its pixel, within the target
+// rectangle.
 QRect PaintedArea(const std::vector<QPoint> &points, QRect target);
 
 struct MeasuredCoverage;

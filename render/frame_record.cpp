@@ -54,11 +54,7 @@ FrameRecord::Entry EntryOf(const Scene &scene, const TavPolygon &region, QRect f
 {
     FrameRecord::Entry entry;
     entry.serial = region.serial.value;
-    entry.kind = region.kind;
-    entry.pointCount = region.pointCount;
-    entry.points = region.points;
-    entry.contourEnds = region.contourEnds;
-    entry.contourCount = region.contourCount;
+    entry.shape = ShapeOf(region);
     entry.offsetX = region.offsetX;
     entry.offsetY = region.offsetY;
     entry.cachedKey = region.cached.cacheKey();
@@ -113,8 +109,8 @@ QRect ModelFrameArea(const Scene &scene, const TavPolygon &model, QRect frame)
 QRect PictureModelFrameArea(const TavPolygon &model, QRect frame)
 {
     if (model.texture.isNull()) return QRect();
-    const int64_t w = Trunc(model.texture.width() * (model.scaleX * 0.01));
-    const int64_t h = Trunc(model.texture.height() * (model.scaleY * 0.01));
+    const int64_t w = PictureModelSide(model.texture.width(), model.scaleX);
+    const int64_t h = PictureModelSide(model.texture.height(), model.scaleY);
     if (w <= 0 || h <= 0) return QRect();
     QRect area = BoxInFrame(int64_t(model.offsetX) - 1, int64_t(model.offsetY) - 1, w + 2, h + 2, frame);
     if (model.meshFlag != 0) {

@@ -8,6 +8,7 @@
 // the same order, each but the edited one placed and cached as it was.
 // Anything else (reflections of the scene, a region that is not in the list,
 // a region of unknown kind) asks for the whole picture to be rebuilt.
+#include "render/contours.h"
 #include "scene/region.h"
 
 #include <QImage>
@@ -30,11 +31,7 @@ struct FrameRecord {
     // Of one region: what its paint depends on, and where it painted.
     struct Entry {
         uint32_t serial = 0;
-        uint8_t kind = 0;
-        int32_t pointCount = 0;
-        std::vector<QPoint> points;
-        std::vector<int32_t> contourEnds;
-        int32_t contourCount = 0;
+        OutlineShape shape;
         int32_t offsetX = 0;
         int32_t offsetY = 0;
         qint64 cachedKey = 0;

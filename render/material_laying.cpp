@@ -3,6 +3,7 @@
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "render/contours.h"
 #include "render/model_rendering.h"
 #include "render/picture_limits.h"
 #include "render/renderer.h"
@@ -174,8 +175,8 @@ int ProductTileOffset(int offsetPercent, int pictureSide)
 {
     // A negative shift is taken as the equal shift forward by the rest of
     // the picture, so the tiling never starts left of or above the box.
-    if (offsetPercent < 0) return Trunc(pictureSide * (offsetPercent * 0.01 + 1));
-    return Trunc(offsetPercent * double(pictureSide) * 0.01);
+    if (offsetPercent < 0) return TruncL(pictureSide * (offsetPercent * kExtendedPercent + 1));
+    return TruncL(Extended(offsetPercent) * pictureSide * kExtendedPercent);
 }
 
 QImage TileProductPicture(const TavPolygon &region, const TavPolygonMesh *mesh, const QImage &picture,
@@ -348,7 +349,7 @@ void PaintTextureBand(QPoint p1, QPoint p2, TavPolygon &region, const QImage &pi
     const QPoint lo = RegionMinCorner(region);
     const QPoint shift = QuadMin(band) - lo;
     QPolygonF polygon;
-    for (const QPoint &p : band) polygon << QPointF(p - lo);
+    for (const QPoint &p : band) polygon << QPointF(p - lo) + QPointF(kPixelCentre, kPixelCentre);
 
     QPainter painter(&region.texture);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -2,28 +2,17 @@
 
 #include "platform/bitmap.h"
 #include "render/material_laying.h"
+#include "render/model_editing.h"
 #include "render/model_rendering.h"
 #include "render/picture_limits.h"
 #include "render/region_painting.h"
 #include "render/renderer.h"
 #include "scene/geometry.h"
-#include "scene/region_ops.h"
 #include "scene/scene.h"
 
 #include <algorithm>
 
 namespace tav {
-
-namespace {
-
-bool IsCompositeParent(const Scene &scene, const TavPolygon &region)
-{
-    std::vector<RegionPtr> parts;
-    CollectChildren(scene, &region, parts);
-    return !parts.empty();
-}
-
-}  // namespace
 
 void RecolourSelectedRegions(RegionRenderer &renderer, const std::vector<RegionPtr> &selected,
                              const RegionPtr &current, uint32_t colour, bool mix)
@@ -37,7 +26,7 @@ void RecolourSelectedRegions(RegionRenderer &renderer, const std::vector<RegionP
 
     const QRgb fill = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     for (const RegionPtr &region : regions) {
-        if (region->kind == kShadowRegion || IsCompositeParent(scene, *region)) continue;
+        if (region->kind == kShadowRegion || HasChildRegions(scene, *region)) continue;
         if (region->HasParent() && region != current) continue;
         const QPoint size = RegionPixelSize(*region);
         if (!FitsPictureLimits(size.x(), size.y())) continue;

@@ -59,20 +59,6 @@ QPoint PartOrigin(const TavPolygon &part, int x0, int y0)
     return QPoint(ClampedSum(s.x(), -int64_t(x0)), ClampedSum(s.y(), -int64_t(y0)));
 }
 
-// Caches the mask in the model's angle record, making the record when the
-// model has none.
-void CacheShadowMask(Scene &scene, const RegionPtr &model, const QImage &mask)
-{
-    if (TavPolygonEx *record = scene.AngleRecordOf(model.get())) {
-        record->shadowMask = mask;
-        return;
-    }
-    auto record = std::make_unique<TavPolygonEx>();
-    record->owner = model;
-    record->shadowMask = mask;
-    scene.angleRecords.push_back(std::move(record));
-}
-
 // The colour matrix of a picture model's brightness: red, green and blue
 // times f, alpha kept.
 QImage Brightened(const QImage &picture, float f)
@@ -90,6 +76,11 @@ QImage Brightened(const QImage &picture, float f)
 }
 
 }  // namespace
+
+int64_t PictureModelSide(int side, int scalePercent, int less)
+{
+    return TruncL(Extended(side) * scalePercent * kExtendedPercent - less);
+}
 
 int ClampShadowOffset(int64_t offset)
 {
@@ -133,11 +124,19 @@ void RenderModelShadow(RegionRenderer &renderer, const RegionPtr &model)
     BakeOffsetAndScale(silhouette);
 
     const QPoint m = RegionMinCorner(silhouette);
-    const QImage mask = KeptShadowMask(model->serial.value, silhouette, model->shadowBlur, model->shadowColor);
-    if (mask.isNull()) return;
-    DarkenUnderMask(renderer.ScenePicture(), mask, int64_t(m.x()) + ClampShadowOffset(model->shadowOffsetX),
+    // The mask is kept in the model's angle record, made when the model has
+    // none and the mask could be made.
+    TavPolygonEx *record = scene.AngleRecordOf(model.get());
+    auto made = record ? nullptr : std::make_unique<TavPolygonEx>();
+    TavPolygonEx &keeper = record ? *record : *made;
+    KeepShadowMask(keeper.shadowMask, keeper.shadowMaskSource, silhouette, model->shadowBlur, model->shadowColor);
+    if (keeper.shadowMask.isNull()) return;
+    DarkenUnderMask(renderer.ScenePicture(), keeper.shadowMask, int64_t(m.x()) + ClampShadowOffset(model->shadowOffsetX),
                     int64_t(m.y()) + ClampShadowOffset(model->shadowOffsetY));
-    CacheShadowMask(scene, model, mask);
+    if (made) {
+        made->owner = model;
+        scene.angleRecords.push_back(std::move(made));
+    }
 }
 
 void RepaintModelShadow(RegionRenderer &renderer, const RegionPtr &model)
@@ -188,12 +187,13 @@ void RenderPictureModel(RegionRenderer &renderer, const RegionPtr &model)
     const TavPolygon &m = *model;
     QImage &scenePicture = renderer.ScenePicture();
     const QImage &picture = m.texture;
-    const double sx = m.scaleX * 0.01, sy = m.scaleY * 0.01;
-    const int64_t dw = Trunc(picture.width() * sx), dh = Trunc(picture.height() * sy);
+    const int64_t dw = PictureModelSide(picture.width(), m.scaleX);
+    const int64_t dh = PictureModelSide(picture.height(), m.scaleY);
 
     if (CastsShadow(m)) {
         const int b = std::clamp(m.shadowBlur, 0, kPictureModelMaxShadowBlur);
-        const int64_t w = Trunc(picture.width() * sx - b), h = Trunc(picture.height() * sy - b);
+        const int64_t w = PictureModelSide(picture.width(), m.scaleX, b);
+        const int64_t h = PictureModelSide(picture.height(), m.scaleY, b);
         // A shadow smaller than one pixel is not drawn.
         if (FitsPictureLimits(w, h)) {
             QImage shape = NewModelPicture(int(w), int(h));

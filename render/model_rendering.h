@@ -19,6 +19,11 @@ class Scene;
 // A picture model's shadow is blurred by at most this much.
 constexpr int kPictureModelMaxShadowBlur = 5;
 
+// A picture model's side drawn at its scale percentage, less `less` pixels
+// (its shadow's blur): side x scale x 0.01 - less in extended arithmetic,
+// truncated, so that 100 pixels at 29 % are 29, as its quad says.
+int64_t PictureModelSide(int side, int scalePercent, int less = 0);
+
 // Full render of a model (kinds 1 and 3): shadow, light, warp, scale, paint,
 // cache. Parts of composite models are not rendered on their own.
 void RenderModelRegion(RegionRenderer &renderer, const RegionPtr &model);

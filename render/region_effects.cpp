@@ -52,7 +52,9 @@ QImage ModulateByLuminance(const QImage &baseIn, const QImage &lightIn, int dx, 
             const float lum = static_cast<float>((lp[0] * Extended(0.299) + lp[1] * Extended(0.587) +
                                                   lp[2] * Extended(0.114)) / divisor);
             uchar *o = out + 4 * x;
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uchar>(std::clamp(Trunc(o[k] * lum), 0, 255));
+            // The channel's product with the float is taken in extended
+            // precision: a float product can round up to the next whole value.
+            for (int k = 0; k < 3; ++k) o[k] = static_cast<uchar>(std::clamp(TruncL(o[k] * Extended(lum)), 0, 255));
             o[3] = 0;
         }
     }
@@ -124,7 +126,7 @@ bool ShadowRegionStep(TavPolygon &region, const QImage &scenePicture, bool value
     const QImage patch = CropBitmap(scenePicture, ClampedSum(work.boxMin.x(), region.offsetX),
                                     ClampedSum(work.boxMin.y(), region.offsetY), work.boxSize.x(), work.boxSize.y());
     if (!(valueAdjusting && !region.lightMap.isNull()))
-        region.lightMap = KeptShadowMask(region.serial.value, region, kShadowRegionMaskSize, kShadowRegionMaskColour);
+        KeepShadowMask(region.lightMap, region.lightMapSource, region, kShadowRegionMaskSize, kShadowRegionMaskColour);
     work.picture = ApplyLightMap(patch, region.lightMap, 0, 0, BrightnessFactor(region));
     return true;
 }

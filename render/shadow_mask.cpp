@@ -10,8 +10,8 @@
 
 #include <QPainter>
 
-#include <unordered_map>
-#include <vector>
+#include <atomic>
+#include <cstring>
 
 namespace tav {
 
@@ -31,6 +31,36 @@ void FillRegionSolid(const TavPolygon &region, QImage &bitmap, uint32_t value, Q
     });
 }
 
+namespace {
+
+std::atomic<int64_t> g_maskBytes{0};
+
+struct CountedPixels {
+    std::unique_ptr<uchar[]> bytes;
+    int64_t size = 0;
+};
+
+void ReleaseCounted(void *info)
+{
+    auto *pixels = static_cast<CountedPixels *>(info);
+    g_maskBytes -= pixels->size;
+    delete pixels;
+}
+
+// The mask's pixels in memory of their own, counted while any picture
+// shares them.
+QImage Counted(const QImage &mask)
+{
+    if (mask.isNull()) return mask;
+    auto *pixels = new CountedPixels{std::make_unique<uchar[]>(size_t(mask.sizeInBytes())), mask.sizeInBytes()};
+    std::memcpy(pixels->bytes.get(), mask.constBits(), size_t(pixels->size));
+    g_maskBytes += pixels->size;
+    return QImage(pixels->bytes.get(), mask.width(), mask.height(), mask.bytesPerLine(), mask.format(), ReleaseCounted,
+                  pixels);
+}
+
+}  // namespace
+
 QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
 {
     const QPoint box = RegionPixelSize(region);
@@ -40,47 +70,27 @@ QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
     QImage mask = NewScenePicture(box.x(), box.y());
     FillRegionSolid(region, mask, colour, RegionMinCorner(region));
     BlurBitmapInMargin(mask, ClampBlurRadius(size / 2));
-    return mask;
+    return Counted(mask);
 }
 
-namespace {
-
-struct MaskKey {
-    std::vector<QPoint> points;
-    std::vector<int32_t> contourEnds;
-    int32_t contourCount = 0;
-    int32_t pointCount = 0;
-    uint8_t kind = 0;
-    int size = 0;
-    uint32_t colour = 0;
-    const void *blur = nullptr;
-    bool operator==(const MaskKey &) const = default;
-};
-
-struct KeptMask {
-    MaskKey key;
-    QImage mask;
-};
-
-// A program shows a few hundred regions at most; the store is dropped when
-// it grows beyond that.
-constexpr size_t kMaxKeptMasks = 1024;
-std::unordered_map<uint32_t, KeptMask> g_masks;
-
-}  // namespace
-
-QImage KeptShadowMask(uint32_t owner, const TavPolygon &shape, int size, uint32_t colour)
+void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &source, const TavPolygon &shape,
+                    int size, uint32_t colour)
 {
     const ImagingFunctions *library = Imaging();
-    MaskKey key{shape.points, shape.contourEnds, shape.contourCount, shape.pointCount, shape.kind, size, colour,
-                library ? reinterpret_cast<const void *>(library->GaussBlurCV2) : nullptr};
-    const auto found = g_masks.find(owner);
-    if (found != g_masks.end() && found->second.key == key) return found->second.mask;
-    if (g_masks.size() >= kMaxKeptMasks) g_masks.clear();
-    KeptMask &kept = g_masks[owner];
-    kept.mask = MakeShadowMask(shape, size, colour);
-    kept.key = std::move(key);
-    return kept.mask;
+    auto now = std::make_shared<ShadowMaskSource>();
+    now->shape = ShapeOf(shape);
+    now->size = size;
+    now->colour = colour;
+    now->blur = library ? reinterpret_cast<const void *>(library->GaussBlurCV2) : nullptr;
+    now->maskKey = kept.cacheKey();
+    if (source && !kept.isNull() && *source == *now) return;
+    // The old mask goes before the new one is made: both are never held.
+    kept = QImage();
+    kept = MakeShadowMask(shape, size, colour);
+    now->maskKey = kept.cacheKey();
+    source = kept.isNull() ? nullptr : std::move(now);
 }
+
+int64_t ShadowMaskBytesHeld() { return g_maskBytes; }
 
 }  // namespace tav

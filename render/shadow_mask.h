@@ -1,11 +1,16 @@
 #pragma once
 // Shadow masks: a region's silhouette in a colour on white, blurred. The
 // scene under a shadow is multiplied by the mask's luminance.
+#include "render/contours.h"
 #include "scene/region.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace tav {
 
@@ -23,10 +28,26 @@ void FillRegionSolid(const TavPolygon &region, QImage &bitmap, uint32_t value, Q
 // beyond the picture limits.
 QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour);
 
-// MakeShadowMask of the shape, kept for its owner (a region serial) and made
-// again only when the shape's outline, the size, the colour or the bound
-// blur have changed since the owner's last mask: a full render of a scene
-// would otherwise blur every unchanged shadow again.
-QImage KeptShadowMask(uint32_t owner, const TavPolygon &shape, int size, uint32_t colour);
+// What a kept mask was made from.
+struct ShadowMaskSource {
+    OutlineShape shape;
+    int size = 0;
+    uint32_t colour = 0;
+    const void *blur = nullptr;  // the imaging library's blur the mask was made with
+    qint64 maskKey = 0;          // the mask's picture
+    bool operator==(const ShadowMaskSource &) const = default;
+};
+
+// The mask of the shape kept with its owner between renders: `kept` (a
+// shadow region's light map, a model's angle record) is made again, and
+// `source` with it, only when the shape's outline, the size, the colour or
+// the bound blur have changed since, or `kept` holds another picture; a full
+// render of a scene would otherwise blur every unchanged shadow again. The
+// mask lives and dies with its owner.
+void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &source, const TavPolygon &shape,
+                    int size, uint32_t colour);
+
+// The bytes of the shadow masks alive in the process, kept or not.
+int64_t ShadowMaskBytesHeld();
 
 }  // namespace tav

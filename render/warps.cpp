@@ -116,6 +116,11 @@ QImage WarpMapToQuad(QImage &picture, const QuadPoints &quad, const WarpProgress
     return WarpWith(&ImagingFunctions::TransformMap, picture, quad, progress);
 }
 
+QImage RectifyQuad(QImage &picture, const QuadPoints &quad, const WarpProgress &progress)
+{
+    return WarpWith(&ImagingFunctions::atransform, picture, quad, progress);
+}
+
 QImage WarpToMesh(int columns, int rows, const std::vector<QPoint> &source, const std::vector<QPoint> &edited,
                   const QImage &picture, const WarpProgress &progress)
 {

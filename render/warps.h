@@ -35,6 +35,9 @@ using WarpProgress = std::function<int(double fraction)>;
 QImage WarpToQuad(QImage &picture, const QuadPoints &quad, const WarpProgress &progress = {});
 QImage WarpToQuadQuiet(QImage &picture, const QuadPoints &quad);
 QImage WarpMapToQuad(QImage &picture, const QuadPoints &quad, const WarpProgress &progress = {});
+// The inverse: the picture is a quad's box cut from a larger picture, the quad
+// given in its pixels; the quad's area stretched over the whole box.
+QImage RectifyQuad(QImage &picture, const QuadPoints &quad, const WarpProgress &progress = {});
 
 // The picture carried through a mesh: each cell of the source grid onto the
 // same cell of the edited grid; both grids are columns x rows points, row by

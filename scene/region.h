@@ -23,6 +23,10 @@ enum RegionKind : uint8_t {
 };
 
 struct TavPolygon;
+// What a kept shadow mask was made from, and the painter's coverage of an
+// outline (the renderer's own records).
+struct ShadowMaskSource;
+struct MeasuredCoverage;
 using RegionPtr = std::shared_ptr<TavPolygon>;
 // A reference that may outlive its region: lock() gives nothing once the
 // region is destroyed, so it is never dereferenced after that.
@@ -64,9 +68,16 @@ struct TavPolygon {
     int32_t offsetX = 0;                 // model offset
     int32_t offsetY = 0;
     QImage lightMap;
+    // Of a shadow region: what the mask in its light map was made from, so
+    // that a render makes the mask again only when that changes. Never stored.
+    std::shared_ptr<const ShadowMaskSource> lightMapSource;
     int32_t scaleX = 100;                // percent
     int32_t scaleY = 100;
     QImage cached;                       // last rendering, never stored
+    // The painter's coverage of the outline as last placed, kept while the
+    // outline and its placement stay (a cache the renderer fills as it
+    // paints, hence changeable through a const region). Never stored.
+    mutable std::shared_ptr<const MeasuredCoverage> keptCoverage;
     uint8_t mixFlag = 1;
     RegionRef parent;                    // composite model this is a part of
     uint8_t meshFlag = 1;                // plain: 1 = no mesh; models: casts drop shadow

@@ -101,7 +101,9 @@ void Scene::FreeRegion(const RegionPtr &region)
 {
     if (!region) return;
     TavPolygon *r = region.get();
-    if (r->kind == kModelRegion || r->kind == kPictureModel) {
+    // A model rendered like one (kind 3) keeps its drop shadow's mask in an
+    // angle record too, which goes with it.
+    if (r->IsModelKind()) {
         const int light = FindLightOfRegion(r);
         if (light >= 0) lamps.erase(lamps.begin() + light);
         const int ex = FindPolygonExIndex(r);
@@ -118,7 +120,9 @@ void Scene::FreeRegion(const RegionPtr &region)
     r->contourEnds.clear();
     r->texture = QImage();
     r->lightMap = QImage();
+    r->lightMapSource.reset();
     r->cached = QImage();
+    r->keptCoverage.reset();
 }
 
 void Scene::RemoveRegion(const RegionPtr &region)

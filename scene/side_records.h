@@ -19,6 +19,7 @@ namespace tav {
 struct TavPolygonEx {
     RegionRef owner;
     QImage shadowMask;                 // cached drop-shadow mask, or null
+    std::shared_ptr<const ShadowMaskSource> shadowMaskSource;  // what it was made from
     std::vector<QImage> anglePictures;  // Format_ARGB32, owned here
     int32_t currentIndex = 0;
 };

@@ -40,6 +40,10 @@ bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
 // The same from bytes already in memory (the document path is not touched).
 bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes);
 
+// When a region is blurred, asks whether to burn the blur into the photo and
+// does so on Yes.
+void OfferBlurBurnIn(Scene &scene, DocumentServices &services);
+
 // Writes the scene as a version-16 document. The file is replaced only once
 // the whole document is written, so a failed save keeps the previous one.
 // Offers to burn blurred regions into the photo first. Sets the scene's

@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "scene/angle_block.h"
 #include "scene/region_record.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
@@ -70,24 +71,9 @@ void WriteRegionEntry(ByteWriter &out, const Scene &scene, const TavPolygon &reg
     out.Bytes(texture);
     out.Bytes(lightMap);
 
-    if (r->kind == kPictureModel) {
-        const TavPolygonEx *angles = scene.AngleRecordOf(&region);
-        if (!angles) {
-            out.U32(1);
-        } else {
-            out.U32(static_cast<uint32_t>(angles->anglePictures.size()));
-            if (angles->anglePictures.size() > 1) {
-                // The current picture went out as the texture.
-                out.U32(static_cast<uint32_t>(angles->currentIndex));
-                for (size_t i = 0; i < angles->anglePictures.size(); ++i) {
-                    if (static_cast<int64_t>(i) == angles->currentIndex) continue;
-                    const QByteArray blob = EncodeOrFail(angles->anglePictures[i], true);
-                    out.U32(static_cast<uint32_t>(blob.size()));
-                    out.Bytes(blob);
-                }
-            }
-        }
-    }
+    if (r->kind == kPictureModel)
+        WriteAngleBlock(out, scene.AngleRecordOf(&region),
+                        [](const QImage &picture) { return EncodeOrFail(picture, true); });
     if (r->kind == kPlainRegion) {
         if (const TavPolygonMesh *mesh = scene.MeshOf(&region)) {
             out.U32(static_cast<uint32_t>(mesh->columns));
@@ -158,12 +144,17 @@ QByteArray WriteTemplateDocument(const Scene &scene)
     }
 }
 
-bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QString &path)
+void OfferBlurBurnIn(Scene &scene, DocumentServices &services)
 {
     if (services.AnyRegionBlurred(scene) &&
         prompts().Ask(QStringLiteral("存在模糊区域，是否进行永久底图模糊？"), QStringLiteral("操作提示："), Buttons::YesNo,
                       Icon::Question) == Answer::Yes)
         services.BurnInBlurredRegions(scene);
+}
+
+bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QString &path)
+{
+    OfferBlurBurnIn(scene, services);
 
     const QByteArray document = WriteTemplateDocument(scene);
     if (document.isEmpty()) return false;

@@ -110,7 +110,7 @@ namespace tav {
 
 bool IsPlainFileName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QStringLiteral(".."))) return false;
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QStringLiteral(".."))) return false;
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
         if (QStringLiteral("/\\:*?\"<>|").contains(c)) return false;

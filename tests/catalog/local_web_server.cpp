@@ -1,5 +1,7 @@
 #include "local_web_server.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 
 namespace tav::testing {
@@ -51,6 +53,29 @@ void LocalWebServer::Serve(QTcpSocket *socket)
     socket->write(response);
     socket->disconnectFromHost();
     if (!path.endsWith("favicon.ico")) requests << request;
+}
+
+bool WaitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(30000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Pump(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+const RecordedRequest *Find(const LocalWebServer &server, const QByteArray &path)
+{
+    for (const RecordedRequest &r : server.requests)
+        if (r.path == path) return &r;
+    return nullptr;
 }
 
 }  // namespace tav::testing

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
 
 namespace tav::testing {
 
@@ -29,5 +30,12 @@ private:
     QTcpServer server_;
     QHash<QByteArray, QByteArray> pages_;
 };
+
+// Runs the event loop until the condition holds or 30 seconds pass.
+bool WaitFor(const std::function<bool()> &condition);
+// Runs the event loop for a while.
+void Pump(int milliseconds);
+// The first recorded request for the path (with its query), or null.
+const RecordedRequest *Find(const LocalWebServer &server, const QByteArray &path);
 
 }  // namespace tav::testing

@@ -9,33 +9,12 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace tav::testing {
 namespace {
-
-// Runs the event loop until the condition holds or 30 seconds pass.
-bool WaitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(30000);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-const RecordedRequest *Find(const LocalWebServer &server, const QByteArray &path)
-{
-    for (const RecordedRequest &r : server.requests)
-        if (r.path == path) return &r;
-    return nullptr;
-}
 
 TEST(WebForms, NavigatePostSendsTheBodyAsAFormPost)
 {

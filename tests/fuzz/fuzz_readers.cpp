@@ -1,5 +1,5 @@
-// libFuzzer target over the template document, region record and pattern
-// file readers.
+// libFuzzer target over the template document, region record, pattern file
+// and model file readers.
 #include "fuzz_readers.h"
 
 #include <QGuiApplication>

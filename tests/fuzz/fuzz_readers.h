@@ -1,9 +1,10 @@
 #pragma once
-// One entry for the three readers that take files from outside: the first
+// One entry for the four readers that take files from outside: the first
 // byte of the input picks the reader, the rest is the file. Shared by the
 // fuzz target and the test that replays its corpus and every crash it found.
 #include "../scene/document_fixture.h"
 #include "platform/prompts.h"
+#include "scene/model_file.h"
 #include "scene/old_region_records.h"
 #include "scene/pattern_file.h"
 #include "scene/template_document.h"
@@ -14,14 +15,14 @@
 
 namespace tav::testing {
 
-enum FuzzedReader : uint8_t { kFuzzTemplate = 0, kFuzzRegionEntries = 1, kFuzzPattern = 2 };
+enum FuzzedReader : uint8_t { kFuzzTemplate = 0, kFuzzRegionEntries = 1, kFuzzPattern = 2, kFuzzModel = 3 };
 
 inline void FuzzReaders(const uint8_t *data, size_t size)
 {
     if (size < 1) return;
     const QByteArray file(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
     ScriptedPrompts prompts;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case kFuzzTemplate: {
         Scene scene;
         FakeServices services;
@@ -38,11 +39,17 @@ inline void FuzzReaders(const uint8_t *data, size_t size)
         }
         break;
     }
-    default: {
+    case kFuzzPattern: {
         int32_t tolerance = 0;
         ReadPatternBytes(file, tolerance);
         break;
     }
+    default:
+        try {
+            ReadModelBytes(file);
+        } catch (const TavError &) {
+        }
+        break;
     }
 }
 

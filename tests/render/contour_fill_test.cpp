@@ -59,6 +59,22 @@ TEST(ContourFillTest, FillPaintsTheRingAndLeavesTheHole)
     EXPECT_EQ(Colour(target, 2, 2), 0u);
 }
 
+// Outline points are pixel centres: the pixels whose centres lie inside are
+// painted, on upright and level edges those of the first row and column of
+// the outline's box and, as the platform's polygon fill does, not those of
+// its last ones.
+TEST(ContourFillTest, FillPaintsThePixelsWhoseCentresAreInside)
+{
+    QImage target = FlatPicture(40, 40, 0xFF000000);
+    const QImage picture = FlatPicture(40, 40, 0x00FF0000);
+    FillRegionContours(*RectRegion(kPlainRegion, QRect(10, 10, 10, 10)), target, picture);
+    QRect painted;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (Colour(target, x, y) == kRed) painted |= QRect(x, y, 1, 1);
+    EXPECT_EQ(painted, QRect(10, 10, 9, 9));
+}
+
 TEST(ContourFillTest, FillInAWindowTakesPicturePointsAndStaysInside)
 {
     // The target stands for the photo's pixels from (100, 50); only its

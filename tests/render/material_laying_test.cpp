@@ -121,7 +121,10 @@ TEST(ProductTileTest, TileSizesAndOffsets)
             << c.w << " " << c.productWidth;
     }
     for (const auto &[percent, side, shift] : {std::tuple{25, 400, 100}, {-25, 400, 300}, {0, 400, 0},
-                                              {-100, 400, 0}, {100, 400, 400}, {-1, 40, 39}})
+                                              {-100, 400, 0}, {100, 400, 400}, {-1, 40, 39},
+                                              // Taken in extended arithmetic, these land on the whole
+                                              // number that a double misses by a hair.
+                                              {-95, 20, 1}, {-80, 10, 2}, {-35, 20, 13}, {-92, 25, 2}})
         EXPECT_EQ(ProductTileOffset(percent, side), shift) << percent;
 }
 
@@ -145,6 +148,31 @@ TEST_F(MaterialLayingTest, RegionWithoutPerspectiveTakesTheTileAtRealSize)
     EXPECT_EQ(Colour(undo.saved->texture, 10, 10), 0x404040u);
     // The scene shows the laid region.
     EXPECT_EQ(Nearest(Colour(view.picture, 50 + 25, 40 + 25)), kRed);
+}
+
+// Outline points are pixel centres: an outline over the whole photo, its
+// corners at the first and last pixels, covers its border pixels half and
+// paints every one of them.
+TEST_F(MaterialLayingTest, AnOutlineOverTheWholePhotoPaintsItsLastColumnAndRow)
+{
+    const QImage &photo = scene.background;
+    auto floor = Add(photo.rect());
+    panel.picture = FlatPicture(40, 40, 0xFFFF0000);
+    ProRender(renderer, panel, floor);
+    renderer.RenderAllRegions();
+    const QImage &shown = view.picture;
+    int unpainted = 0;
+    for (int x = 0; x < photo.width(); ++x)
+        for (const int y : {0, photo.height() - 1}) unpainted += Colour(shown, x, y) == Colour(photo, x, y);
+    for (int y = 0; y < photo.height(); ++y)
+        for (const int x : {0, photo.width() - 1}) unpainted += Colour(shown, x, y) == Colour(photo, x, y);
+    EXPECT_EQ(unpainted, 0);
+    // Inside, the lit red; on the border, half of it over the photo.
+    const uint32_t inside = Colour(shown, 100, 100);
+    EXPECT_EQ(inside & 0x00FFFF, 0u);
+    EXPECT_NEAR(int(Colour(shown, photo.width() - 1, 100) >> 16), (int(inside >> 16) + 0x80) / 2, 2);
+    EXPECT_NEAR(int(Colour(shown, 100, photo.height() - 1) >> 16), (int(inside >> 16) + 0x80) / 2, 2);
+    EXPECT_NEAR(int(Colour(shown, 0, 100) >> 16), (int(inside >> 16) + 0x80) / 2, 2);
 }
 
 TEST_F(MaterialLayingTest, MirrorRotationOffsetsAndFitFollowThePanel)

@@ -4,6 +4,7 @@
 #include "imaging_test_support.h"
 #include "region_test_support.h"
 
+#include "render/frame_record.h"
 #include "render/model_rendering.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
@@ -190,6 +191,63 @@ TEST_F(ModelRenderingTest, CompositePictureIsPaintedFromItsParts)
     PaintModelLightMap(*red, lights, 10, 10);
     EXPECT_EQ(Colour(lights, 15, 15), 0x404040u);
     EXPECT_EQ(Colour(lights, 35, 35), 0xFFFFFFu);
+}
+
+// The box of the pixels that differ from the photo within `within`.
+QRect ChangedBox(const QImage &picture, const QImage &photo, QRect within)
+{
+    QRect box;
+    within &= picture.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (Colour(picture, x, y) != Colour(photo, x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(ModelRenderingTest, PictureModelSizesAreTakenInExtendedArithmetic)
+{
+    scene.background = FlatPicture(520, 520, 0xFFC8C8C8);
+    struct Case {
+        int side, scale, blur;
+        int64_t drawn, shadow;
+    };
+    // A double product falls a hair short of the whole number in all but the
+    // last two, and is truncated one pixel smaller.
+    for (const Case &c : {Case{100, 29, 5, 29, 24}, Case{50, 58, 5, 29, 24}, Case{25, 116, 3, 29, 26},
+                          Case{100, 205, 5, 205, 200}, Case{60, 205, 3, 123, 120}, Case{100, 207, 1, 207, 206},
+                          Case{20, 100, 5, 20, 15}, Case{7, 33, 0, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.side << " at " << c.scale << " %");
+        EXPECT_EQ(PictureModelSide(c.side, c.scale), c.drawn);
+        EXPECT_EQ(PictureModelSide(c.side, c.scale, c.blur), c.shadow);
+
+        scene.Clear();
+        QImage picture(c.side, c.side, QImage::Format_ARGB32);
+        picture.fill(qRgba(200, 100, 50, 255));
+        auto model = RectRegion(kPictureModel, QRect(0, 0, c.side, c.side));
+        model->texture = picture;
+        model->scaleX = model->scaleY = c.scale;
+        model->offsetX = model->offsetY = 10;
+        model->meshFlag = 0;
+        scene.AppendRegion(model);
+        const QRect drawn(10, 10, int(c.drawn), int(c.drawn));
+        renderer.RenderAllRegions();
+        EXPECT_EQ(ChangedBox(view.picture, scene.background, view.picture.rect()), drawn);
+        EXPECT_EQ(RegionFrameArea(scene, *model, view.picture.rect()), drawn.adjusted(-1, -1, 1, 1));
+
+        // An unblurred shadow below the picture has the shadow's size; a
+        // blurred one stays inside the frame record's area.
+        model->meshFlag = 1;
+        model->shadowBlur = 0;
+        model->shadowOffsetX = 0;
+        model->shadowOffsetY = int(c.drawn) + 2;
+        renderer.RenderAllRegions();
+        const QRect below(0, drawn.bottom() + 1, 520, 520);
+        EXPECT_EQ(ChangedBox(view.picture, scene.background, below), drawn.translated(0, int(c.drawn) + 2));
+        model->shadowBlur = c.blur;
+        renderer.RenderAllRegions();
+        const QRect area = RegionFrameArea(scene, *model, view.picture.rect());
+        EXPECT_TRUE(area.contains(ChangedBox(view.picture, scene.background, view.picture.rect())));
+    }
 }
 
 TEST_F(ModelRenderingTest, PictureModelIsDrawnWithShadowAndBrightness)

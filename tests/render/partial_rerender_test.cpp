@@ -68,6 +68,21 @@ void BuildGridScene(Scene &scene)
         }
 }
 
+// Regions outlined along the photo's border, as a click at the edge puts
+// them: a floor over the whole photo, a strip down its last column and a
+// shadow in its last rows.
+void BuildEdgeScene(Scene &scene)
+{
+    scene.background = RampPicture(kWidth, kHeight);
+    scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(0, 0, kWidth, kHeight)), RampPicture(kWidth, kHeight)));
+    scene.AppendRegion(
+        Plain(RectRegion(kPlainRegion, QRect(kWidth - 20, 10, 20, kHeight - 10)), FlatPicture(20, kHeight - 10, 0x00336699)));
+    auto shadow = RectRegion(kShadowRegion, QRect(20, kHeight - 30, 100, 30));
+    shadow->texture = FlatPicture(100, 30, 0);
+    shadow->brightness = -40;
+    scene.AppendRegion(shadow);
+}
+
 RegionPtr Model(uint8_t kind, QRect box)
 {
     auto model = RectRegion(kind, box);
@@ -213,6 +228,20 @@ TEST_F(PartialRerenderTest, EditsOfAbuttingRegionsGiveThePictureOfAFullRebuild)
             {"a corner cell gets a new texture", 11,
              [](Scene &, TavPolygon &r) { r.texture = FlatPicture(46, 46, 0x00FF0000); }},
             {"the first cell is blurred", 0, [](Scene &, TavPolygon &r) { r.blur = 2; }},
+        });
+}
+
+TEST_F(PartialRerenderTest, EditsAlongThePhotoBorderGiveThePictureOfAFullRebuild)
+{
+    ExpectFullRebuildPictures(
+        BuildEdgeScene,
+        {
+            {"the strip is brightened", 1, [](Scene &, TavPolygon &r) { r.brightness = 40; }},
+            {"the floor gets a new texture", 0,
+             [](Scene &, TavPolygon &r) { r.texture = FlatPicture(kWidth, kHeight, 0x00A04020), r.mixFlag = 0; }},
+            {"the strip is moved off the last column", 1, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(-5, 0)); }},
+            {"the shadow is moved by its offset", 2, [](Scene &, TavPolygon &r) { r.offsetY = 3; }},
+            {"the strip is moved back", 1, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(5, 0)); }},
         });
 }
 

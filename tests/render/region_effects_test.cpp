@@ -2,6 +2,7 @@
 #include "imaging_test_support.h"
 #include "region_test_support.h"
 
+#include "platform/numbers.h"
 #include "render/region_effects.h"
 #include "render/warps.h"
 #include "scene/bitmap_ops.h"
@@ -41,6 +42,36 @@ TEST(RegionEffectTest, ModulateByLuminanceScalesByLightOverDivisor)
         EXPECT_LE(ColourDistance(Word(out, 0, 0), c.expected), 1) << std::hex << c.light;
         EXPECT_EQ(Word(out, 0, 0) >> 24, 0u);
         EXPECT_EQ(Word(out, 3, 0), 0xFFC86432u);  // light pixel (4, 0) does not exist
+    }
+}
+
+// Every channel value under every light of a sweep: the channel times the
+// light held as a float is the exact product (a double holds it exactly),
+// truncated, where a float product may round up to the next whole value.
+TEST(RegionEffectTest, ModulateByLuminanceTakesTheExactChannelProduct)
+{
+    QImage base(256, 256, QImage::Format_RGB32), light(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            base.setPixel(x, y, qRgb(255 - x, x, x));
+            light.setPixel(x, y, qRgb((y * 13) % 256, (y * 7) % 256, y));
+        }
+    for (const int divisor : {128, 100}) {
+        const QImage out = ModulateByLuminance(base, light, 0, 0, divisor);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y) {
+            const uchar *l = light.constScanLine(y);
+            const float lum = static_cast<float>(
+                (l[0] * Extended(0.299) + l[1] * Extended(0.587) + l[2] * Extended(0.114)) / divisor);
+            for (int x = 0; x < 256; ++x) {
+                const uchar *b = base.constScanLine(y) + 4 * x;
+                const uchar *o = out.constScanLine(y) + 4 * x;
+                for (int k = 0; k < 3; ++k)
+                    if (o[k] != std::min(255, static_cast<int>(double(b[k]) * double(lum)))) ++wrong;
+                if (o[3] != 0) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << divisor;
     }
 }
 

@@ -76,21 +76,44 @@ namespace {
 TEST_F(ShadowMaskTest, KeptMaskFollowsEveryChangeOfItsInputs)
 {
     auto region = test::RingRegion(kShadowRegion, QRect(10, 10, 80, 60), QRect(30, 30, 20, 10));
-    const uint32_t owner = region->serial.value;
+    QImage kept;
+    std::shared_ptr<const ShadowMaskSource> source;
+    const auto keep = [&](const TavPolygon &shape, int size, uint32_t colour) {
+        KeepShadowMask(kept, source, shape, size, colour);
+        return kept;
+    };
     const auto same = [](const QImage &a, const QImage &b) { return a == b && !a.isNull(); };
-    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 15, 0x808080), MakeShadowMask(*region, 15, 0x808080)));
+    EXPECT_TRUE(same(keep(*region, 15, 0x808080), MakeShadowMask(*region, 15, 0x808080)));
     // Unchanged inputs give the kept picture itself.
-    EXPECT_EQ(KeptShadowMask(owner, *region, 15, 0x808080).cacheKey(),
-              KeptShadowMask(owner, *region, 15, 0x808080).cacheKey());
-    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x808080), MakeShadowMask(*region, 9, 0x808080)));
-    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
+    EXPECT_EQ(keep(*region, 15, 0x808080).cacheKey(), keep(*region, 15, 0x808080).cacheKey());
+    EXPECT_TRUE(same(keep(*region, 9, 0x808080), MakeShadowMask(*region, 9, 0x808080)));
+    EXPECT_TRUE(same(keep(*region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
     for (QPoint &p : region->points) p += QPoint(7, 3);
     region->points[0] += QPoint(-5, 0);
-    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
-    // Another owner with the same shape keeps its own.
+    EXPECT_TRUE(same(keep(*region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
+    // Another shape in the same keeper, and another picture put into it.
     auto other = test::RectRegion(kShadowRegion, QRect(0, 0, 30, 30));
-    EXPECT_TRUE(same(KeptShadowMask(other->serial.value, *other, 9, 0x0000FF), MakeShadowMask(*other, 9, 0x0000FF)));
-    EXPECT_TRUE(same(KeptShadowMask(owner, *region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
+    EXPECT_TRUE(same(keep(*other, 9, 0x0000FF), MakeShadowMask(*other, 9, 0x0000FF)));
+    kept = FlatPicture(30, 30, 0xFF000000);
+    EXPECT_TRUE(same(keep(*other, 9, 0x0000FF), MakeShadowMask(*other, 9, 0x0000FF)));
+}
+
+TEST_F(ShadowMaskTest, MasksAreCountedWhileAPictureHoldsThem)
+{
+    const int64_t before = ShadowMaskBytesHeld();
+    auto region = test::RectRegion(kShadowRegion, QRect(0, 0, 40, 30));
+    {
+        QImage mask = MakeShadowMask(*region, 15, 0x808080);
+        const QImage copy = mask;
+        EXPECT_EQ(ShadowMaskBytesHeld() - before, mask.sizeInBytes());
+        mask = QImage();
+        EXPECT_EQ(ShadowMaskBytesHeld() - before, copy.sizeInBytes());
+    }
+    EXPECT_EQ(ShadowMaskBytesHeld(), before);
+    KeepShadowMask(region->lightMap, region->lightMapSource, *region, 15, 0x808080);
+    EXPECT_GT(ShadowMaskBytesHeld(), before);
+    region.reset();
+    EXPECT_EQ(ShadowMaskBytesHeld(), before);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Replays the fuzz corpus and every input the fuzz target ever crashed on:
 // each must end in a message or a clean refusal, under the sanitizers.
 #include "../fuzz/fuzz_readers.h"
+#include "scene/region_ops.h"
 #include "scene/region_record.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,7 @@ namespace {
 
 QString FuzzFolder(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fuzz/") + QLatin1String(name));
+    return QStringLiteral(TAV_TESTS_DIR "/fuzz/") + QLatin1String(name);
 }
 
 void Replay(const char *folder)
@@ -90,4 +92,18 @@ TEST(FuzzRegressions, DISABLED_WriteSeedCorpus)
         w.Bytes(ToBlob(image));
         save(name, w.Data());
     }
+    // A model with both pictures, and a picture model with one more angle picture.
+    const QByteArray model(1, char(kFuzzModel));
+    RegionPtr chair = Region(QStringLiteral("椅"), kModelRegion);
+    chair->texture = Picture(3, 2, Qt::green);
+    chair->lightMap = Picture(3, 2, Qt::gray);
+    save("model_one_region", model + WriteModelBytes({NormalizeModelCopy(*chair)}, nullptr));
+    RegionPtr lamp = Region(QStringLiteral("吊灯"), kPictureModel);
+    TavPolygonEx angles;
+    angles.anglePictures = {Picture(6, 5, QColor(0, 0, 0, 100), QImage::Format_ARGB32),
+                            Picture(7, 5, QColor(40, 0, 0, 100), QImage::Format_ARGB32)};
+    angles.currentIndex = 1;
+    lamp->brightness = 450;
+    lamp->texture = angles.anglePictures[1];
+    save("model_picture_angles", model + WriteModelBytes({NormalizeModelCopy(*lamp)}, &angles));
 }

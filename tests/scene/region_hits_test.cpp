@@ -131,7 +131,7 @@ TEST(FindGroupOfRegion, FirstGroupHoldingTheEntry)
 TEST(IsPlainFileName, RefusesWhatCouldLeaveTheFolder)
 {
     for (const char *good : {"A1001", "地砖-01", "x.y"}) EXPECT_TRUE(IsPlainFileName(QString::fromUtf8(good))) << good;
-    for (const char *bad : {"", "..", "a/b", "a\\b", "..x", "a*", "a?", "c:x", "a\tb", "a|b"})
+    for (const char *bad : {"", ".", "..", "a/b", "a\\b", "..x", "a*", "a?", "c:x", "a\tb", "a|b"})
         EXPECT_FALSE(IsPlainFileName(QString::fromUtf8(bad))) << bad;
 }
 

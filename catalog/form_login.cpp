@@ -1,0 +1,77 @@
+#include "catalog/form_login.h"
+
+#include "catalog/data_module.h"
+#include "platform/errors.h"
+#include "platform/prompts.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace tav {
+
+TFormLogin *FormLogin = nullptr;
+TFormSuperLogin *FormSuperLogin = nullptr;
+
+TLoginDialog::TLoginDialog(LoginKind kind, const QString &objectName, const QString &caption, QWidget *parent)
+    : QDialog(parent), kind_(kind)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    EditUserName = new QLineEdit(this);
+    EditUserPW = new QLineEdit(this);
+    EditUserPW->setEchoMode(QLineEdit::Password);
+    BitBtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
+    BitBtnOk->setDefault(true);
+    BitBtnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("用户名称"), this), 0, 0);
+    layout->addWidget(EditUserName, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("用户密码"), this), 1, 0);
+    layout->addWidget(EditUserPW, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnOk);
+    buttons->addWidget(BitBtnClose);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(BitBtnOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnOkClick(); }); });
+    connect(BitBtnClose, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TLoginDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
+}
+
+void TLoginDialog::FormShow() { EditUserName->setFocus(); }
+
+void TLoginDialog::BitBtnOkClick()
+{
+    const LoginOutcome outcome =
+        CheckLogin(DataModule(), kind_, EditUserName->text(), EditUserPW->text(), LoginRights());
+    if (outcome == LoginOutcome::LoggedIn) {
+        done(1);
+        return;
+    }
+    prompts().Message(outcome == LoginOutcome::EmptyName ? kLoginEmptyName : kLoginFailed,
+                      QStringLiteral("操作提示："), Icon::Information);
+    EditUserName->setFocus();
+}
+
+void TLoginDialog::reject() { done(2); }
+
+TFormLogin::TFormLogin(QWidget *parent)
+    : TLoginDialog(LoginKind::User, QStringLiteral("FormLogin"), QStringLiteral("用户登录"), parent)
+{
+}
+
+TFormSuperLogin::TFormSuperLogin(QWidget *parent)
+    : TLoginDialog(LoginKind::Super, QStringLiteral("FormSuperLogin"), QStringLiteral("超级用户登录"), parent)
+{
+}
+
+}  // namespace tav

@@ -1,0 +1,52 @@
+#pragma once
+// The two login dialogs. Both run one check (CheckLogin) and end with 1
+// after a successful one, which has set the program's rights; a failed check
+// keeps the dialog open; "关闭" and the close box end it with 2. The
+// superuser login takes the superuser only.
+#include "catalog/login_rights.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace tav {
+
+class TLoginDialog : public QDialog {
+    Q_OBJECT
+public:
+    TLoginDialog(LoginKind kind, const QString &objectName, const QString &caption, QWidget *parent);
+
+    QLineEdit *EditUserName = nullptr;
+    QLineEdit *EditUserPW = nullptr;
+    QPushButton *BitBtnOk = nullptr;     // "确定(&O)"
+    QPushButton *BitBtnClose = nullptr;  // "关闭(&C)"
+
+    void FormShow();
+    void BitBtnOkClick();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    LoginKind kind_;
+};
+
+class TFormLogin : public TLoginDialog {
+    Q_OBJECT
+public:
+    explicit TFormLogin(QWidget *parent = nullptr);
+};
+
+class TFormSuperLogin : public TLoginDialog {
+    Q_OBJECT
+public:
+    explicit TFormSuperLogin(QWidget *parent = nullptr);
+};
+
+// The dialogs of the running program; null before they are created.
+extern TFormLogin *FormLogin;
+extern TFormSuperLogin *FormSuperLogin;
+
+}  // namespace tav

@@ -1,0 +1,117 @@
+#pragma once
+// The catalogue dialog of both programs. Opened for a mode: 0 manages the
+// catalogue (categories and products, guarded by the login rights), 1 picks
+// a 2D model, 2 picks a material; a pick ends it with 1 and leaves the
+// product's details in the dialog for the caller.
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tav {
+
+class TFormSelParts : public QDialog {
+    Q_OBJECT
+public:
+    struct Options {
+        // tavforge makes sure TableSubType holds its row 1 when the dialog is created.
+        bool ensureModelSubTypeRow = true;
+    };
+    explicit TFormSelParts(Options options, QWidget *parent = nullptr);
+    explicit TFormSelParts(QWidget *parent = nullptr) : TFormSelParts(Options{}, parent) {}
+
+    int SelMode = 0;
+    bool NeedTreeRebuild = true;
+    QString CurPartsID;
+    QString CurTypeName;
+    QString PickedFanSheXiShu;
+    QString PickedPSTypeMemo;
+
+    QGroupBox *GroupBox1 = nullptr;
+    QTreeWidget *TreeViewParts = nullptr;
+    QComboBox *ComboBoxSubType = nullptr;
+    QListWidget *ListView1 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QLabel *ImageParts = nullptr;
+    QLineEdit *EditPartsName = nullptr;
+    QComboBox *ComboBoxSales = nullptr;
+    QLineEdit *EditPartsNumber = nullptr;
+    QLineEdit *EditPartsSpecs = nullptr;
+    QLineEdit *EditPartsPrice = nullptr;
+    QComboBox *ComboBoxMatType = nullptr;
+    QLabel *LabelSubName = nullptr;
+    QPushButton *BitBtnSelect = nullptr;
+    QPushButton *ButtonUpdate = nullptr;
+    QPushButton *BitBtnAddParts = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *N1 = nullptr;  // "删除产品"
+    QAction *N2 = nullptr;  // "加入更新"
+    QMenu *PopupMenu2 = nullptr;
+    QAction *NAddMtype = nullptr;
+    QAction *NDelMtype = nullptr;
+    QAction *NAddStype = nullptr;
+    QAction *NDelStype = nullptr;
+    QAction *NModStype = nullptr;
+
+    // The picture of the detail panel (ImageParts); null when none.
+    QImage ImagePartsPicture;
+
+    void FormCreate();
+    void FormShow();
+    void TreeViewPartsChange();
+    // The rights test before a caption is edited in place.
+    bool TreeViewPartsEditing(QTreeWidgetItem *item);
+    void TreeViewPartsEdited(QTreeWidgetItem *item, const QString &caption);
+    // Products dropped on a node; the ids come from the list's selection.
+    void TreeViewPartsDragDrop(const QStringList &partsIds, QTreeWidgetItem *target);
+    void NAddMtypeClick();
+    void NDelMtypeClick();
+    void NAddStypeClick();
+    void NDelStypeClick();
+    void NModStypeClick();
+    void ListView1Change(QListWidgetItem *item);
+    void ListView1DblClick();
+    void ImagePartsDblClick();
+    void BitBtnAddPartsClick();
+    void ButtonUpdateClick();
+    void N1Click();
+    void BitBtnSelectClick();
+    void N2Click();
+
+    // Fills the tree for the mode; the first leaf's products fill the list.
+    void RebuildTree();
+
+    // The PartsIDs of the selected list items, in list order.
+    QStringList SelectedPartsIds() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ShowDetailPicture(const QImage &picture);
+    void SelectItemAfterChange();
+    void RequestCaptionEdit(QTreeWidgetItem *item);
+    QTreeWidgetItem *editingItem_ = nullptr;
+    Options options_;
+};
+
+// Opens the catalogue dialog for a mode (0 manage, 1 pick a 2D model, 2 pick
+// a material) and returns its modal result. Every caller opens it through here.
+int OpenSelParts(TFormSelParts &form, int selMode);
+
+extern TFormSelParts *FormSelParts;
+
+}  // namespace tav

@@ -1,0 +1,39 @@
+#include "catalog/product_files.h"
+
+#include "platform/bitmap.h"
+#include "platform/program_folder.h"
+#include "render/picture_limits.h"
+
+#include <QImageReader>
+
+namespace tav {
+QString ProductFileStem(const QString &number, const QString &name)
+{
+    const QString stem = number.isEmpty() ? name : number;
+    return IsPlainFileName(stem) ? stem : QString();
+}
+
+QString ProductFile(const char *folder, const QString &stem, const QString &extension)
+{
+    return ProgramPath(QString::fromLatin1(folder) + stem + extension);
+}
+
+QStringList ProductFileSet(const QString &number)
+{
+    if (!IsPlainFileName(number)) return {};
+    return {QString::fromLatin1(kProductJpgFolder) + number + QStringLiteral(".jpg"),
+            QString::fromLatin1(kProductXjpgFolder) + number + QStringLiteral(".jpg"),
+            QString::fromLatin1(kProductMapsFolder) + number + QStringLiteral(".jpg"),
+            QString::fromLatin1(kProductMapsFolder) + number + QStringLiteral(".h2d"),
+            QString::fromLatin1(kProductC2dFolder) + number + QStringLiteral(".c2d")};
+}
+
+QImage LoadProductPicture(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || !FitsPictureLimits(size.width(), size.height())) return QImage();
+    return LoadPicture(path);
+}
+
+}  // namespace tav

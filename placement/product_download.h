@@ -1,0 +1,30 @@
+#pragma once
+// Downloads of product files (model files, product pictures) over HTTP into
+// the program folder, with the progress shown in the main window's progress
+// caption and bar.
+#include <QString>
+#include <cstdint>
+
+namespace tav {
+
+class RenderView;
+
+// Fetches the address into the file. The file is written under a temporary
+// name and takes its own name only once the whole body has arrived with a
+// 2xx status, so an older file of that name is gone and no error page or cut
+// body ever stands in its place. An HTTP failure shows "下载失败,请咨询在线客服。"
+// and still gives true (the request ran; the caller finds no file); a network
+// failure, or an address that is not http or https, gives false silently.
+// Window messages are processed while it waits.
+bool DownloadToFile(RenderView &view, const QString &url, const QString &path);
+
+// The progress bar's position for the bytes received, -1 (bar and caption
+// untouched) while the total is not known or 0.
+int DownloadPercent(int64_t received, int64_t total);
+
+// Where a model picked on the web is kept: "\product\c2d\" and the last
+// segment of its address without the query; empty when that segment is not
+// a plain file name.
+QString WebModelLocalPath(const QString &modelUrl);
+
+}  // namespace tav

@@ -1,0 +1,197 @@
+#include "render/model_insertion.h"
+
+#include "platform/bitmap.h"
+#include "platform/errors.h"
+#include "platform/prompts.h"
+#include "render/blur_helpers.h"
+#include "render/model_editing.h"
+#include "render/model_rendering.h"
+#include "render/picture_limits.h"
+#include "render/region_transforms.h"
+#include "scene/bitmap_ops.h"
+#include "scene/document_services.h"
+#include "scene/geometry.h"
+#include "scene/model_file.h"
+#include "scene/region_ops.h"
+#include "scene/scene.h"
+#include "scene/template_document.h"
+#include "scene/text_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
+namespace tav {
+
+namespace {
+
+const QString kBadModel = QStringLiteral("文件格式不正确");
+const QString kNothingSelected = QStringLiteral("没有选中区域。");
+constexpr int kMillimetresPerPixel = 5;
+
+// Outline box of several regions, both ends counted.
+QRect UnitedOutlineBox(const std::vector<RegionPtr> &regions)
+{
+    std::vector<QPoint> points;
+    for (const RegionPtr &r : regions) points.insert(points.end(), r->points.begin(), r->points.end());
+    const QPoint lo = MinCornerOfPointList(points), hi = MaxCornerOfPointList(points);
+    return QRect(lo, hi);
+}
+
+bool FitsBox(const QRect &box)
+{
+    return FitsPictureLimits(int64_t(box.right()) - box.left() + 1, int64_t(box.bottom()) - box.top() + 1);
+}
+
+}  // namespace
+
+RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString &name, bool shadowsEnabled)
+{
+    if (parts.empty()) return nullptr;
+    for (const RegionPtr &part : parts)
+        if (part->kind == kModelRegion) BakeOffsetAndScale(*part);
+
+    RegionPtr parent = NewRegion();
+    parent->kind = kModelRegion;
+    parent->brightness = parts.front()->brightness;
+    for (const RegionPtr &part : parts) {
+        const auto before = static_cast<int32_t>(parent->points.size());
+        parent->points.insert(parent->points.end(), part->points.begin(), part->points.end());
+        for (int32_t end : part->contourEnds) parent->contourEnds.push_back(end + before);
+        if (GetParamValue(QStringLiteral("PSTypeName"), part->partsInfo) == QStringLiteral("帘身"))
+            parent->reflection = part->reflection;
+        part->parent = parent;
+    }
+    parent->pointCount = static_cast<int32_t>(parent->points.size());
+    parent->contourCount = static_cast<int32_t>(parent->contourEnds.size());
+
+    const QPoint size = RegionPixelSize(*parent);
+    const QPoint lo = RegionMinCorner(*parent);
+    parent->realWidth = kMillimetresPerPixel * size.x();
+    parent->realHeight = kMillimetresPerPixel * size.y();
+    if (FitsPictureLimits(size.x(), size.y())) {
+        QImage texture(size.x(), size.y(), kSceneFormat);
+        texture.fill(0xFF808080u);
+        for (const RegionPtr &part : parts) PaintModelImage(*part, texture, lo.x(), lo.y(), shadowsEnabled);
+        QImage light(size.x(), size.y(), kSceneFormat);
+        light.fill(0xFF000000u);
+        for (const RegionPtr &part : parts) PaintModelLightMap(*part, light, lo.x(), lo.y());
+        parent->texture = texture;
+        parent->lightMap = light;
+    }
+    ResetQuadToBounds(*parent);
+    parent->name = name;
+    parent->mixFlag = 0;
+    return parent;
+}
+
+int InsertModelFile(Scene &scene, const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    ModelFileRegions model;
+    try {
+        model = ReadModelBytes(bytes);
+        if (model.regions.size() > 1 && !FitsBox(UnitedOutlineBox(model.regions)))
+            throw StreamError(QStringLiteral("composite beyond the picture limits"));
+    } catch (const StreamError &) {
+        prompts().Message(kBadModel);
+        return 0;
+    } catch (const TavError &) {
+        ShowException(std::current_exception());
+        return 0;
+    }
+    for (const RegionPtr &r : model.regions)
+        if (r->kind != kPictureModel && r->lightMap.isNull() && !r->texture.isNull()) r->lightMap = r->texture;
+
+    if (model.regions.size() == 1) {
+        const RegionPtr &r = model.regions.front();
+        scene.AppendRegion(r, r->name);
+        if (model.angles) scene.angleRecords.push_back(std::move(model.angles));
+        return 1;
+    }
+    const QString name = FileBaseName(path);
+    RegionPtr parent = BuildCompositeModel(model.regions, name, scene.ShadowsEnabled);
+    scene.AppendRegion(parent, name);
+    for (const RegionPtr &r : model.regions)
+        scene.AppendRegion(r, QStringLiteral("[") + name + QStringLiteral("]") + r->name);
+    return static_cast<int>(model.regions.size()) + 1;
+}
+
+bool WriteRegionAsModel(TavPolygon &region, const QString &path)
+{
+    FlattenRegion(region);
+    TavPolygon record = NormalizeModelCopy(region);
+    record.parent.reset();
+    if (record.kind != kModelRegion) record.lightMap = QImage();
+    return SaveModelBytes(path, WriteModelBytes({record}, nullptr));
+}
+
+QString ModelThumbnailPath(const QString &modelPath)
+{
+    const QFileInfo info(modelPath);
+    const QString suffix = info.suffix();
+    QString thumbnail = suffix.isEmpty() ? modelPath + QStringLiteral(".jpg")
+                                         : modelPath.left(modelPath.size() - suffix.size()) + QStringLiteral("jpg");
+    if (thumbnail.compare(modelPath, Qt::CaseInsensitive) == 0) thumbnail += QStringLiteral(".jpg");
+    return thumbnail;
+}
+
+bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::vector<int> &selectedEntries,
+                          const QImage &scenePicture, const QString &path)
+{
+    OfferBlurBurnIn(scene, services);
+    if (selectedEntries.empty()) {
+        prompts().Message(kNothingSelected);
+        return false;
+    }
+    std::vector<RegionPtr> saved;
+    bool pictureModel = false;
+    for (int i = 0; i < scene.RegionCount(); ++i) {
+        if (std::find(selectedEntries.begin(), selectedEntries.end(), i) == selectedEntries.end()) continue;
+        const RegionPtr r = scene.RegionAt(i);
+        if (HasChildRegions(scene, *r)) continue;
+        if (r->kind != kPlainRegion && r->kind != kModelRegion && r->kind != kPictureModel) continue;
+        pictureModel = pictureModel || r->kind == kPictureModel;
+        saved.push_back(r);
+    }
+    if (saved.empty()) {
+        prompts().Message(kNothingSelected);
+        return false;
+    }
+    if (saved.size() > 1 && pictureModel) {
+        prompts().Message(QStringLiteral("png模型不能包含多个区域。"));
+        return false;
+    }
+
+    QPoint lo(INT32_MAX, INT32_MAX), hi(INT32_MIN, INT32_MIN);
+    std::vector<TavPolygon> records;
+    for (const RegionPtr &r : saved) {
+        if (r->kind != kPictureModel) FlattenRegion(*r);
+        const QPoint offset(r->offsetX, r->offsetY);
+        const QPoint a = RegionMinCorner(*r) + offset, b = RegionMaxCorner(*r) + offset;
+        lo = QPoint(std::min(lo.x(), a.x()), std::min(lo.y(), a.y()));
+        hi = QPoint(std::max(hi.x(), b.x()), std::max(hi.y(), b.y()));
+        TavPolygon record = NormalizeModelCopy(*r);
+        record.parent.reset();
+        records.push_back(std::move(record));
+    }
+    const RegionPtr &last = saved.back();
+    const TavPolygonEx *angles = last->kind == kPictureModel ? scene.AngleRecordOf(last.get()) : nullptr;
+    if (!SaveModelBytes(path, WriteModelBytes(records, angles))) return false;
+
+    QImage thumbnail;
+    if (last->kind == kPictureModel)
+        thumbnail = ImageToBitmap(last->texture);
+    else if (FitsBox(QRect(lo, hi)) && !scenePicture.isNull())
+        thumbnail = CropBitmap(scenePicture, lo.x(), lo.y(), hi.x() - lo.x() + 1, hi.y() - lo.y() + 1);
+    if (!thumbnail.isNull()) SaveJpeg(thumbnail, ModelThumbnailPath(path));
+    return true;
+}
+
+}  // namespace tav

@@ -1,0 +1,26 @@
+#pragma once
+// The angle-picture block that follows a picture model in template documents
+// and model files: the count (1 without angle pictures) and, from two on, the
+// current index and every other picture as a length and a PNG blob. The
+// current picture is the region's texture.
+#include "platform/bytes.h"
+#include "scene/side_records.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+namespace tav {
+
+// `pngBlob` gives the blob of a picture (it may throw to end the write).
+void WriteAngleBlock(ByteWriter &out, const TavPolygonEx *angles,
+                     const std::function<QByteArray(const QImage &)> &pngBlob);
+
+// None for fewer than two pictures. `decode` gives a picture from its blob, or
+// null for one that is left out; the texture stands at the current index, or
+// last when the index is past the pictures read.
+std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &owner,
+                                             const std::function<QImage(const QByteArray &)> &decode);
+
+}  // namespace tav

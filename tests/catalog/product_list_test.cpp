@@ -1,0 +1,358 @@
+// Thumbnails and the product lists, adding, deleting, picking and staging
+// products in the catalogue dialog.
+#include "catalogue_fixture.h"
+
+#include "catalog/form_hx_image.h"
+#include "catalog/form_sel_parts.h"
+#include "catalog/product_commands.h"
+#include "catalog/product_files.h"
+#include "catalog/product_list.h"
+#include "platform/bitmap.h"
+#include "platform/errors.h"
+#include "platform/program_folder.h"
+#include "scene/pattern_file.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+namespace tav::testing {
+namespace {
+
+QTreeWidgetItem *FindItem(QTreeWidget *tree, const QString &caption)
+{
+    const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void WritePicture(const QString &path, int width, int height, QRgb colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(SaveJpeg(picture, path));
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class ProductListTest : public CatalogueTest {
+protected:
+    void AddPart(int id, const QString &number, int subType, const QString &name = QString())
+    {
+        module->RunSqlCommand(QStringLiteral("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, "
+                                             "PartsPrice, PSTypeID, SalesID, MatTypeID) values (?, ?, ?, '600*600', "
+                                             "12.5, ?, 2, 2)"),
+                              {id, number, name.isEmpty() ? QStringLiteral(" name ") + number : name, subType});
+    }
+};
+
+TEST(Thumbnails, FitAsTheTableSays)
+{
+    struct Case {
+        int w, h, cellW, cellH;
+        ThumbnailFit fit;
+    };
+    const Case cases[] = {
+        {300, 100, 80, 80, {80, 26, 0, 27}},  {100, 300, 80, 80, {26, 80, 27, 0}}, {50, 50, 80, 80, {80, 80, 0, 0}},
+        {1000, 2, 80, 80, {80, 2, 0, 39}},    {400, 300, 120, 90, {120, 90, 0, 0}},
+        {300, 300, 120, 90, {90, 90, 15, 0}},
+    };
+    for (const Case &c : cases) {
+        const ThumbnailFit fit = FitThumbnail(c.w, c.h, c.cellW, c.cellH);
+        EXPECT_EQ(std::tie(fit.width, fit.height, fit.left, fit.top),
+                  std::tie(c.fit.width, c.fit.height, c.fit.left, c.fit.top))
+            << c.w << "x" << c.h << " in " << c.cellW << "x" << c.cellH;
+    }
+    QImage red(300, 100, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QImage cell = ThumbnailCell(red, QSize(80, 80));
+    EXPECT_EQ(cell.size(), QSize(80, 80));
+    EXPECT_EQ(cell.pixel(40, 26) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(cell.pixel(40, 27) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(cell.pixel(40, 52) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(cell.pixel(40, 53) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(ProductListTest, ListsShowThumbnailsBlankCellsAndTheLimit)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("T1"), 12);
+    AddPart(2, QStringLiteral("T2"), 12);
+    AddPart(3, QString(), 12, QStringLiteral("byname"));
+    AddPart(4, QStringLiteral("../escape"), 12);
+    WritePicture(ProgramPath(QStringLiteral("\\product\\xjpg\\T1.jpg")), 100, 50, qRgb(0, 0, 255));
+    WritePicture(ProgramPath(QStringLiteral("\\product\\xjpg\\byname.jpg")), 50, 50, qRgb(0, 255, 0));
+    WritePicture(folder.filePath(QStringLiteral("product/escape.jpg")), 50, 50, qRgb(0, 255, 0));
+
+    const std::vector<ProductListRow> rows = ReadPartsList(*module, QStringLiteral("12"), QSize(80, 80));
+    ASSERT_EQ(rows.size(), 4u);
+    QStringList ids, captions;
+    for (const ProductListRow &row : rows) ids << row.partsId, captions << row.caption;
+    EXPECT_EQ(ids, (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(captions.value(2), QStringLiteral("name T2"));
+    const QImage blank = ThumbnailCell(QImage(), QSize(80, 80));
+    EXPECT_EQ(rows[0].cell, blank);  // a number that is no plain file name names no file
+    EXPECT_GT(qGreen(rows[1].cell.pixel(40, 40)), 250);
+    EXPECT_LT(qRed(rows[1].cell.pixel(40, 40)), 5);
+    EXPECT_EQ(rows[2].cell, blank);  // no thumbnail, no pattern file: a blank cell and the reader's message
+    EXPECT_GT(qBlue(rows[3].cell.pixel(40, 40)), 250);
+    EXPECT_LT(qGreen(rows[3].cell.pixel(40, 40)), 5);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件打不开。")});
+
+    // A model without thumbnail shows its model file's preview; a bad file says so, once per product.
+    AddPart(5, QStringLiteral("M1"), 15);
+    AddPart(6, QStringLiteral("M2"), 15);
+    WriteFile(ProgramPath(QStringLiteral("\\product\\c2d\\M1.c2d")));
+    WriteFile(ProgramPath(QStringLiteral("\\product\\c2d\\M2.c2d")));
+    prompts.records.clear();
+    EXPECT_EQ(ReadPartsList(*module, QStringLiteral("15"), QSize(80, 80)).size(), 2u);
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("文件格式不正确"), QStringLiteral("文件格式不正确")}));
+
+    // 200 products of a master type list; 201 give an empty list.
+    for (int id = 100; id < 296; ++id) AddPart(id, QString(), 15, QStringLiteral("m%1").arg(id));
+    prompts.records.clear();
+    QListWidget list;
+    list.setIconSize(QSize(80, 80));
+    EXPECT_EQ(FillPartsListByMasterType(&list, QStringLiteral("2"), 1), 1);
+    EXPECT_EQ(list.count(), 198);
+    AddPart(296, QString(), 15, QStringLiteral("m296"));
+    AddPart(297, QString(), 16, QStringLiteral("m297"));
+    EXPECT_EQ(FillMasterPartsList(&list, QStringLiteral("2"), 1), 1);
+    EXPECT_EQ(list.count(), 200);
+    AddPart(298, QString(), 16, QStringLiteral("m298"));
+    EXPECT_EQ(FillMasterPartsList(&list, QStringLiteral("2"), 1), 0);
+    EXPECT_EQ(list.count(), 0);
+    // The materials of that master type are few enough.
+    EXPECT_EQ(FillMasterPartsList(&list, QStringLiteral("2"), 2), 1);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(ProductListTest, JpegThumbnailsAreAHundredPixelsWide)
+{
+    const QString source = folder.filePath(QStringLiteral("photo.jpg"));
+    WritePicture(source, 640, 480, qRgb(10, 20, 30));
+    const QString target = folder.filePath(QStringLiteral("thumb.jpg"));
+    EXPECT_EQ(MakeJpegThumbnail(source, target, 100), 1);
+    EXPECT_EQ(QImageReader(target).size(), QSize(100, 75));
+    EXPECT_THROW(MakeJpegThumbnail(folder.filePath(QStringLiteral("missing.jpg")), target, 100), TavError);
+    EXPECT_EQ(MakeJpegThumbnail(source, folder.filePath(QStringLiteral("no/such/folder/t.jpg")), 100), 0);
+}
+
+TEST_F(ProductListTest, AddingAndDeletingProducts)
+{
+    ScriptedPrompts prompts;
+    AddPart(56, QStringLiteral("56-1-1"), 5);
+    const QString source = folder.filePath(QStringLiteral("chosen"));
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) WritePicture(source + "/" + name, 200, 100, qRgb(200, 0, 0));
+
+    TFormSelParts form;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+    form.EditPartsSpecs->setText(QStringLiteral("300*600"));
+    form.EditPartsPrice->setText(QStringLiteral("9.5"));
+    form.ComboBoxSales->setCurrentIndex(1);
+    form.ComboBoxMatType->setCurrentIndex(1);
+    prompts.fileLists.push_back({source + "/a.jpg", source + "/b.jpg", source + "/c.jpg"});
+    form.BitBtnAddPartsClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("3 个产品添加完毕！")});
+
+    const QStringList numbers = Column(QStringLiteral("select * from TableParts where PSTypeID=4"), "PartsNumber");
+    ASSERT_EQ(numbers.size(), 3);
+    const QString r = numbers[0].section('-', 1, 1);
+    EXPECT_EQ(numbers, (QStringList{"57-" + r + "-1", "58-" + r + "-2", "59-" + r + "-3"}));
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts where PSTypeID=4"), "PartsName"),
+              (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts where PartsID=58"), "SalesID"), QStringList{"2"});
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts where PartsID=58"), "PartsSpecs"),
+              QStringList{"300*600"});
+    for (const QString &number : numbers) {
+        EXPECT_EQ(QImageReader(ProgramPath("\\product\\xjpg\\" + number + ".jpg")).size(), QSize(100, 50));
+        EXPECT_TRUE(QFile::exists(ProgramPath("\\product\\maps\\" + number + ".jpg")));
+        int32_t tolerance = 0;
+        EXPECT_TRUE(ReadPatternFile(ProgramPath("\\product\\maps\\" + number + ".h2d"), tolerance));
+        EXPECT_EQ(tolerance, 50);
+    }
+    EXPECT_EQ(form.EditPartsNumber->text(), numbers[2]);
+    EXPECT_EQ(form.ListView1->count(), 3);
+
+    // A batch with a file of another extension adds nothing.
+    prompts.records.clear();
+    WriteFile(source + "/d.png");
+    prompts.fileLists.push_back({source + "/a.jpg", source + "/d.png"});
+    form.BitBtnAddPartsClick();
+    EXPECT_EQ(prompts.Texts(), (QStringList{kBadAddFormat, QStringLiteral("0 个产品添加完毕！")}));
+    EXPECT_EQ(Count(QStringLiteral("TableParts")), 4);
+
+    // A model needs the JPEG of its name beside it; without it the batch ends there.
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("沙发")));
+    WriteFile(source + "/sofa.c2d", "model");
+    WritePicture(source + "/sofa.jpg", 300, 300, qRgb(0, 0, 0));
+    WriteFile(source + "/chair.c2d", "model");
+    prompts.records.clear();
+    prompts.fileLists.push_back({source + "/sofa.c2d", source + "/chair.c2d"});
+    EXPECT_FALSE(RunGuarded([&] { form.BitBtnAddPartsClick(); }));
+    const QStringList models = Column(QStringLiteral("select * from TableParts where PSTypeID=15"), "PartsNumber");
+    ASSERT_EQ(models.size(), 1);
+    EXPECT_TRUE(QFile::exists(ProgramPath("\\product\\c2d\\" + models[0] + ".c2d")));
+    EXPECT_TRUE(QFile::exists(ProgramPath("\\product\\xjpg\\" + models[0] + ".jpg")));
+    EXPECT_EQ(prompts.records.back().kind, QStringLiteral("error"));
+    EXPECT_EQ(QDir(ProgramPath("\\product\\c2d")).entryList(QDir::Files).size(), 1);
+
+    // Deleting two products removes their rows and files; another number's files stay.
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+    ASSERT_EQ(form.ListView1->count(), 3);
+    WriteFile(ProgramPath("\\product\\models\\" + numbers[0] + ".obj"));
+    WriteFile(ProgramPath("\\product\\models\\" + numbers[0] + "0.obj"));
+    WriteFile(ProgramPath("\\product\\jpg\\" + numbers[0] + ".jpg"));
+    form.ListView1->clearSelection();
+    form.ListView1->item(1)->setSelected(true);  // 58
+    form.ListView1->item(2)->setSelected(true);  // 57
+    prompts.records.clear();
+    prompts.answers.push_back(Answer::Yes);
+    form.N1Click();
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts where PSTypeID=4"), "PartsNumber"),
+              QStringList{numbers[2]});
+    for (const QString &number : {numbers[0], numbers[1]}) {
+        EXPECT_FALSE(QFile::exists(ProgramPath("\\product\\xjpg\\" + number + ".jpg")));
+        EXPECT_FALSE(QFile::exists(ProgramPath("\\product\\maps\\" + number + ".h2d")));
+        EXPECT_FALSE(QFile::exists(ProgramPath("\\product\\maps\\" + number + ".jpg")));
+    }
+    EXPECT_FALSE(QFile::exists(ProgramPath("\\product\\jpg\\" + numbers[0] + ".jpg")));
+    EXPECT_FALSE(QFile::exists(ProgramPath("\\product\\models\\" + numbers[0] + ".obj")));
+    EXPECT_TRUE(QFile::exists(ProgramPath("\\product\\models\\" + numbers[0] + "0.obj")));
+    EXPECT_TRUE(QFile::exists(ProgramPath("\\product\\maps\\" + numbers[2] + ".h2d")));
+    EXPECT_EQ(form.ListView1->count(), 1);
+
+    // A user without rights neither adds nor deletes.
+    LoginRights().power = QStringLiteral("5");
+    form.ListView1->item(0)->setSelected(true);
+    prompts.answers.push_back(Answer::Yes);
+    form.N1Click();
+    prompts.fileLists.push_back({source + "/a.jpg"});
+    form.BitBtnAddPartsClick();
+    EXPECT_EQ(Count(QStringLiteral("TableParts")), 3);
+}
+
+TEST_F(ProductListTest, APickLeavesTheProductAndStagingCopiesIt)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("P1"), 12);
+    AddPart(2, QStringLiteral("P2"), 12);
+    AddPart(3, QStringLiteral("P3"), 12);
+    for (const char *number : {"P1", "P2", "P3"}) {
+        WritePicture(ProgramPath(QStringLiteral("\\product\\xjpg\\%1.jpg").arg(number)), 100, 100, qRgb(1, 2, 3));
+        WritePicture(ProgramPath(QStringLiteral("\\product\\maps\\%1.jpg").arg(number)), 60, 60, qRgb(1, 2, 3));
+    }
+    WritePicture(ProgramPath(QStringLiteral("\\product\\jpg\\P2.jpg")), 120, 90, qRgb(9, 9, 9));
+
+    TFormSelParts form;
+    prompts.modals.push_back([&](QDialog &) {
+        form.FormShow();
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("抛光砖")));
+        form.ListView1->clearSelection();
+        form.ListView1->setCurrentItem(form.ListView1->item(1));
+        form.ListView1DblClick();
+        return form.result();
+    });
+    EXPECT_EQ(OpenSelParts(form, 2), 1);
+    EXPECT_EQ(form.EditPartsNumber->text(), QStringLiteral("P2"));
+    EXPECT_EQ(form.EditPartsName->text(), QStringLiteral(" name P2"));
+    EXPECT_EQ(form.EditPartsSpecs->text(), QStringLiteral("600*600"));
+    EXPECT_EQ(form.EditPartsPrice->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(form.ComboBoxSales->currentText(), QStringLiteral("乙商家"));
+    EXPECT_EQ(form.PickedFanSheXiShu, QStringLiteral("5"));
+    EXPECT_EQ(form.PickedPSTypeMemo, QString());
+    EXPECT_EQ(form.CurTypeName, QStringLiteral("抛光砖"));
+    EXPECT_EQ(form.CurPartsID, QStringLiteral("2"));
+    EXPECT_EQ(form.ImagePartsPicture.size(), QSize(120, 90));
+
+    // Without a picture the pick is refused and the dialog stays.
+    form.ImagePartsPicture = QImage();
+    form.setResult(0);
+    form.BitBtnSelectClick();
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("没有产品图片。")});
+
+    // Staging two products: the database, their existing files and the count.
+    WriteFile(ProgramPath(QStringLiteral("\\updatefiles\\product\\jpg\\old.jpg")));
+    form.ListView1->clearSelection();
+    form.ListView1->item(0)->setSelected(true);  // P3
+    form.ListView1->item(2)->setSelected(true);  // P1
+    prompts.records.clear();
+    prompts.answers.push_back(Answer::No);
+    form.N2Click();
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("是否要清空原先更新中所有产品文件?"),
+                                            QStringLiteral("添加2个产品到更新。")}));
+    for (const char *file : {"product\\xjpg\\P1.jpg", "product\\maps\\P1.jpg", "product\\xjpg\\P3.jpg",
+                             "product\\jpg\\old.jpg"})
+        EXPECT_TRUE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\") + file))) << file;
+    EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\product\\xjpg\\P2.jpg"))));
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("staged"));
+        copy.setDatabaseName(ProgramPath(QStringLiteral("\\updatefiles\\db\\product.cdb")));
+        ASSERT_TRUE(copy.open());
+        QSqlQuery q(QStringLiteral("select PartsNumber from TableParts order by PartsID"), copy);
+        QStringList staged;
+        while (q.next()) staged << q.value(0).toString();
+        EXPECT_EQ(staged, (QStringList{"P1", "P2", "P3"}));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("staged"));
+
+    // Yes clears what was staged before; nothing selected stops after that.
+    form.ListView1->clearSelection();
+    prompts.records.clear();
+    prompts.answers.push_back(Answer::Yes);
+    form.N2Click();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("是否要清空原先更新中所有产品文件?")});
+    EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\product\\jpg\\old.jpg"))));
+    EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\db\\product.cdb"))));
+    EXPECT_TRUE(QDir(ProgramPath(QStringLiteral("\\updatefiles\\product"))).exists());
+}
+
+TEST_F(ProductListTest, DetailsAreEditedAndThePhotoPreviewed)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("it's"), 12);
+    WritePicture(ProgramPath(QStringLiteral("\\product\\jpg\\it's.jpg")), 64, 48, qRgb(9, 9, 9));
+    TFormHxImage preview;
+    FormHxImage = &preview;
+    TFormSelParts form;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("抛光砖")));
+    ASSERT_EQ(form.EditPartsNumber->text(), QStringLiteral("it's"));
+
+    QSize shown;
+    prompts.modals.push_back([&](QDialog &dialog) {
+        shown = static_cast<TFormHxImage &>(dialog).Picture().size();
+        return 1;
+    });
+    form.ImagePartsDblClick();
+    EXPECT_EQ(shown, QSize(64, 48));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("产品照片"));
+
+    form.EditPartsName->setText(QStringLiteral("新名"));
+    form.EditPartsSpecs->setText(QStringLiteral("800*800"));
+    form.ComboBoxMatType->setCurrentIndex(0);
+    form.ButtonUpdateClick();
+    EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("it's更新成功！")});
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts"), "PartsName"), QStringList{"新名"});
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts"), "PartsSpecs"), QStringList{"800*800"});
+    EXPECT_EQ(Column(QStringLiteral("select * from TableParts"), "MatTypeID"), QStringList{"1"});
+    EXPECT_EQ(form.ListView1->item(0)->text(), QStringLiteral("新名"));
+    FormHxImage = nullptr;
+}
+
+}  // namespace
+}  // namespace tav::testing

@@ -1,0 +1,225 @@
+// The window's model commands through the program's own links: a model file
+// opened from the command line, the selection saved as a model, local and
+// web models inserted, the move handle and the context menu.
+#include "forge_window_fixture.h"
+#include "scene/document_fixture.h"
+
+#include "catalog/form_load_type.h"
+#include "catalog/form_product_ie.h"
+#include "forge/form_main.h"
+#include "platform/prompts.h"
+#include "scene/model_file.h"
+#include "scene/region_ops.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace tav::testing {
+namespace {
+
+RegionPtr Box(const QString &name, uint8_t kind, QRect box)
+{
+    RegionPtr r = NewRegion();
+    r->name = name;
+    r->kind = kind;
+    r->SetSingleContour({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
+    r->quad = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+    QImage texture(box.size(), QImage::Format_RGB32);
+    texture.fill(Qt::darkGreen);
+    r->texture = texture;
+    return r;
+}
+
+QByteArray ModelBytes(std::initializer_list<RegionPtr> regions)
+{
+    std::vector<TavPolygon> records;
+    for (const RegionPtr &r : regions) records.push_back(NormalizeModelCopy(*r));
+    return WriteModelBytes(records, nullptr);
+}
+
+// Serves one file at "/m/chair.c2d" (with any query) on 127.0.0.1; anything else is 404.
+class ModelServer : public QObject {
+public:
+    explicit ModelServer(QByteArray body) : body_(std::move(body))
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    const bool known = request.startsWith("GET /m/chair.c2d ") || request.startsWith("GET /m/chair.c2d?");
+                    const QByteArray body = known ? body_ : QByteArray("gone");
+                    socket->write(QByteArray(known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                                  "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                  body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()) + path; }
+
+private:
+    QByteArray body_;
+    QTcpServer server_;
+};
+
+class ModelWindowTest : public ForgeFolderTest {
+protected:
+    void SetUp() override
+    {
+        ForgeFolderTest::SetUp();
+        TFormMain::Options options;
+        options.advertBrowser = false;
+        window = std::make_unique<TFormMain>(options);
+        window->show();
+        QImage photo(200, 100, QImage::Format_RGB32);
+        photo.fill(QColor(200, 180, 150));
+        window->scene().background = photo;
+        FormLoadType = &loadType;
+        FormProductIE = &productIE;
+    }
+    void TearDown() override
+    {
+        FormLoadType = nullptr;
+        FormProductIE = nullptr;
+        window.reset();
+        ForgeFolderTest::TearDown();
+    }
+    void Select(int entry)
+    {
+        window->ListBoxPoly->setCurrentRow(entry);
+        window->ListBoxPoly->item(entry)->setSelected(true);
+    }
+    // The source dialog answers OK with the local or the web source.
+    void ChooseSource(bool web)
+    {
+        prompts.modals.push_back([this, web](QDialog &) {
+            (web ? loadType.RadioButtonWeb : loadType.RadioButtonLocal)->setChecked(true);
+            return 1;
+        });
+    }
+
+    ScriptedPrompts prompts;
+    TFormLoadType loadType;
+    TFormProductIE productIE;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(ForgeFolderTest, ModelFileOnTheCommandLineOpensAsTheScene)
+{
+    WriteAll(Path("chair.c2d"), ModelBytes({Box("a", kPlainRegion, QRect(5, 5, 40, 30)),
+                                            Box("b", kModelRegion, QRect(50, 10, 20, 60))}));
+    ScriptedPrompts prompts;
+    TFormMain::Options options;
+    options.advertBrowser = false;
+    options.arguments = {Path("chair.c2d")};
+    TFormMain window(options);
+    window.show();
+    ASSERT_EQ(window.scene().RegionCount(), 2) << prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(window.scene().RegionAt(0)->kind, kModelRegion);
+    EXPECT_EQ(window.scene().background.size(), QSize(70, 70));
+    EXPECT_EQ(window.PanelImage->size(), QSize(72, 72));
+    EXPECT_EQ(window.windowTitle(), kApplicationTitle + "  " + Path("chair.c2d"));
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+}
+
+TEST_F(ModelWindowTest, SelectionSavesAsAModelFileWithItsThumbnail)
+{
+    window->ToolButtonSavec2dClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("请先选中要保存的区域。")});
+    window->scene().AppendRegion(Box("a", kModelRegion, QRect(5, 5, 40, 30)));
+    window->RenderAllRegions();
+    Select(0);
+    prompts.files = {Path("tav/a.c2d")};
+    QDir().mkpath(Path("tav"));
+    window->ToolButtonSavec2dClick();
+    EXPECT_EQ(ReadModelBytes(ReadAll(Path("tav/a.c2d"))).regions.size(), 1u);
+    EXPECT_EQ(LoadPicture(Path("tav/a.jpg")).size(), QSize(40, 30));
+}
+
+TEST_F(ModelWindowTest, LocalModelGoesBesideTheSelectedWall)
+{
+    window->scene().AppendRegion(Box("北墙面", kPlainRegion, QRect(100, 10, 50, 50)));
+    window->scene().AppendRegion(Box("地", kPlainRegion, QRect(0, 60, 200, 40)));
+    WriteAll(Path("chair.c2d"), ModelBytes({Box("椅", kModelRegion, QRect(5, 5, 20, 20))}));
+    Select(0);
+    ChooseSource(false);
+    prompts.files = {Path("chair.c2d")};
+    window->NInserModelClick();
+    ASSERT_EQ(window->scene().RegionCount(), 3) << prompts.Texts().join("|").toStdString();
+    const RegionPtr model = window->scene().RegionAt(1);
+    EXPECT_EQ(model->name, QStringLiteral("椅"));
+    EXPECT_EQ(window->ListBoxPoly->item(1)->text(), QStringLiteral("椅"));
+    EXPECT_EQ(QPoint(model->offsetX, model->offsetY), QPoint(100, 10));
+    EXPECT_EQ(window->scene().CurrentRegion.lock(), model);
+    EXPECT_EQ(window->CurrentEntry(), 1);
+    EXPECT_EQ(window->SelectedEntries(), std::vector<int>{1});
+    EXPECT_EQ(loadType.windowTitle(), QStringLiteral("模型调用方式"));
+}
+
+TEST_F(ModelWindowTest, WebModelIsDownloadedOnceAndInserted)
+{
+    ModelServer server(ModelBytes({Box("a", kModelRegion, QRect(0, 0, 10, 10)), Box("b", kModelRegion, QRect(10, 0, 10, 10))}));
+    auto pick = [this](const QString &url) {
+        prompts.modals.push_back([this, url](QDialog &) {
+            productIE.PicUrl = url;
+            return 1;
+        });
+    };
+    ChooseSource(true);
+    pick(server.Url("/m/chair.c2d?v=2"));
+    window->NInserModelClick();
+    ASSERT_EQ(window->scene().RegionCount(), 3) << prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(window->ListBoxPoly->item(0)->text(), QStringLiteral("chair"));
+    EXPECT_EQ(window->ListBoxPoly->item(2)->text(), QStringLiteral("[chair]b"));
+    EXPECT_TRUE(QFileInfo::exists(Path("product/c2d/chair.c2d")));
+    EXPECT_EQ(window->CurrentEntry(), 0);
+
+    // A missing file, and addresses whose name is no plain file name, insert nothing.
+    for (const QString &url : {server.Url("/m/gone.c2d"), server.Url("/m/"), server.Url("/m/..%5C..%5Cx.c2d/")}) {
+        ChooseSource(true);
+        pick(url);
+        window->NInserModelClick();
+    }
+    EXPECT_EQ(window->scene().RegionCount(), 3);
+    EXPECT_FALSE(QFileInfo::exists(Path("product/c2d/gone.c2d")));
+    EXPECT_EQ(QDir(Path("product/c2d")).entryList(QDir::Files), QStringList{QStringLiteral("chair.c2d")});
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("下载失败,请咨询在线客服。"), QStringLiteral("未获得正确产品信息，请咨询客服。"),
+                                            QStringLiteral("未获得正确产品信息，请咨询客服。")}));
+}
+
+TEST_F(ModelWindowTest, MoveHandleDragIsOneUndoStepAndTheMenuFollowsTheSelection)
+{
+    window->scene().AppendRegion(Box("椅", kModelRegion, QRect(5, 5, 20, 20)));
+    window->RenderAllRegions();
+    Select(0);
+    window->zoom = 2.0f;
+    for (int i = 0; i < 4; ++i) window->NodeMoveMouseMove(Qt::LeftButton, 9, 3);
+    window->NodeMoveMouseMove(Qt::NoButton, 9, 3);
+    window->NodeMoveMouseUp();
+    EXPECT_EQ(window->scene().RegionAt(0)->offsetX, 16);
+    EXPECT_EQ(window->scene().RegionAt(0)->offsetY, 4);
+    EXPECT_EQ(window->scene().undoStack.size(), 1u);
+
+    window->PopupMenu2Popup();
+    EXPECT_TRUE(window->NUpLayer->isEnabled());
+    EXPECT_FALSE(window->NDownLayer->isEnabled());
+    EXPECT_TRUE(window->NClearBackmap->isEnabled());
+    window->NUpLayerClick();
+    EXPECT_EQ(window->CurrentEntry(), 0);
+    window->ListBoxPoly->clearSelection();
+    window->PopupMenu2Popup();
+    EXPECT_FALSE(window->NSaveModelFile->isEnabled());
+    window->ListBoxPoly->setCurrentRow(-1);
+    window->NDownLayerClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("请选择模型")});
+}
+
+}  // namespace
+}  // namespace tav::testing
