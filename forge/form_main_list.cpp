@@ -57,6 +57,7 @@ void TFormMain::BuildListCommands()
     };
     guarded(NUndoStep, &TFormMain::UndoLastStep);
     guarded(NDelete, &TFormMain::NDeleteClick);
+    if (NDeleteModel) guarded(NDeleteModel, &TFormMain::NDeleteClick);
     guarded(NMerge, &TFormMain::NMergeClick);
     guarded(NLinkGroup, &TFormMain::NLinkGroupClick);
     guarded(NUngroup, &TFormMain::NUngroupClick);

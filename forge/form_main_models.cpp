@@ -142,7 +142,7 @@ void TFormMain::BuildModelCommands()
     guarded(NMirrorY, &TFormMain::NMirrorYClick);
     guarded(NClearBackmap, &TFormMain::NClearBackmapClick);
     for (QAction *pending :
-         {NDeleteModel, NSetShadow, NAddFrame, NDelFrame, NFrameNext, NTransMesh, NDelMesh, NLightSet})
+         {NSetShadow, NAddFrame, NDelFrame, NFrameNext, NTransMesh, NDelMesh, NLightSet})
         connect(pending, &QAction::triggered, this, [] { RunGuarded(NotAvailableYet); });
 
     new ModelEventFilter(*this, NodeMove, Image1);

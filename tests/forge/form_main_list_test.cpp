@@ -8,6 +8,7 @@
 #include "render/region_transforms.h"
 #include "scene/bitmap_ops.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -92,6 +93,10 @@ TEST_F(ListWindowTest, DeleteAsksAndUndoSelectsWhatCameBack)
     EXPECT_EQ(Entries(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(window->scene().CurrentRegion.lock(), window->scene().RegionAt(1));
     EXPECT_TRUE(window->ListBoxPoly->item(1)->isSelected());
+    // "删除模型" of the scene's menu is the same command.
+    prompts.answers.push_back(Answer::Yes);
+    window->NDeleteModel->trigger();
+    EXPECT_EQ(Entries(), (QStringList{"a", "c"}));
 }
 
 TEST_F(ListWindowTest, RenameGroupAndDrawingOrder)
