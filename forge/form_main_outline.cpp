@@ -12,7 +12,10 @@
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "platform/user_change.h"
+#include "platform/gbk.h"
+#include "platform/program_folder.h"
 #include "render/material_laying.h"
+#include "render/model_insertion.h"
 #include "render/renderer.h"
 #include "render/warps.h"
 #include "scene/bitmap_ops.h"
@@ -47,17 +50,21 @@ const QString kHintOutlining = QStringLiteral("提示：点击鼠标左键在图
 const QString kHintAdjustQuad = QStringLiteral("提示：拖动区域四个角点，调整透视");
 const QString kOutsidePicture = QStringLiteral("请在图上勾勒！");
 const QString kContinueQuestion = QStringLiteral("选择'是'继续描边，选择'否'结束生成区域。");
-const QString kModelBandPending = QStringLiteral("拖放模型到区域的功能尚未提供。");
 const QString kLayingPending = QStringLiteral("此功能尚未提供。");
 
-// Products laid in the surface's perspective even as models.
-bool LaidInPerspective(int productKind, const QString &productInfo)
+// Models that lie on their surface (pictures, lines, carpets, curtains,
+// back walls, doors) take its perspective.
+bool FlatOnSurface(const QString &productInfo)
 {
-    if (productKind != 1) return true;
     const QString memo = GetParamValue(QStringLiteral("PSTypeMemo"), productInfo);
     for (const char16_t *word : {u"装饰画", u"装饰线", u"地毯", u"窗帘", u"背景墙", u"门"})
         if (memo.contains(QString::fromUtf16(word))) return true;
     return false;
+}
+
+bool LaidInPerspective(int productKind, const QString &productInfo)
+{
+    return productKind != 1 || FlatOnSurface(productInfo);
 }
 
 }  // namespace
@@ -536,6 +543,29 @@ void TFormMain::MoveBand(QPoint view)
     ShowOverlay(outlineOverlay, Image1);
 }
 
+void TFormMain::DropModelOnBand(const RegionPtr &surface, QPoint a, QPoint b)
+{
+    const bool perspective = FlatOnSurface(productInfo);
+    const QString number = GetParamValue(QStringLiteral("PartsNumber"), productInfo);
+    // A number that is no plain file name names no model file.
+    if (!IsPlainFileName(number)) return;
+    const QString path = ProgramPath(QStringLiteral("\\product\\c2d\\") + number + QStringLiteral(".c2d"));
+    const int surfaceIndex = scene_.FindRegionIndex(surface);
+    const int added = InsertModelFile(scene_, path);
+    if (added <= 0) return;
+    BitBtnClearClick();
+    const int first = scene_.RegionCount() - added;
+    const RegionPtr model = scene_.RegionAt(first);
+    scene_.CurrentRegion = model;
+    model->partsInfo = CutToGbkBytes(productInfo, kPartsInfoBytes - 1);
+    QuadPoints corners{a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y())};
+    if (perspective) MapRectToQuad(a.x(), a.y(), b.x(), b.y(), *surface, corners);
+    model->quad = corners;
+    // Drawn right after the surface it lies on.
+    if (perspective && surfaceIndex >= 0) scene_.MoveRegion(first, surfaceIndex + 1);
+    RerenderRegion(model);
+}
+
 void TFormMain::ReleaseBand()
 {
     const RegionPtr surface = scene_.CurrentRegion.lock();
@@ -554,7 +584,7 @@ void TFormMain::ReleaseBand()
             PaintTextureBand(a, b, *surface, picture, productPanel_->WholeFit(), width, height, angle);
             RerenderRegion(surface);
         } else if (productKind == 1) {
-            ShowMessage(kModelBandPending);
+            DropModelOnBand(surface, a, b);
         }
     }
     PrepareOverlay(outlineOverlay, Image1);

@@ -8,8 +8,10 @@
 #include "forge/forge_program.h"
 #include "forge/form_trans.h"
 #include "platform/errors.h"
+#include "platform/gbk.h"
 #include "platform/prompts.h"
 #include "render/form_input.h"
+#include "render/model_insertion.h"
 #include "render/product_panel.h"
 #include "render/region_transforms.h"
 #include "scene/bitmap_ops.h"
@@ -376,6 +378,44 @@ TEST_F(OutlineWindowTest, BandLaysTheCurrentMaterialWithOneUndoStep)
     window->EditPartsWidth->setText("a");
     EXPECT_FALSE(RunGuarded([&] { drag(QPoint(60, 60), QPoint(120, 100)); }));
     EXPECT_EQ(window->scene().undoStack.size(), 1u);
+}
+
+TEST_F(OutlineWindowTest, BandDropsAModelProductAfterItsSurface)
+{
+    const RegionPtr floor = OutlineRegion(Box(10, 10, 200, 150));
+    OutlineRegion(Box(205, 10, 230, 40));
+    RegionPtr model = NewRegion();
+    model->kind = kModelRegion;
+    model->SetSingleContour(Box(0, 0, 39, 29));
+    ResetQuadToBounds(*model);
+    model->texture = QImage(40, 30, QImage::Format_RGB32);
+    model->texture.fill(Qt::blue);
+    model->lightMap = model->texture;
+    model->name = "rug";
+    QDir().mkpath(Path("product/c2d"));
+    ASSERT_TRUE(WriteRegionAsModel(*model, Path("product/c2d/M1.c2d")));
+    window->ImageParts->SetPicture(QImage(8, 8, QImage::Format_RGB32));
+    window->productKind = 1;
+    const auto drag = [&](QPoint from, QPoint to) {
+        window->Image1MouseDown(Qt::LeftButton, Qt::LeftButton, {}, from, from);
+        window->Image1MouseMove(Qt::LeftButton, {}, to, to);
+        window->Image1MouseUp(Qt::LeftButton, {}, to);
+    };
+    // A number that could leave the folder names no file.
+    window->productInfo = QStringLiteral("PartsNumber=../c2d/M1&PSTypeMemo=地毯");
+    drag(QPoint(40, 40), QPoint(120, 100));
+    EXPECT_EQ(window->scene().RegionCount(), 2);
+
+    window->productInfo = QStringLiteral("PartsNumber=M1&PSTypeMemo=地毯&PartsName=") + QString(600, QChar(0x6BEF));
+    drag(QPoint(40, 40), QPoint(120, 100));
+    ASSERT_EQ(window->scene().RegionCount(), 3);
+    const RegionPtr rug = window->scene().RegionAt(1);  // right after the floor
+    EXPECT_EQ(rug->kind, kModelRegion);
+    EXPECT_EQ(rug->quad[0], QPoint(40, 40));
+    EXPECT_EQ(rug->quad[2], QPoint(120, 100));
+    EXPECT_LE(GbkLength(rug->partsInfo), 1023);
+    EXPECT_EQ(window->scene().CurrentRegion.lock(), rug);
+    EXPECT_EQ(window->scene().RegionAt(0), floor);
 }
 
 TEST_F(OutlineWindowTest, ProductPanelDigitsAndItsReading)
