@@ -135,6 +135,7 @@ void TFormMain::BuildOutlineTools()
     EditBlur->setObjectName(QStringLiteral("EditBlur"));
     EditBlur->setFixedWidth(40);
     LabelBlur = new QLabel(QStringLiteral("模糊"), TabSheetPoly);
+    LabelBlur->setObjectName(QStringLiteral("LabelBlur"));
     auto *light = new QHBoxLayout;
     light->addWidget(TrackBarLight);
     light->addWidget(EditLighten);

@@ -93,6 +93,7 @@ void TFormMain::BuildSidePanel()
     NEdgeColor = MenuRegion->addAction(QStringLiteral("边线颜色"));
     N46 = MenuRegion->addAction(QStringLiteral("环境色"));
     NBlurOnOff = MenuRegion->addAction(QStringLiteral("开启模糊"));
+    NBlurOnOff->setObjectName(QStringLiteral("NBlurOnOff"));
     NBlurOnOff->setCheckable(true);
     NBlurOnOff->setChecked(true);
     MenuRegion->addSeparator();

@@ -235,6 +235,16 @@ TEST_F(HandlesTest, KindsReactAsTheirTableSays)
     window->N44Click();
     EXPECT_EQ(plain->mixFlag, 0);
     EXPECT_FALSE(window->CheckBoxMix->isChecked());
+
+    // The blur switch, and the burn-in turning it off.
+    window->NBlurOnOff->trigger();
+    EXPECT_FALSE(window->NBlurOnOff->isChecked());
+    EXPECT_FALSE(window->TrackBarBlur->isEnabled());
+    window->NBlurOnOff->trigger();
+    EXPECT_TRUE(window->EditBlur->isEnabled());
+    window->BlurBurnedIn();
+    EXPECT_FALSE(window->NBlurOnOff->isChecked());
+    EXPECT_FALSE(window->LabelBlur->isEnabled());
 }
 
 TEST_F(HandlesTest, ResetPerspectiveOfASkewedModelKeepsItsLook)
