@@ -23,6 +23,11 @@ QString NewConnectionName()
 TConnection::TConnection(const QString &connectionString)
     : connectionString_(connectionString), name_(NewConnectionName()) {}
 
+TConnection::TConnection(const QString &settings, const QString &dataSourceFile) : TConnection(settings)
+{
+    SetDataSourceFile(dataSourceFile);
+}
+
 TConnection::~TConnection()
 {
     Close();
@@ -34,10 +39,22 @@ void TConnection::SetConnectionString(const QString &text)
 {
     Close();
     connectionString_ = text;
+    dataSourceFile_.clear();
+}
+
+void TConnection::SetDataSourceFile(const QString &path)
+{
+    QString settings = connectionString_;
+    if (!dataSourceFile_.isEmpty()) settings.chop(QStringLiteral(";Data Source=").size() + dataSourceFile_.size());
+    Close();
+    connectionString_ = settings + QStringLiteral(";Data Source=") + path;
+    dataSourceFile_ = path;
 }
 
 QString TConnection::DataSource() const
 {
+    if (!dataSourceFile_.isEmpty())
+        return dataSourceFile_;
     QString source;
     const QStringList pairs = connectionString_.split(QLatin1Char(';'));
     for (const QString &pair : pairs) {

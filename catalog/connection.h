@@ -10,6 +10,9 @@ namespace tav {
 class TConnection {
 public:
     explicit TConnection(const QString &connectionString = QString());
+    // Settings and the database file apart: the file's path is kept as given,
+    // never parsed back out of the text (a folder may hold ";").
+    TConnection(const QString &settings, const QString &dataSourceFile);
     ~TConnection();
     TConnection(const TConnection &) = delete;
     TConnection &operator=(const TConnection &) = delete;
@@ -17,7 +20,11 @@ public:
     QString ConnectionString() const { return connectionString_; }
     // Closes the connection first when it is open: the next Open uses the new text.
     void SetConnectionString(const QString &text);
-    // The value of the last "Data Source" key of the connection string.
+    // The connection string's settings with the file as its data source, the
+    // path kept as given. Closes the connection first.
+    void SetDataSourceFile(const QString &path);
+    // The file set by SetDataSourceFile or the constructor, else the value of
+    // the last "Data Source" key of the connection string.
     QString DataSource() const;
 
     // Opens the file named by the data source. A missing file is an error,
@@ -32,6 +39,7 @@ public:
 
 private:
     QString connectionString_;
+    QString dataSourceFile_;
     QString name_;
 };
 

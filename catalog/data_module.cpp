@@ -1,9 +1,11 @@
 #include "catalog/data_module.h"
 
+#include "catalog/product_schema.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 namespace tav {
 
@@ -25,9 +27,24 @@ QString Identifier(const QString &name)
 
 }  // namespace
 
+void RequireProductTables(TConnection &connection)
+{
+    // Every command reads these tables; a file without them fails here, once,
+    // rather than at each command with "no such table".
+    const QStringList present = connection.Database().tables();
+    for (const QString &table : ProductTableNames()) {
+        if (present.contains(table, Qt::CaseInsensitive)) continue;
+        const QString path = connection.DataSource();
+        connection.Close();
+        throw DatabaseError(
+            QStringLiteral("The product database '%1' is empty or not a product database: it has no table %2.")
+                .arg(path, table));
+    }
+}
+
 TDataModule_Manager::TDataModule_Manager(QObject *parent)
     : QObject(parent),
-      ADOConnectionLocal(kProviderSettings + QStringLiteral(";Data Source=") + ProgramPath(QStringLiteral("\\db\\product.cdb"))),
+      ADOConnectionLocal(kProviderSettings, ProgramPath(QStringLiteral("\\db\\product.cdb"))),
       QuerySelect(ADOConnectionLocal),
       QueryExec(ADOConnectionLocal),
       QueryGetRowID(ADOConnectionLocal),
@@ -54,6 +71,7 @@ TDataModule_Manager::~TDataModule_Manager()
 void TDataModule_Manager::DataModuleCreate()
 {
     OpenConnection(ADOConnectionLocal);
+    RequireProductTables(ADOConnectionLocal);
     BackupConnectionString = DbConBackup.ConnectionString();
 }
 
@@ -81,7 +99,14 @@ int TDataModule_Manager::GetNextId(const QString &table, const QString &column)
     int result = 1;
     if (QueryGetRowID.RecordCount() > 0) {
         QueryGetRowID.Last();
-        result = QueryGetRowID.FieldByName(column).AsInteger() + 1;
+        const int largest = QueryGetRowID.FieldByName(column).AsInteger();
+        if (largest == std::numeric_limits<int>::max()) {
+            QueryGetRowID.Close();
+            throw DatabaseError(QStringLiteral("No id is left in column %1 of table %2: it holds %3.")
+                                    .arg(column, table)
+                                    .arg(largest));
+        }
+        result = largest + 1;
     }
     QueryGetRowID.Close();
     return result;

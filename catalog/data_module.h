@@ -19,8 +19,9 @@ namespace tav {
 class TDataModule_Manager : public QObject {
     Q_OBJECT
 public:
-    // Opens the local database; a file that cannot be opened throws
-    // DatabaseError, which ends the start-up.
+    // Opens the local database; a file that cannot be opened, or that lacks
+    // a table of the product schema, throws DatabaseError, which ends the
+    // start-up.
     explicit TDataModule_Manager(QObject *parent = nullptr);
     ~TDataModule_Manager() override;
 
@@ -31,8 +32,9 @@ public:
     TQuery QueryExec;
     TQuery QueryGetRowID;
 
-    // Package databases: set the connection string to BackupConnectionString
-    // + ";Data Source=" + the file's full path, then open it.
+    // Package databases: DbConBackup.SetDataSourceFile(the file's full path)
+    // (the connection string becomes BackupConnectionString + ";Data Source="
+    // + the path, the path kept whatever it holds), then open it.
     TConnection DbConBackup;
     TQuery QyBackup;
     QString BackupConnectionString;
@@ -43,12 +45,17 @@ public:
 
     // The next free id of a column: the largest value plus one, 1 for an
     // empty table. The id is not reserved, so post each row before asking
-    // for the next.
+    // for the next. A column whose largest id is 2147483647 has none left:
+    // DatabaseError.
     int GetNextId(const QString &table, const QString &column);
 
 private:
     void DataModuleCreate();
 };
+
+// Throws DatabaseError, and closes the connection, when its open database
+// lacks a table of the product schema (an empty file, another database).
+void RequireProductTables(TConnection &connection);
 
 // The one data module of the running program; null before it is created.
 extern TDataModule_Manager *DataModule_Manager;

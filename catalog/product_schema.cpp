@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "product_sql.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,18 @@ namespace tav {
 QString ProductSchemaScript()
 {
     return QString::fromUtf8(kProductSchemaScript);
+}
+
+QStringList ProductTableNames()
+{
+    static const QRegularExpression create(QStringLiteral("^\\s*create\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString &statement : SplitSqlScript(ProductSchemaScript())) {
+        const QRegularExpressionMatch m = create.match(statement);
+        if (m.hasMatch()) names << m.captured(1);
+    }
+    return names;
 }
 
 QStringList SplitSqlScript(const QString &script)

@@ -10,6 +10,9 @@ namespace tav {
 // The schema script's text.
 QString ProductSchemaScript();
 
+// The tables the script creates, in its order.
+QStringList ProductTableNames();
+
 // Splits a script into its statements at semicolons outside quotes and
 // comments; comments are dropped, empty statements skipped.
 QStringList SplitSqlScript(const QString &script);

@@ -15,6 +15,7 @@
 #include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,13 @@ int RunForge(ForgeStart start)
     int code = 0;
     const bool ok = RunGuarded([&] {
         QCoreApplication::setApplicationName(QStringLiteral("家居雅筑2012-模板工具"));
+        // Every path of the program lies below its folder; without a usable
+        // one they would all resolve against "/".
+        if (const QString fault = ProgramFolderFault(); !fault.isEmpty()) {
+            prompts().Message(fault);
+            code = 1;
+            return;
+        }
 
         std::unique_ptr<TFormAbout> splash;
         if (start.splashMilliseconds > 0) {

@@ -26,8 +26,9 @@ struct ForgeStart {
     std::function<void(const QString &)> created;
 };
 
-// Runs the program; returns its exit code. A library that did not bind ends
-// it before the window is shown.
+// Runs the program; returns its exit code. A program folder that cannot be
+// used ends it at once, with a message; a library that did not bind ends it
+// before the window is shown.
 int RunForge(ForgeStart start);
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 // The template authoring program tavforge.
 #include "forge/forge_program.h"
+#include "forge/start_document.h"
 
 #include <QApplication>
 
@@ -7,6 +8,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     tav::ForgeStart start;
-    start.arguments = QApplication::arguments().mid(1);
+    // Not QApplication::arguments(): names that are not UTF-8 must reach the
+    // message that names them.
+    start.arguments = tav::CommandLineArguments(argc, argv);
     return tav::RunForge(std::move(start));
 }

@@ -1,20 +1,14 @@
 #include "placement/picture_reading.h"
 
-#include "render/picture_limits.h"
-
-#include <QImageReader>
+#include "platform/bitmap.h"
 
 namespace tav {
 
 QImage ReadPictureWithinLimits(const QString &path, const char *format)
 {
-    QImageReader reader(path, format);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || !FitsPictureLimits(size.width(), size.height())) return QImage();
-    QImage image;
-    if (!reader.read(&image)) return QImage();
-    return image;
+    // Sized before it is decoded, held to the picture limits and refused
+    // when damaged, as every picture read from a file.
+    return LoadPicture(path, format);
 }
 
 }  // namespace tav

@@ -8,8 +8,8 @@
 
 namespace tav {
 
-// The picture, or a null image when the file cannot be read, does not decode
-// or is larger than the limits. `format` ("JPG", "BMP") forces the decoder.
+// The picture, or a null image when the file cannot be read, does not decode,
+// is damaged or is larger than the limits (LoadPicture). `format` ("JPG", "BMP") forces the decoder.
 QImage ReadPictureWithinLimits(const QString &path, const char *format = nullptr);
 
 }  // namespace tav

@@ -1,7 +1,9 @@
 #include "platform/bitmap.h"
 
+#include "platform/picture_reading.h"
+
 #include <QBuffer>
-#include <QImageReader>
+#include <QFile>
 #include <QImageWriter>
 
 namespace tav {
@@ -75,18 +77,17 @@ QImage OpaqueForDisplay(const QImage &scenePicture)
 
 QImage LoadPicture(const QString &path, const char *format)
 {
-    QImageReader reader(path, format);
-    reader.setAutoTransform(false);
-    QImage image;
-    if (!reader.read(&image)) return QImage();
-    return image;
+    QFile file(path);
+    // No picture within the limits takes more than its 32-bit pixels and
+    // some headers.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPicturePixels * 4 + (int64_t(64) << 20)) return QImage();
+    return DecodePicture(file.readAll(), format);
 }
 
 QImage DecodePicture(const QByteArray &data, const char *format)
 {
-    QImage image;
-    if (!image.loadFromData(data, format)) return QImage();
-    return image;
+    PictureBudget budget;
+    return ReadPicture(data, format, budget).image;
 }
 
 namespace {

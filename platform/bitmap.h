@@ -38,7 +38,9 @@ QImage As32Bit(const QImage &image);
 // display code that would otherwise take byte X as alpha.
 QImage OpaqueForDisplay(const QImage &scenePicture);
 
-// Reading from files and memory; a null image when the data cannot be decoded.
+// One picture from a file or memory, read as ReadPicture reads it
+// (platform/picture_reading.h) with a budget of its own; a null image when
+// the data cannot be decoded, is damaged or is past the picture limits.
 // The format is guessed from the content; `format` ("JPG", "BMP", "PNG") forces it.
 QImage LoadPicture(const QString &path, const char *format = nullptr);
 QImage DecodePicture(const QByteArray &data, const char *format = nullptr);

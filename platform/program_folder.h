@@ -6,6 +6,15 @@
 namespace tav {
 
 QString ProgramFolder();
+// Empty when the program folder can be used; else the message that ends the
+// start-up: no folder could be found, TAV_HOME names no folder, or the
+// folder's name holds bytes that are not UTF-8, under which no path below it
+// could be reached.
+QString ProgramFolderFault();
+// A file name as the system passed it. A name whose bytes are not valid UTF-8
+// cannot be kept in a text: its bad bytes are written as "\xNN", for a
+// message to name it; `kept` (when given) tells which it was.
+QString FileNameFromBytes(const QByteArray &bytes, bool *kept = nullptr);
 // Overrides the folder for the rest of the run (tests, and TAV_HOME at start).
 void SetProgramFolder(const QString &folder);
 // "\temp\temp.tav" -> "<program folder>/temp/temp.tav". Backslashes become

@@ -1,17 +1,27 @@
 #include "platform/registry.h"
 
+#include "platform/numbers.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace tav {
 
 namespace {
+
+// Another program's change of the store takes a few milliseconds.
+constexpr int kLockWaitMs = 5000;
 
 // Key paths compare without regard to case, as registry keys do.
 QString KeyName(const QString &root, const QString &key)
@@ -23,20 +33,64 @@ QString KeyName(const QString &root, const QString &key)
     return (root + QLatin1Char('\\') + k).toUpper();
 }
 
-QJsonObject Load(const QString &file)
+struct Loaded {
+    QJsonObject values;
+    bool damaged = false;  // the file is there but holds no store
+};
+
+Loaded Read(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    const QByteArray bytes = f.readAll();
+    if (bytes.trimmed().isEmpty()) return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return {QJsonObject(), true};
+    return {document.object(), false};
+}
+
+// A damaged store reads as empty.
+QJsonObject Load(const QString &file) { return Read(file).values; }
+
+// Before a damaged store would be replaced by one holding only the next
+// value, it is kept beside it for the user to mend.
+void KeepDamaged(const QString &file)
+{
+    const QString aside =
+        file + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFile::rename(file, aside))
+        std::fprintf(stderr, "The settings file %s is damaged; it is kept as %s and a new one is started.\n",
+                     qPrintable(QDir::toNativeSeparators(file)), qPrintable(QDir::toNativeSeparators(aside)));
+    else
+        std::fprintf(stderr, "The settings file %s is damaged and cannot be kept aside; it is left as it is.\n",
+                     qPrintable(QDir::toNativeSeparators(file)));
 }
 
 bool Save(const QString &file, const QJsonObject &root)
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(QJsonDocument(root).toJson());
     return f.commit();
+}
+
+// Every change is a read, an edit and a write of the whole file. The three
+// programs change the store concurrently, so each change holds a lock file
+// from its read to its write; the write itself replaces the file atomically.
+bool Change(const QString &file, const std::function<bool(QJsonObject &)> &edit)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) return false;
+    Loaded loaded = Read(file);
+    if (loaded.damaged) {
+        KeepDamaged(file);
+        // Still there when it could not be moved: never write over it.
+        if (QFileInfo::exists(file)) return false;
+    }
+    if (!edit(loaded.values)) return true;
+    return Save(file, loaded.values);
 }
 
 const char *TypeName(RegType t)
@@ -88,7 +142,8 @@ std::optional<RegValue> RegistryStore::Get(const QString &root, const QString &k
         RegValue out;
         if (type == QLatin1String("dword")) {
             out.type = RegType::Integer;
-            out.integer = static_cast<int32_t>(static_cast<qint64>(v.value(QStringLiteral("value")).toDouble()));
+            // A number edited by hand may lie outside the integer range.
+            out.integer = Trunc(v.value(QStringLiteral("value")).toDouble());
         } else if (type == QLatin1String("expand_sz")) {
             out.type = RegType::ExpandString;
             out.text = v.value(QStringLiteral("value")).toString();
@@ -105,20 +160,17 @@ std::optional<RegValue> RegistryStore::Get(const QString &root, const QString &k
 
 bool RegistryStore::CreateKey(const QString &root, const QString &key)
 {
-    QJsonObject all = Load(file_);
     const QString k = KeyName(root, key);
-    if (all.contains(k)) return true;
-    all.insert(k, QJsonObject());
-    return Save(file_, all);
+    if (Load(file_).contains(k)) return true;
+    return Change(file_, [&k](QJsonObject &all) {
+        if (all.contains(k)) return false;
+        all.insert(k, QJsonObject());
+        return true;
+    });
 }
 
 bool RegistryStore::Set(const QString &root, const QString &key, const QString &name, const RegValue &value)
 {
-    QJsonObject all = Load(file_);
-    const QString k = KeyName(root, key);
-    QJsonObject values = all.value(k).toObject();
-    for (const QString &existing : values.keys())
-        if (existing.compare(name, Qt::CaseInsensitive) == 0) values.remove(existing);
     QJsonObject v;
     v.insert(QStringLiteral("type"), QLatin1String(TypeName(value.type)));
     switch (value.type) {
@@ -126,9 +178,15 @@ bool RegistryStore::Set(const QString &root, const QString &key, const QString &
     case RegType::Binary: v.insert(QStringLiteral("value"), QString::fromLatin1(value.binary.toBase64())); break;
     default: v.insert(QStringLiteral("value"), value.text); break;
     }
-    values.insert(name, v);
-    all.insert(k, values);
-    return Save(file_, all);
+    const QString k = KeyName(root, key);
+    return Change(file_, [&](QJsonObject &all) {
+        QJsonObject values = all.value(k).toObject();
+        for (const QString &existing : values.keys())
+            if (existing.compare(name, Qt::CaseInsensitive) == 0) values.remove(existing);
+        values.insert(name, v);
+        all.insert(k, values);
+        return true;
+    });
 }
 
 }  // namespace tav

@@ -3,6 +3,10 @@
 // the system names them ("HKEY_LOCAL_MACHINE" + "SOFTWARE\VELD\TAVLINE\1.0");
 // each value has a type as registry values do. The store is one JSON file:
 // TAV_REGISTRY names it, else $XDG_CONFIG_HOME/tav/registry.json.
+// Changes from the three programs are serialised by a lock file beside it
+// ("<file>.lock") and each replaces the file atomically. A damaged file reads
+// as empty and, at the next change, is renamed aside ("<file>.damaged-<time>")
+// with a message on the error output, never overwritten.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -27,7 +31,8 @@ public:
     QString File() const { return file_; }
     bool KeyExists(const QString &root, const QString &key) const;
     std::optional<RegValue> Get(const QString &root, const QString &key, const QString &name) const;
-    // Creates the key when missing; false when the file cannot be written.
+    // Creates the key when missing; false when the file cannot be written
+    // or its lock is not had within a few seconds.
     bool Set(const QString &root, const QString &key, const QString &name, const RegValue &value);
     bool CreateKey(const QString &root, const QString &key);
 

@@ -1,24 +1,16 @@
 #pragma once
 // Bounds on values read from documents before they size a picture: a region
 // whose picture would exceed them has nothing to paint.
+#include "platform/picture_limits.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
 namespace tav {
 
-// The imaging library's own limit; nothing larger can be warped or blurred.
-constexpr int kMaxPictureSide = 16384;
-constexpr int64_t kMaxPicturePixels = int64_t(100) * 1000 * 1000;
-
 constexpr int kMaxBlurRadius = 50;
 constexpr int kMaxHighlightRadius = 500;
-
-inline bool FitsPictureLimits(int64_t width, int64_t height)
-{
-    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kMaxPicturePixels;
-}
 
 // Sums of positions and offsets read from documents, held in the 32-bit range.
 inline int ClampedSum(int64_t a, int64_t b)

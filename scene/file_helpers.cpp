@@ -119,6 +119,13 @@ int CopyFileTo(const QString &source, const QString &target, bool failIfExists)
     return QFile::copy(source, target) ? 1 : 0;
 }
 
+bool MayReplaceFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    return (info.permissions() & QFileDevice::WriteOwner) != 0;
+}
+
 void SeedRandom() { Generator().seed(static_cast<unsigned>(std::time(nullptr))); }
 
 int RandomFileNumber() { return static_cast<int>(Generator()() % 32768u); }

@@ -30,6 +30,11 @@ bool DeleteFolderFiles(const QString &folder);
 // Nonzero when copied; with failIfExists an existing target makes it fail.
 int CopyFileTo(const QString &source, const QString &target, bool failIfExists);
 
+// False when a file at the path may not be replaced: it is there and its
+// owner may not write it. Checked from the file's mode, as a program run by
+// the superuser could otherwise rename a new file over a read-only one.
+bool MayReplaceFile(const QString &path);
+
 // Seeds the generator of temporary file numbers from the clock.
 void SeedRandom();
 // A number 0..32767.

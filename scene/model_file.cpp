@@ -3,18 +3,17 @@
 #include "platform/bitmap.h"
 #include "platform/bytes.h"
 #include "platform/prompts.h"
-#include "render/picture_limits.h"
+#include "platform/picture_limits.h"
 #include "scene/angle_block.h"
+#include "scene/document_pictures.h"
 #include "scene/document_services.h"
 #include "scene/geometry.h"
 #include "scene/old_region_records.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -51,30 +50,10 @@ ModelHeader ReadHeader(ByteReader &in)
     return header;
 }
 
-// A picture is sized from its header before it is decoded: one that would
-// exceed the picture limits makes the file bad. Null when it cannot be read.
-QImage DecodeSized(const QByteArray &blob, const char *format)
-{
-    QBuffer buffer;
-    buffer.setData(blob);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    const QSize size = reader.size();
-    if (!size.isValid()) return QImage();
-    if (!FitsPictureLimits(size.width(), size.height())) throw StreamError(QStringLiteral("picture too large"));
-    return DecodePicture(blob, format);
-}
-
-// The decoders' own failure, shown by the standard exception display, as a
-// template document's.
-QImage DecodeOrFail(const QByteArray &blob, const char *format)
-{
-    QImage image = DecodeSized(blob, format);
-    if (image.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
-    return image;
-}
-
-RegionPtr ReadEntry(ByteReader &in, uint8_t version)
+// Every picture is sized from its header before it is decoded and counted
+// against the file's picture budget: one past the limits or the budget makes
+// the file bad.
+RegionPtr ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &pictures)
 {
     const StoredPolygon stored = ReadRegionEntry(in, version);
     RegionPtr r = stored.region;
@@ -84,11 +63,11 @@ RegionPtr ReadEntry(ByteReader &in, uint8_t version)
     r->parent.reset();
     if (stored.record.textureLength != 0) {
         const QByteArray blob = in.Bytes(stored.record.textureLength);
-        r->texture = r->kind == kPictureModel ? ToModelPicture(DecodeOrFail(blob, kModelPictureFormat))
-                                              : ToScenePicture(DecodeOrFail(blob, "JPG"));
+        r->texture = r->kind == kPictureModel ? pictures.Required(blob, kModelPictureFormat, ToModelPicture)
+                                              : pictures.Required(blob, "JPG", ToScenePicture);
     }
     if (stored.record.lightMapLength != 0)
-        r->lightMap = ToScenePicture(DecodeOrFail(in.Bytes(stored.record.lightMapLength), "JPG"));
+        r->lightMap = pictures.Required(in.Bytes(stored.record.lightMapLength), "JPG", ToScenePicture);
     if (r->kind != kPictureModel)
         r->kind = kModelRegion;
     else if (r->brightness > 400)
@@ -122,7 +101,9 @@ QByteArray EncodeBlob(const QImage &picture, bool png)
 
 }  // namespace
 
-ModelFileRegions ReadModelBytes(const QByteArray &bytes)
+namespace {
+
+ModelFileRegions ReadModelRegions(const QByteArray &bytes, DocumentPictures &pictures)
 {
     ByteReader in(bytes);
     const ModelHeader header = ReadHeader(in);
@@ -130,12 +111,30 @@ ModelFileRegions ReadModelBytes(const QByteArray &bytes)
     // Nothing could be sized or shown from a file without regions.
     if (header.regionCount == 0) throw StreamError(kBadModel);
     ModelFileRegions model;
-    for (int32_t i = 0; i < header.regionCount; ++i) model.regions.push_back(ReadEntry(in, header.version));
+    for (int32_t i = 0; i < header.regionCount; ++i)
+        model.regions.push_back(ReadEntry(in, header.version, pictures));
     const RegionPtr &last = model.regions.back();
     if (last->kind == kPictureModel)
-        model.angles =
-            ReadAngleBlock(in, last, [](const QByteArray &blob) { return DecodeSized(blob, kModelPictureFormat); });
+        model.angles = ReadAngleBlock(
+            in, last, [&pictures](const QByteArray &blob) { return pictures.Optional(blob, kModelPictureFormat); });
     return model;
+}
+
+}  // namespace
+
+ModelFileRegions ReadModelBytes(const QByteArray &bytes)
+{
+    // Sized whole first: a file past the picture budget is refused before a
+    // single picture is decoded. Any other fault is met again, and reported,
+    // by the read itself.
+    DocumentPictures sizes(DocumentPictures::SizeOnly);
+    try {
+        ReadModelRegions(bytes, sizes);
+    } catch (const TavError &) {
+        if (sizes.OverBudget()) throw;
+    }
+    DocumentPictures pictures(DocumentPictures::Decode);
+    return ReadModelRegions(bytes, pictures);
 }
 
 QByteArray WriteModelBytes(const std::vector<TavPolygon> &records, const TavPolygonEx *lastAngles)
@@ -197,16 +196,17 @@ QImage LoadModelPreview(const QString &path)
     try {
         ByteReader in(bytes);
         const ModelHeader header = ReadHeader(in);
+        DocumentPictures pictures(DocumentPictures::Decode);
         if (header.previewLength != 0) {
-            const QImage preview = DecodeSized(in.Bytes(header.previewLength),
-                                               header.previewKind == kPreviewJpeg ? "JPG" : "BMP");
+            const QImage preview = DecodeSizedPicture(
+                pictures.Size(in.Bytes(header.previewLength), header.previewKind == kPreviewJpeg ? "JPG" : "BMP"));
             return preview.isNull() ? QImage() : ToScenePicture(preview);
         }
         for (int32_t i = 0; i < header.regionCount; ++i) {
             const StoredPolygon stored = ReadRegionEntry(in, header.version);
             in.Skip(stored.record.textureLength);
             if (stored.record.lightMapLength != 0) {
-                const QImage light = DecodeSized(in.Bytes(stored.record.lightMapLength), "JPG");
+                const QImage light = DecodeSizedPicture(pictures.Size(in.Bytes(stored.record.lightMapLength), "JPG"));
                 return light.isNull() ? QImage() : ToScenePicture(light);
             }
         }

@@ -33,9 +33,10 @@ struct ModelFileRegions {
     std::unique_ptr<TavPolygonEx> angles;
 };
 
-// Throws StreamError for a wrong signature, a file cut short, a count or
-// picture size beyond reason or a file without regions, and TavError for a
-// picture the decoder rejects.
+// Throws StreamError for a wrong signature, a file cut short, a count beyond
+// reason, pictures past the picture limits or the document budget (found
+// before any is decoded) or a file without regions, and TavError for a
+// picture the decoder rejects or finds damaged.
 ModelFileRegions ReadModelBytes(const QByteArray &bytes);
 
 // The file bytes of the regions, which the caller has prepared as a model

@@ -1,6 +1,8 @@
 #include "scene/pattern_file.h"
 
 #include "platform/bytes.h"
+#include "platform/picture_reading.h"
+#include "scene/file_helpers.h"
 #include "platform/prompts.h"
 
 #include <QFile>
@@ -37,7 +39,7 @@ bool WritePatternFile(const QString &destination, const QString &imagePath, int3
     out.U8(0xFF);
 
     QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!MayReplaceFile(destination) || !file.open(QIODevice::WriteOnly)) return false;
     if (file.write(out.Data()) != out.Size()) {
         file.cancelWriting();
         return false;
@@ -64,17 +66,26 @@ std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &toleran
         prompts().Message(kNotValid);
         return std::nullopt;
     }
-    tolerance = header.tolerance;
     const char *format = header.imageKind == kPatternImageBmp    ? "BMP"
                          : header.imageKind == kPatternImageJpeg ? "JPG"
                                                                  : nullptr;
-    if (!format) return QImage();
-    QImage picture = DecodePicture(image, format);
-    if (picture.isNull()) {
+    if (!format) {
+        tolerance = header.tolerance;
+        return QImage();
+    }
+    PictureBudget budget;
+    const PictureRead picture = ReadPicture(image, format, budget);
+    if (picture.fault == PictureFault::TooLarge) {
+        prompts().Message(kNotValid);
+        return std::nullopt;
+    }
+    QImage scenePicture = ToScenePicture(picture.image);
+    if (scenePicture.isNull()) {
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Bitmap image is not valid"))));
         return std::nullopt;
     }
-    return ToScenePicture(picture);
+    tolerance = header.tolerance;
+    return scenePicture;
 }
 
 std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance)

@@ -35,7 +35,8 @@ bool WritePatternFile(const QString &destination, const QString &imagePath, int3
 // Reads a pattern file: its picture (a scene picture; an empty one for an
 // unknown image kind) with the stored tolerance in `tolerance`, or nothing
 // after showing "文件打不开。" or "文件不合法。" (tolerance then unchanged).
-// A picture the decoder rejects goes to the standard exception display.
+// A picture past the picture limits is not valid either; one the decoder
+// rejects or finds damaged goes to the standard exception display.
 std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance);
 // The same from bytes already in memory.
 std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &tolerance);

@@ -1,5 +1,7 @@
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "scene/angle_block.h"
+#include "scene/document_pictures.h"
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
 #include "scene/scene.h"
@@ -18,19 +20,6 @@ const QString kBadDocument = QStringLiteral("文件格式不正确");
 // Picture-model pictures are written as PNG but were always opened by
 // content, so whatever image file a document holds there is taken.
 constexpr const char *kModelPictureFormat = nullptr;
-
-// The decoders' own failure, shown by the standard exception display.
-QImage Decode(const QByteArray &blob, const char *format)
-{
-    QImage image = DecodePicture(blob, format);
-    if (image.isNull()) throw TavError(QStringLiteral("Bitmap image is not valid"));
-    return image;
-}
-
-QImage ReadScenePicture(ByteReader &in, uint32_t length, const char *format)
-{
-    return ToScenePicture(Decode(in.Bytes(length), format));
-}
 
 std::vector<QPoint> ReadGrid(ByteReader &in, qsizetype count)
 {
@@ -53,30 +42,6 @@ struct RegionEntry {
     std::unique_ptr<TavPolygonMesh> mesh;
 };
 
-void ReadAngleBlock(ByteReader &in, RegionEntry &entry)
-{
-    TavPolygon &r = *entry.region;
-    const uint32_t count = in.U32();
-    if (count < 2) return;
-    const uint32_t current = in.U32();
-    // Each further picture takes at least its length word.
-    if (count - 1 > static_cast<uint64_t>(in.Remaining()) / 4) throw StreamError(QStringLiteral("angle count"));
-    auto record = std::make_unique<TavPolygonEx>();
-    record->owner = entry.region;
-    for (uint32_t i = 0; i + 1 < count; ++i) {
-        const uint32_t length = in.U32();
-        QImage picture = DecodePicture(in.Bytes(length), kModelPictureFormat);
-        // A picture that cannot be read is left out.
-        if (!picture.isNull()) record->anglePictures.push_back(ToModelPicture(picture));
-    }
-    // The texture is the current picture; an index past the pictures read
-    // puts it last, so the record always holds the texture at its index.
-    const size_t at = std::min<size_t>(current, record->anglePictures.size());
-    record->anglePictures.insert(record->anglePictures.begin() + static_cast<qsizetype>(at), r.texture);
-    record->currentIndex = static_cast<int32_t>(at);
-    entry.angles = std::move(record);
-}
-
 void ReadMeshBlock(ByteReader &in, RegionEntry &entry)
 {
     const uint32_t columns = in.U32();
@@ -92,7 +57,7 @@ void ReadMeshBlock(ByteReader &in, RegionEntry &entry)
     entry.mesh = std::move(mesh);
 }
 
-RegionEntry ReadEntry(ByteReader &in, uint8_t version)
+RegionEntry ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &pictures)
 {
     StoredPolygon stored = ReadRegionEntry(in, version);
     RegionEntry entry;
@@ -103,15 +68,19 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version)
     r.lightMap = QImage();
     r.cached = QImage();
     if (stored.record.textureLength != 0) {
+        const QByteArray blob = in.Bytes(stored.record.textureLength);
         if (r.kind == kPictureModel)
-            r.texture = ToModelPicture(Decode(in.Bytes(stored.record.textureLength), kModelPictureFormat));
+            r.texture = pictures.Required(blob, kModelPictureFormat, ToModelPicture);
         else
-            r.texture = ReadScenePicture(in, stored.record.textureLength, "JPG");
+            r.texture = pictures.Required(blob, "JPG", ToScenePicture);
     }
-    if (stored.record.lightMapLength != 0) r.lightMap = ReadScenePicture(in, stored.record.lightMapLength, "JPG");
+    if (stored.record.lightMapLength != 0)
+        r.lightMap = pictures.Required(in.Bytes(stored.record.lightMapLength), "JPG", ToScenePicture);
     if (r.kind == kPictureModel) {
         if (r.brightness > 400) r.brightness = 0;
-        ReadAngleBlock(in, entry);
+        entry.angles = ReadAngleBlock(in, entry.region, [&pictures](const QByteArray &blob) {
+            return pictures.Optional(blob, kModelPictureFormat);
+        });
     }
     if (r.kind == kPlainRegion && r.meshFlag == 0) ReadMeshBlock(in, entry);
     return entry;
@@ -167,33 +136,74 @@ void ReadLights(ByteReader &in, Scene &scene, DocumentServices &services)
     }
 }
 
+struct DocumentHeader {
+    uint8_t version = 0;
+    uint32_t backgroundLength = 0;
+    uint8_t backgroundKind = 0;
+    int32_t regionCount = 0;
+};
+
+DocumentHeader ReadHeader(ByteReader &in)
+{
+    in.Need(kTemplateHeaderBytes);
+    if (in.Bytes(4) != QByteArrayLiteral("vat.")) throw StreamError(kBadDocument);
+    DocumentHeader h;
+    h.version = in.U8();
+    in.Skip(3);
+    h.backgroundLength = in.U32();
+    h.backgroundKind = in.U8();
+    in.Skip(3);
+    h.regionCount = in.I32();
+    if (h.regionCount < 0) throw StreamError(QStringLiteral("negative region count"));
+    return h;
+}
+
+// Any other kind loads no photo.
+const char *BackgroundFormat(uint8_t kind)
+{
+    return kind == kBackgroundBmp ? "BMP" : kind == kBackgroundJpeg ? "JPG" : nullptr;
+}
+
+// Sizes every picture of the document without decoding one. False only when
+// they are past the picture limits or the budget; any other fault is left to
+// the read, which reports it where it meets it.
+bool PicturesFit(const QByteArray &bytes)
+{
+    DocumentPictures pictures(DocumentPictures::SizeOnly);
+    try {
+        ByteReader in(bytes);
+        const DocumentHeader h = ReadHeader(in);
+        const QByteArray background = in.Bytes(h.backgroundLength);
+        if (const char *format = BackgroundFormat(h.backgroundKind)) pictures.Size(background, format);
+        for (int32_t i = 0; i < h.regionCount; ++i) ReadEntry(in, h.version, pictures);
+    } catch (const StreamError &) {
+    } catch (const TavError &) {
+    }
+    return !pictures.OverBudget();
+}
+
 }  // namespace
 
 bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
 {
+    if (!PicturesFit(bytes)) {
+        prompts().Message(kBadDocument);
+        return false;
+    }
     scene.Clear();
     try {
         ByteReader in(bytes);
-        in.Need(kTemplateHeaderBytes);
-        if (in.Bytes(4) != QByteArrayLiteral("vat.")) throw StreamError(kBadDocument);
-        const uint8_t version = in.U8();
-        in.Skip(3);
-        const uint32_t backgroundLength = in.U32();
-        const uint8_t backgroundKind = in.U8();
-        in.Skip(3);
-        const int32_t regionCount = in.I32();
-        if (regionCount < 0) throw StreamError(QStringLiteral("negative region count"));
-
-        const QByteArray background = in.Bytes(backgroundLength);
+        const DocumentHeader h = ReadHeader(in);
+        DocumentPictures pictures(DocumentPictures::Decode);
+        const QByteArray background = in.Bytes(h.backgroundLength);
         // The photo is the largest picture of a document by far: it is
         // decoded on a thread of its own while the regions are read. Nothing
         // while reading them looks at it, and a fault is reported as if the
         // photo had been decoded first.
         std::future<QImage> photo;
-        if (backgroundKind == kBackgroundBmp || backgroundKind == kBackgroundJpeg) {
-            const char *format = backgroundKind == kBackgroundBmp ? "BMP" : "JPG";
-            photo = std::async(std::launch::async, [background, format] {
-                return ToScenePicture(Decode(background, format));
+        if (const char *format = BackgroundFormat(h.backgroundKind)) {
+            photo = std::async(std::launch::async, [&pictures, sized = pictures.Size(background, format)] {
+                return pictures.Converted(pictures.Decoded(sized), ToScenePicture);
             });
         }
         // A photo that cannot be decoded is the document's first fault: no
@@ -210,8 +220,8 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
 
         std::vector<uint32_t> parentSlots;
         try {
-            for (int32_t i = 0; i < regionCount; ++i) {
-                RegionEntry entry = ReadEntry(in, version);
+            for (int32_t i = 0; i < h.regionCount; ++i) {
+                RegionEntry entry = ReadEntry(in, h.version, pictures);
                 scene.AppendRegion(entry.region, entry.region->name);
                 if (entry.angles) scene.angleRecords.push_back(std::move(entry.angles));
                 if (entry.mesh) scene.meshes.push_back(std::move(entry.mesh));
@@ -224,9 +234,9 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
         takePhoto();
         ResolveParents(scene, parentSlots);
 
-        if (version >= 7) ReadGroups(in, scene);
-        if (version >= 14) ReadLights(in, scene, services);
-        if (version >= 15) scene.AmbientColor = in.U32();
+        if (h.version >= 7) ReadGroups(in, scene);
+        if (h.version >= 14) ReadLights(in, scene, services);
+        if (h.version >= 15) scene.AmbientColor = in.U32();
     } catch (const StreamError &) {
         prompts().Message(kBadDocument);
         return false;

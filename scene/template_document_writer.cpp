@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
 #include "scene/angle_block.h"
+#include "scene/file_helpers.h"
 #include "scene/region_record.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
@@ -159,7 +160,7 @@ bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
     const QByteArray document = WriteTemplateDocument(scene);
     if (document.isEmpty()) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+    if (!MayReplaceFile(path) || !file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
         prompts().Message(kWriteFailed);
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace tav::testing {
 namespace {
@@ -169,6 +170,77 @@ TEST_F(CatalogTest, BothProgramsCanWorkOnTheSameFile)
     EXPECT_EQ(other.GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), 2);
     other.RunSqlCommand(QStringLiteral("insert into TableStyle (StyleID, StyleName) values (2, 'b')"));
     EXPECT_EQ(module->GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), 3);
+}
+
+
+TEST_F(CatalogTest, AFileWithoutTheProductTablesFailsAtOpen)
+{
+    module.reset();
+    const QString path = ProgramPath(QStringLiteral("\\db\\product.cdb"));
+    ASSERT_TRUE(QFile::remove(path));
+    const struct {
+        const char *what;
+        QString statement;
+    } cases[] = {
+        {"empty file", QString()},
+        {"another database", QStringLiteral("create table Notes (Text varchar)")},
+        {"one table missing", QStringLiteral("drop table TableColorTj")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (QByteArray(c.what) == "one table missing") CreateProductDatabase(path);
+        QFile touch(path);
+        ASSERT_TRUE(touch.open(QIODevice::Append));
+        touch.close();
+        if (!c.statement.isEmpty()) {
+            TConnection connection(QStringLiteral("Provider=QSQLITE"), path);
+            connection.Open();
+            QSqlQuery q(connection.Database());
+            ASSERT_TRUE(q.exec(c.statement));
+        }
+        try {
+            TDataModule_Manager failing;
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("TablePartsMasterType")) ||
+                        e.message().contains(QStringLiteral("TableColorTj")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(DataModule_Manager, nullptr);
+    }
+}
+
+TEST_F(CatalogTest, GetNextIdFailsWhenNoIdIsLeft)
+{
+    module->RunSqlCommand(QStringLiteral("insert into TableStyle (StyleID, StyleName) values (2147483646, 'a')"));
+    EXPECT_EQ(module->GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), 2147483647);
+    module->RunSqlCommand(QStringLiteral("insert into TableStyle (StyleID, StyleName) values (2147483647, 'b')"));
+    EXPECT_THROW(module->GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), DatabaseError);
+    EXPECT_FALSE(module->QueryGetRowID.Active());
+}
+
+TEST_F(CatalogTest, AFolderWhoseNameHoldsASemicolonKeepsItsDatabase)
+{
+    module.reset();
+    const QString odd = folder.filePath(QStringLiteral("a;Data Source=b;c"));
+    ASSERT_TRUE(QDir().mkpath(odd + QStringLiteral("/db")));
+    SetProgramFolder(odd);
+    CreateProductDatabase(ProgramPath(QStringLiteral("\\db\\product.cdb")));
+    module = std::make_unique<TDataModule_Manager>();
+    EXPECT_EQ(module->ADOConnectionLocal.DataSource(), odd + QStringLiteral("/db/product.cdb"));
+    EXPECT_EQ(module->GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), 1);
+
+    const QString package = odd + QStringLiteral("/update;1.cdb");
+    CreateProductDatabase(package);
+    module->DbConBackup.SetDataSourceFile(package);
+    EXPECT_EQ(module->DbConBackup.ConnectionString(),
+              module->BackupConnectionString + QStringLiteral(";Data Source=") + package);
+    module->DbConBackup.SetDataSourceFile(package);
+    EXPECT_EQ(module->DbConBackup.ConnectionString(),
+              module->BackupConnectionString + QStringLiteral(";Data Source=") + package);
+    OpenConnection(module->DbConBackup);
+    EXPECT_TRUE(module->DbConBackup.Connected());
 }
 
 }  // namespace

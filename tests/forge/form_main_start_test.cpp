@@ -23,6 +23,27 @@ namespace {
 
 using StartTest = ForgeFolderTest;
 
+// The program run to its end, without splash or advert, recording the forms
+// it created and whether its window started.
+struct FailedStart {
+    int code = 0;
+    QStringList created;
+    bool started = false;
+};
+
+FailedStart RunToAFailedStart(const std::shared_ptr<NeighbourLog> &log)
+{
+    FailedStart run;
+    ForgeStart start;
+    start.splashMilliseconds = 0;
+    start.advertBrowser = false;
+    start.neighbours = std::make_unique<RecordingNeighbours>(log);
+    start.created = [&run](const QString &name) { run.created << name; };
+    start.started = [&run](TFormMain &) { run.started = true; };
+    run.code = RunForge(std::move(start));
+    return run;
+}
+
 TEST_F(StartTest, StartDocumentFollowsTheCommandLine)
 {
     Touch("My Rooms/a.TAV");
@@ -39,7 +60,8 @@ TEST_F(StartTest, StartDocumentFollowsTheCommandLine)
         {{Path("models/m.c2d")}, "model " + Path("models/m.c2d"), false},
         {{}, "load " + Path("start/start.tav"), true},
         {{Path("notes.txt")}, "", false},
-        {{Path("absent.tav")}, "", false},
+        // Named on the command line: the reader says why it does not open.
+        {{Path("absent.tav")}, "load " + Path("absent.tav"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join('|').toStdString());
@@ -138,20 +160,25 @@ TEST_F(StartTest, LibraryFailuresEndTheProgramWithoutOpeningAnything)
         UseLibrary(c.variant);
         log->calls.clear();
         ScriptedPrompts prompts;
-        ForgeStart start;
-        start.splashMilliseconds = 0;
-        start.advertBrowser = false;
-        start.neighbours = std::make_unique<RecordingNeighbours>(log);
-        QStringList created;
-        start.created = [&](const QString &name) { created << name; };
-        bool started = false;
-        start.started = [&](TFormMain &) { started = true; };
-        EXPECT_EQ(RunForge(std::move(start)), 1);
+        const FailedStart run = RunToAFailedStart(log);
+        EXPECT_EQ(run.code, 1);
         EXPECT_EQ(prompts.Texts(), c.messages);
-        EXPECT_FALSE(started);
-        EXPECT_EQ(created, QStringList{"FormMain"});
+        EXPECT_FALSE(run.started);
+        EXPECT_EQ(run.created, QStringList{"FormMain"});
         EXPECT_TRUE(log->calls.isEmpty());
     }
+}
+
+TEST_F(StartTest, AProgramFolderThatCannotBeUsedEndsTheProgramAtOnce)
+{
+    SetProgramFolder(Path("gone"));
+    ScriptedPrompts prompts;
+    const FailedStart run = RunToAFailedStart(log);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("程序文件夹不能使用：") + Path("gone")});
+    EXPECT_FALSE(run.started);
+    EXPECT_TRUE(run.created.isEmpty());
+    EXPECT_TRUE(log->calls.isEmpty());
 }
 
 class CloseTest : public OpenWindowTest {

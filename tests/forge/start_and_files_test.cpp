@@ -53,8 +53,8 @@ TEST_F(ProgramFolderTest, StartDocumentPathAndKind)
     const Case cases[] = {
         {"My Rooms/a.TAV", true, StartDocumentKind::Template}, {"b.tav", true, StartDocumentKind::Template},
         {"m.c2d", true, StartDocumentKind::Model},             {"m2.C2D", true, StartDocumentKind::Model},
-        {"p.jpg", true, StartDocumentKind::None},              {"missing.tav", false, StartDocumentKind::None},
-        {"My Rooms", false, StartDocumentKind::None},
+        {"p.jpg", true, StartDocumentKind::None},              {"missing.tav", false, StartDocumentKind::Template},
+        {"My Rooms", false, StartDocumentKind::None},          {"start/start.tav", false, StartDocumentKind::None},
     };
     for (const Case &c : cases) {
         const QString path = dir.path() + "/" + c.name;
@@ -62,6 +62,12 @@ TEST_F(ProgramFolderTest, StartDocumentPathAndKind)
         EXPECT_EQ(KindOfStartDocument(path), c.kind) << c.name.toStdString();
     }
     EXPECT_EQ(KindOfStartDocument(QString()), StartDocumentKind::None);
+    QDir(dir.path()).mkpath("folder.tav");
+    EXPECT_EQ(KindOfStartDocument(dir.path() + "/folder.tav"), StartDocumentKind::Template);
+
+    const char *argv[] = {"tavforge", "/tmp/My", "Rooms/b\xE9" "d.tav"};
+    EXPECT_EQ(StartDocumentPath(CommandLineArguments(3, argv)), QStringLiteral("/tmp/My Rooms/b\\xE9d.tav"));
+    EXPECT_TRUE(CommandLineArguments(1, argv).isEmpty());
 }
 
 TEST_F(ProgramFolderTest, TemporaryFolderIsMadeAndEmptiedSparingTheNamedFile)

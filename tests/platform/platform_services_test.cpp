@@ -8,6 +8,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <climits>
+#include <thread>
+#include <sys/stat.h>
 
 using namespace tav;
 
@@ -72,6 +75,124 @@ TEST(Registry, TypedValuesPersistInTheStoreFile)
     EXPECT_EQ(got->type, RegType::Integer);
     EXPECT_EQ(got->integer, -5);
     EXPECT_TRUE(reopened.KeyExists(root, key));
+}
+
+TEST(Registry, ADamagedStoreIsKeptAsideNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("reg.json"));
+    const QByteArray damaged("{\"HKEY_LOCAL_MACHINE\\\\SOFTWARE\": {\"A\": {\"type\": \"sz\", \"va");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+    f.close();
+    RegistryStore store(file);
+    const QString root = QStringLiteral("HKEY_LOCAL_MACHINE");
+    EXPECT_FALSE(store.Get(root, QStringLiteral("SOFTWARE"), QStringLiteral("A")));
+    RegValue v;
+    v.text = QStringLiteral("新");
+    ASSERT_TRUE(store.Set(root, QStringLiteral("SOFTWARE"), QStringLiteral("B"), v));
+    EXPECT_EQ(store.Get(root, QStringLiteral("SOFTWARE"), QStringLiteral("B"))->text, QStringLiteral("新"));
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("reg.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(dir.filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+}
+
+TEST(Registry, NumbersOutsideTheIntegerRangeAreClamped)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("reg.json"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"HKEY_CURRENT_USER\\T": {"BIG": {"type": "dword", "value": 1e12}, "SMALL": {"type": "dword", "value": -1e300},
+                      "CUT": {"type": "dword", "value": -7.9}}})");
+    f.close();
+    RegistryStore store(file);
+    const struct {
+        const char *name;
+        int32_t expected;
+    } cases[] = {{"BIG", INT32_MAX}, {"SMALL", INT32_MIN}, {"CUT", -7}};
+    for (const auto &c : cases) {
+        const auto got = store.Get(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("T"), QLatin1String(c.name));
+        ASSERT_TRUE(got) << c.name;
+        EXPECT_EQ(got->integer, c.expected) << c.name;
+    }
+}
+
+TEST(Registry, ConcurrentChangesAreAllKept)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("reg.json"));
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([file, t] {
+            RegistryStore store(file);
+            for (int i = 0; i < 20; ++i) {
+                RegValue v;
+                v.type = RegType::Integer;
+                v.integer = t * 100 + i;
+                store.Set(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("T"), QStringLiteral("V%1").arg(v.integer), v);
+            }
+        });
+    }
+    for (std::thread &w : writers) w.join();
+    RegistryStore store(file);
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 20; ++i) {
+            const auto got = store.Get(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("T"),
+                                       QStringLiteral("V%1").arg(t * 100 + i));
+            ASSERT_TRUE(got) << t << " " << i;
+            EXPECT_EQ(got->integer, t * 100 + i);
+        }
+}
+
+TEST(ProgramFolder, FileNamesKeepTheirBytesOrNameThem)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+        bool kept;
+    } cases[] = {
+        {"/home/a b/x.tav", QStringLiteral("/home/a b/x.tav"), true},
+        {QStringLiteral("/房间/客厅.tav").toUtf8(), QStringLiteral("/房间/客厅.tav"), true},
+        {"/tmp/b\xE9" "d.tav", QStringLiteral("/tmp/b\\xE9d.tav"), false},
+        {QByteArray("\xBF\xCD\xCC\xFC.tav"), QStringLiteral("\\xBF\\xCD\\xCC\\xFC.tav"), false},  // GBK
+        {QByteArray("a\xE5\xAE") + QStringLiteral("厅").toUtf8(), QStringLiteral("a\\xE5\\xAE厅"), false},
+    };
+    for (const auto &c : cases) {
+        bool kept = !c.kept;
+        EXPECT_EQ(FileNameFromBytes(c.bytes, &kept), c.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(kept, c.kept) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(ProgramFolder, AFolderThatCannotBeUsedIsReported)
+{
+    QTemporaryDir dir;
+    const QString previous = ProgramFolder();
+    const QByteArray previousHome = qgetenv("TAV_HOME");
+    SetProgramFolder(dir.path());
+    EXPECT_EQ(ProgramFolderFault(), QString());
+    SetProgramFolder(dir.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(ProgramFolderFault(), QStringLiteral("程序文件夹不能使用：") + dir.filePath(QStringLiteral("gone")));
+
+    SetProgramFolder(QString());
+    qputenv("TAV_HOME", QFile::encodeName(dir.filePath(QStringLiteral("nothing"))));
+    EXPECT_FALSE(ProgramFolderFault().isEmpty());
+    const QByteArray odd = QFile::encodeName(dir.path()) + "/b\xE9" "d";
+    ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
+    qputenv("TAV_HOME", odd);
+    EXPECT_EQ(ProgramFolderFault(), QStringLiteral("程序文件夹不能使用：") + dir.path() + QStringLiteral("/b\\xE9d"));
+    qputenv("TAV_HOME", QFile::encodeName(dir.path()));
+    EXPECT_EQ(ProgramFolderFault(), QString());
+
+    if (previousHome.isEmpty())
+        qunsetenv("TAV_HOME");
+    else
+        qputenv("TAV_HOME", previousHome);
+    SetProgramFolder(previous);
 }
 
 TEST(UserChange, ActsOnlyOnUserChangesAndOnceAfterADrag)

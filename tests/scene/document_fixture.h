@@ -3,7 +3,11 @@
 // block a template document stores, and whole-file reads and writes.
 #include "scene/document_services.h"
 #include "scene/scene.h"
+#include "platform/bytes.h"
+#include "scene/region_record.h"
 #include "scene/stored_records.h"
+#include "scene/old_region_records.h"
+#include "scene/template_document.h"
 
 #include <QColor>
 #include <QFile>
@@ -130,6 +134,35 @@ inline void FillEverything(Scene &scene)
     light->color = 0x00336699;
     scene.lamps.push_back(std::move(light));
     scene.AmbientColor = 0x00102030;
+}
+
+// A stored region entry with its blobs, written by hand.
+inline QByteArray Entry(const TavPolygon &r, uint8_t version, const StoredRegionSlots &stored = {})
+{
+    ByteWriter w;
+    WriteRegionRecord(w, r, stored);
+    ByteWriter out;
+    out.Bytes(w.Data().left(RecordLayoutBytes(version)));
+    for (const QPoint &p : r.points) {
+        out.I32(p.x());
+        out.I32(p.y());
+    }
+    for (int32_t e : r.contourEnds) out.I32(e);
+    return out.Data();
+}
+
+inline QByteArray Header(uint8_t version, const QByteArray &background, int regions)
+{
+    ByteWriter w;
+    w.Bytes("vat.");
+    w.U8(version);
+    w.Zeros(3);
+    w.U32(static_cast<uint32_t>(background.size()));
+    w.U8(kBackgroundJpeg);
+    w.Zeros(3);
+    w.I32(regions);
+    w.Bytes(background);
+    return w.Data();
 }
 
 }  // namespace tav::testing

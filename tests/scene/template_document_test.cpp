@@ -3,6 +3,7 @@
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
 #include "scene/stored_records.h"
+#include "scene/pattern_file.h"
 #include "scene/template_document.h"
 
 #include <QBuffer>
@@ -65,35 +66,6 @@ void ExpectSameRegion(const TavPolygon &a, const TavPolygon &b)
     EXPECT_EQ(a.texture.size(), b.texture.size());
     EXPECT_EQ(a.lightMap.size(), b.lightMap.size());
     EXPECT_EQ(a.Parent() ? a.Parent()->name : QString(), b.Parent() ? b.Parent()->name : QString());
-}
-
-// A stored region entry with its blobs, written by hand.
-QByteArray Entry(const TavPolygon &r, uint8_t version, const StoredRegionSlots &stored = {})
-{
-    ByteWriter w;
-    WriteRegionRecord(w, r, stored);
-    ByteWriter out;
-    out.Bytes(w.Data().left(RecordLayoutBytes(version)));
-    for (const QPoint &p : r.points) {
-        out.I32(p.x());
-        out.I32(p.y());
-    }
-    for (int32_t e : r.contourEnds) out.I32(e);
-    return out.Data();
-}
-
-QByteArray Header(uint8_t version, const QByteArray &background, int regions)
-{
-    ByteWriter w;
-    w.Bytes("vat.");
-    w.U8(version);
-    w.Zeros(3);
-    w.U32(static_cast<uint32_t>(background.size()));
-    w.U8(kBackgroundJpeg);
-    w.Zeros(3);
-    w.I32(regions);
-    w.Bytes(background);
-    return w.Data();
 }
 
 QByteArray Background() { return ToBlob(EncodeJpeg(Picture(8, 8, Qt::blue))); }
@@ -429,6 +401,43 @@ TEST(TemplateDocument, AFailedSaveKeepsThePreviousDocument)
     EXPECT_FALSE(SaveTemplateDocument(scene, services, dir.filePath(QStringLiteral("none/a.tav"))));
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("写文件失败。")});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.tav")});
+}
+
+TEST(TemplateDocument, SavingOverADocumentReadOnlyForItsOwnerFails)
+{
+    // Also when the tests run as the superuser, whom the file system lets
+    // replace any file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.tav"));
+    WriteAll(path, "previous");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+    ScriptedPrompts prompts;
+    FakeServices services;
+    Scene scene;
+    FillEverything(scene);
+    EXPECT_FALSE(SaveTemplateDocument(scene, services, path));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("写文件失败。")});
+    EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+    EXPECT_TRUE(scene.documentPath.isEmpty());
+    EXPECT_FALSE(WritePatternFile(path, dir.filePath(QStringLiteral("a.tav")), 10));
+    EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+}
+
+TEST(TemplateDocument, AMissingFileOrAFolderIsReported)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("folder.tav"));
+    for (const QString &name : {QStringLiteral("missing.tav"), QStringLiteral("folder.tav")}) {
+        ScriptedPrompts prompts;
+        FakeServices services;
+        Scene scene;
+        const QString path = dir.filePath(name);
+        EXPECT_FALSE(LoadTemplateDocument(scene, services, path));
+        ASSERT_EQ(prompts.records.size(), 1u) << name.toStdString();
+        EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
+        EXPECT_TRUE(prompts.records[0].text.contains(path)) << prompts.records[0].text.toStdString();
+        EXPECT_TRUE(scene.documentPath.isEmpty());
+    }
 }
 
 TEST(TemplateDocument, BlurredRegionsAreOfferedForBurnIn)

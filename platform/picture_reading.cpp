@@ -1,0 +1,200 @@
+#include "platform/picture_reading.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace tav {
+
+bool PictureBudget::Take(int64_t pixels)
+{
+    if (pixels < 0 || pixels > left_) return false;
+    left_ -= pixels;
+    return true;
+}
+
+namespace {
+
+// Qt's own decoders refuse pictures above 256 MB by default; the picture
+// limits are the bound here.
+constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 16);
+
+// libjpeg recovers from missing and damaged data with a warning and grey
+// rows, which Qt's decoder passes on as a good picture. Decoding through
+// libjpeg here turns those warnings into a failure.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+}
+
+void JpegMessage(j_common_ptr info, int level)
+{
+    if (level != -1) return;  // trace messages
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:          // data ends before the picture does
+    case JWRN_HIT_MARKER:        // a scan cut short
+    case JWRN_HUFF_BAD_CODE:     // damaged coded data
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        JpegFail(info);
+    default:
+        // Extra bytes between segments and unknown header versions leave
+        // the picture whole.
+        return;
+    }
+}
+
+// Decodes into `out`, allocated by the caller at the declared size in the
+// scene format. No C++ object lives between setjmp and the jumps to it.
+bool DecodeJpegInto(const QByteArray &data, QImage *out)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JpegFail;
+    errors.manager.emit_message = JpegMessage;
+    jpeg_create_decompress(&info);
+    unsigned char *cmykRow = nullptr;
+    if (setjmp(errors.jump)) {
+        delete[] cmykRow;
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    // Qt's decoder at its default quality: the exact integer transform.
+    info.dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(&info);
+    if (static_cast<int>(info.output_width) != out->width() || static_cast<int>(info.output_height) != out->height())
+        JpegFail(reinterpret_cast<j_common_ptr>(&info));
+    if (cmyk) cmykRow = new unsigned char[size_t(info.output_width) * 4];
+    while (info.output_scanline < info.output_height) {
+        auto *line = reinterpret_cast<uint32_t *>(out->scanLine(static_cast<int>(info.output_scanline)));
+        JSAMPROW row = cmyk ? cmykRow : reinterpret_cast<JSAMPROW>(line);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) JpegFail(reinterpret_cast<j_common_ptr>(&info));
+        if (!cmyk) continue;
+        // Stored inverted, as Adobe writes CMYK; Qt converts it this way.
+        for (JDIMENSION x = 0; x < info.output_width; ++x) {
+            const unsigned char *p = cmykRow + size_t(x) * 4;
+            const unsigned k = p[3];
+            line[x] = 0xFF000000u | ((k * p[0] / 255) << 16) | ((k * p[1] / 255) << 8) | (k * p[2] / 255);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    delete[] cmykRow;
+    return true;
+}
+
+uint32_t Le32(const QByteArray &d, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(d.constData()) + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t Le16(const QByteArray &d, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(d.constData()) + at;
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+// Qt fills the rows of a bitmap cut short with black; its uncompressed rows
+// must all be there.
+bool BitmapComplete(const QByteArray &d)
+{
+    if (d.size() < 26) return false;
+    const uint32_t pixelsAt = Le32(d, 10);
+    const uint32_t headerSize = Le32(d, 14);
+    int64_t width = 0;
+    int64_t height = 0;
+    int bits = 0;
+    uint32_t compression = 0;
+    if (headerSize == 12) {
+        width = Le16(d, 18);
+        height = Le16(d, 20);
+        bits = Le16(d, 24);
+    } else {
+        if (d.size() < 34) return false;
+        width = static_cast<int32_t>(Le32(d, 18));
+        height = static_cast<int32_t>(Le32(d, 22));
+        bits = Le16(d, 28);
+        compression = Le32(d, 30);
+    }
+    // Run-length coded rows end with a code of their own; the decoder refuses
+    // those cut short.
+    constexpr uint32_t kRgb = 0;
+    constexpr uint32_t kBitFields = 3;
+    if (compression != kRgb && compression != kBitFields) return true;
+    const int64_t rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
+    return int64_t(pixelsAt) + rowBytes * std::abs(height) <= d.size();
+}
+
+}  // namespace
+
+SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget)
+{
+    SizedPicture out;
+    out.data = data;
+    QBuffer buffer(&out.data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    out.size = reader.size();
+    out.format = reader.format().toLower();
+    if (out.format == "jpg") out.format = "jpeg";
+    if (!out.size.isValid() || out.size.isEmpty()) {
+        out.fault = PictureFault::Undecodable;
+    } else if (!FitsPictureLimits(out.size.width(), out.size.height()) ||
+               !budget.Take(int64_t(out.size.width()) * out.size.height())) {
+        out.fault = PictureFault::TooLarge;
+    }
+    if (out.fault != PictureFault::None) out.data.clear();
+    return out;
+}
+
+QImage DecodeSizedPicture(const SizedPicture &picture)
+{
+    if (picture.fault != PictureFault::None) return QImage();
+    if (picture.format == "jpeg") {
+        QImage image(picture.size, QImage::Format_RGB32);
+        if (image.isNull() || !DecodeJpegInto(picture.data, &image)) return QImage();
+        return image;
+    }
+    if (picture.format == "bmp" && !BitmapComplete(picture.data)) return QImage();
+    QByteArray data = picture.data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, picture.format);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(kAllocationLimitMb);
+    QImage image;
+    if (!reader.read(&image) || image.size() != picture.size) return QImage();
+    return image;
+}
+
+PictureRead ReadPicture(const QByteArray &data, const char *format, PictureBudget &budget)
+{
+    const SizedPicture sized = SizePicture(data, format, budget);
+    PictureRead out;
+    out.fault = sized.fault;
+    if (sized.fault != PictureFault::None) return out;
+    out.image = DecodeSizedPicture(sized);
+    if (out.image.isNull()) out.fault = PictureFault::Undecodable;
+    return out;
+}
+
+}  // namespace tav

@@ -1,0 +1,41 @@
+#pragma once
+// The pictures of one read of a stored form (template document, model file,
+// update package): each sized and charged to the document's picture budget
+// before it is decoded (platform/picture_reading.h). A reader may first walk
+// the document sizing only, so that one past the budget is refused before
+// anything changes and before a single picture is decoded.
+#include "platform/picture_reading.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace tav {
+
+class DocumentPictures {
+public:
+    enum Mode { Decode, SizeOnly };
+    explicit DocumentPictures(Mode mode) : sizeOnly_(mode == SizeOnly) {}
+
+    // Past the picture limits or the budget: throws StreamError, the
+    // document being bad, and OverBudget() tells it from other faults.
+    SizedPicture Size(const QByteArray &blob, const char *format);
+    // Pictures the document cannot do without (photo, textures, light maps):
+    // one that cannot be decoded, or converts to nothing, throws TavError
+    // ("Bitmap image is not valid"), the decoder's error.
+    QImage Required(const QByteArray &blob, const char *format, QImage (*convert)(const QImage &));
+    // Angle pictures, as model pictures: null when it cannot be decoded.
+    QImage Optional(const QByteArray &blob, const char *format);
+    // The two halves of Required, for a picture decoded on another thread;
+    // both only read the object.
+    QImage Decoded(const SizedPicture &sized) const;
+    QImage Converted(const QImage &image, QImage (*convert)(const QImage &)) const;
+
+    bool OverBudget() const { return overBudget_; }
+
+private:
+    PictureBudget budget_;
+    bool sizeOnly_;
+    bool overBudget_ = false;
+};
+
+}  // namespace tav

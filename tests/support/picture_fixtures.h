@@ -1,0 +1,55 @@
+#pragma once
+// Picture files made to lie: headers declaring sizes their data does not
+// hold, and files cut short, as damaged and hostile documents carry them.
+#include "platform/bitmap.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+namespace tav::testing {
+
+// A picture with detail in every block, so no decoder can fill a missing
+// part with what was there.
+inline QImage Detailed(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x * y) % 256));
+    return image;
+}
+
+inline QByteArray Encoded(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// A baseline JPEG of a 16 × 16 picture whose frame header declares w × h.
+inline QByteArray JpegDeclaring(int w, int h)
+{
+    QByteArray jpeg = EncodeJpeg(Detailed(16, 16));
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0) return QByteArray();
+    jpeg[frame + 5] = static_cast<char>(h >> 8);
+    jpeg[frame + 6] = static_cast<char>(h & 0xFF);
+    jpeg[frame + 7] = static_cast<char>(w >> 8);
+    jpeg[frame + 8] = static_cast<char>(w & 0xFF);
+    return jpeg;
+}
+
+// The first half of a picture file; a JPEG can get its end marker back.
+inline QByteArray HalfOf(const QByteArray &file, bool endMarker = false)
+{
+    QByteArray half = file.left(file.size() / 2);
+    if (endMarker) half += QByteArray("\xFF\xD9", 2);
+    return half;
+}
+
+}  // namespace tav::testing
