@@ -145,6 +145,12 @@ protected:
         window = std::make_unique<TFormMain>(options);
         window->show();
     }
+    // The window goes before the test's own prompts and input state.
+    void TearDown() override
+    {
+        window.reset();
+        ForgeFolderTest::TearDown();
+    }
     void UsePhoto(const QImage &photo)
     {
         window->scene().background = photo;
