@@ -11,18 +11,21 @@
 //   R_render  per region the photo's luminance multiplied into its texture
 //             over its box and copied into the frame through its mask;
 //   R_lay     a tile fill of a wall's box and one perspective warp into its quad;
-//   R_decode  decoding the document's JPEG pictures.
+//   R_decode  decoding the document's JPEG pictures;
+//   R_view    one copy of the visible 1600 x 1000 area of the frame.
 //
 // Each ratio is the median over pairs of a step and its reference run one
 // right after the other. The last line printed is
-//   ratios: render=… rerender=… scaling=… lay=… load=… memory=…
+//   ratios: render=… rerender=… scaling=… lay=… load=… memory=… drag=…
 // Peak memory is measured in a child process of this program that only loads
 // the saved document, so the other benchmarks do not inflate it.
 #include "bench/bench_support.h"
+#include "forge/quad_handles.h"
 #include "platform/bitmap.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 #include "render/material_laying.h"
+#include "render/outline_overlay.h"
 #include "render/region_painting.h"
 #include "render/renderer.h"
 #include "render/warps.h"
@@ -404,6 +407,34 @@ public:
         tiled_.create(wallBox_, CV_8UC4);
     }
 
+    // One drag step of the wall's top-left corner handle at zoom 100 %: the
+    // handles move, the quad is read back and only the quad overlay is
+    // drawn again (the region renders on release).
+    void DragStep()
+    {
+        if (overlay_.Size().isEmpty()) {
+            overlay_.SetSize(f_.scene.background.size() + QSize(2, 2));
+            handles_ = tav::QuadHandlePositions(f_.wall->quad, QPoint(), 1.0f, QPoint());
+        }
+        dragSign_ = -dragSign_;
+        handles_ = tav::DragQuadHandle(handles_, 0, QPoint(dragSign_, dragSign_), false, false);
+        tav::QuadPoints quad;
+        for (int i = 0; i < 4; ++i) quad[size_t(i)] = tav::HandleToQuadCorner(handles_[size_t(i)], QPoint(), 1.0f);
+        dragQuad_ = quad;
+        tav::DrawQuadOutline(overlay_, {handles_[0], handles_[1], handles_[2], handles_[3]});
+        benchmark::DoNotOptimize(overlay_.TakeChanged());
+        benchmark::ClobberMemory();
+    }
+
+    // R_view: one copy of the visible 1600 x 1000 area.
+    void ViewCopy()
+    {
+        const cv::Mat photo = Wrap(f_.scene.background);
+        photo(cv::Rect(0, 0, 1600, 1000)).copyTo(view_);
+        benchmark::DoNotOptimize(view_.data);
+        benchmark::ClobberMemory();
+    }
+
     // R_copy: one copy of the frame.
     void Copy()
     {
@@ -481,6 +512,11 @@ public:
     }
 
 private:
+    tav::OutlineOverlay overlay_;
+    std::array<QPoint, 8> handles_{};
+    tav::QuadPoints dragQuad_{};
+    int dragSign_ = 1;
+    cv::Mat view_;
     void Brighten(const tav::RegionPtr &region, tav::RegionRenderer &renderer)
     {
         region->brightness = region->brightness ? 0 : 10;
@@ -701,6 +737,12 @@ void PairLay(benchmark::State &state)
     Pairs(state, "lay", [&] { s.Lay(); }, [&] { s.ReferenceLay(); });
 }
 
+void PairDrag(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "drag", [&] { s.DragStep(); }, [&] { s.ViewCopy(); });
+}
+
 void PairLoad(benchmark::State &state)
 {
     Steps &s = SharedSteps();
@@ -728,6 +770,8 @@ void Register()
     add("R_render", Timed<&Steps::ReferenceRender>);
     add("R_lay", Timed<&Steps::ReferenceLay>);
     add("R_decode", Timed<&Steps::Decode>);
+    add("R_view", Timed<&Steps::ViewCopy>);
+    add("HandleDragStep", Timed<&Steps::DragStep>);
     add("RenderAllRegions", Timed<&Steps::RenderAll>);
     add("RerenderRegion", Timed<&Steps::Rerender>);
     add("RerenderRegion_10", Timed<&Steps::Rerender10>);
@@ -742,6 +786,7 @@ void Register()
     pair("Pair_scaling", PairScaling);
     pair("Pair_lay", PairLay);
     pair("Pair_load", PairLoad);
+    pair("Pair_drag", PairDrag);
     const auto part = [](const char *name, void (*fn)(benchmark::State &)) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
@@ -775,7 +820,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const double render = Figure("render"), rerender = Figure("rerender"), scaling = Figure("scaling");
-    const double lay = Figure("lay"), load = Figure("load");
+    const double lay = Figure("lay"), load = Figure("load"), drag = Figure("drag");
     std::printf("cores: %d\n", tav::UsableProcessors());
     std::printf("render   RenderAllRegions / R_render                 %s (goal <= 1.5)\n", Ratio(render).c_str());
     std::printf("rerender RerenderRegion / R_copy                     %s (goal <= 10)\n", Ratio(rerender).c_str());
@@ -784,8 +829,9 @@ int main(int argc, char **argv)
     std::printf("load     LoadTemplateDocument / (R_decode + render)  %s (goal <= 1.3)\n", Ratio(load).c_str());
     std::printf("memory   peak resident %lld MB / pictures %lld MB     %s (goal <= 1.5)\n",
                 static_cast<long long>(peak >> 20), static_cast<long long>(pictures >> 20), Ratio(memory).c_str());
-    std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s\n", Ratio(render).c_str(),
+    std::printf("drag     handle drag step / R_view                   %s (goal <= 3)\n", Ratio(drag).c_str());
+    std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s drag=%s\n", Ratio(render).c_str(),
                 Ratio(rerender).c_str(), Ratio(scaling).c_str(), Ratio(lay).c_str(), Ratio(load).c_str(),
-                Ratio(memory).c_str());
+                Ratio(memory).c_str(), Ratio(drag).c_str());
     return 0;
 }

@@ -7,16 +7,6 @@
 #include <QImageReader>
 
 namespace tav {
-bool IsPlainFileName(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))) return false;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-        if (QStringLiteral("/\\:*?\"<>|").contains(c)) return false;
-    }
-    return true;
-}
-
 QString ProductFileStem(const QString &number, const QString &name)
 {
     const QString stem = number.isEmpty() ? name : number;

@@ -2,6 +2,8 @@
 // Where a product's files live below the program folder, named after its
 // number, and the pictures the catalogue reads from them. A number that is
 // not a plain file name names no file: lookups, staging and deletes pass it by.
+#include "scene/text_helpers.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -14,9 +16,7 @@ inline constexpr char kProductMapsFolder[] = "\\product\\maps\\";
 inline constexpr char kProductC2dFolder[] = "\\product\\c2d\\";
 inline constexpr char kProductModelsFolder[] = "\\product\\models";
 
-// True when the text can stand as a file name in a product folder: not
-// empty, no folder separator, no "..", no control or wildcard character.
-bool IsPlainFileName(const QString &name);
+// IsPlainFileName (scene/text_helpers.h) decides whether a number names a file.
 
 // The product's file stem: its number, or its name when the number is
 // empty; empty when that text is no plain file name.

@@ -6,6 +6,9 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 #include "forge/document_links.h"
+#include "forge/editing_links.h"
+#include "forge/form_main_product.h"
+#include "forge/form_trans.h"
 #include "forge/form_about.h"
 #include "forge/picture_image.h"
 #include "forge/settings_file.h"
@@ -19,6 +22,8 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "render/imaging_library.h"
+#include "render/renderer.h"
+#include "scene/text_helpers.h"
 #include "scene/bitmap_ops.h"
 
 #include <QAction>
@@ -101,7 +106,7 @@ void ShowToolButton(QToolButton *button, bool visible)
 TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), neighbours_(std::move(neighbours))
 {
-    if (!neighbours_) neighbours_ = std::make_unique<ForgeDocumentLinks>();
+    if (!neighbours_) neighbours_ = std::make_unique<ForgeEditingLinks>();
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(kMainCaption);
     productTolerance = 10;
@@ -116,6 +121,7 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildMaptoolCommands();
     BuildModelCommands();
     BuildTemplateCommands();
+    BuildOutlineTools();
     BuildProductChoice();
     BuildCataloguePanels();
     resize(1366, 768);
@@ -441,6 +447,16 @@ void TFormMain::LayOutClientArea()
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The editing tools take their events once they are all built.
+    if (MenuEdit && (OutlineEvent(watched, event) || ListEvent(watched, event))) return true;
+    if ((watched == EditPartsWidth || watched == EditPartsHeight || watched == EditReflect) &&
+        event->type() == QEvent::KeyPress) {
+        // Digits and backspace only; keys without a character stay the box's own.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
+        const QChar c = key->text().at(0);
+        return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    }
     if (watched == clientArea_ && event->type() == QEvent::Resize) {
         LayOutClientArea();
         RunGuarded([this] { FormResize(); });
@@ -538,10 +554,12 @@ void TFormMain::FormShow()
         TDataModule_Manager &module = *DataModule_Manager;
         OpenConnection(module.ADOConnectionLocal);
         if (OpenNewestMaterial(module.QuerySelect)) {
-            const QString pattern = ProgramPath(QStringLiteral("\\product\\maps\\") +
-                                                module.QuerySelect.FieldByName(QStringLiteral("PartsNumber")).AsString() +
-                                                QStringLiteral(".h2d"));
-            if (QFileInfo(pattern).isFile()) {
+            const QString number = module.QuerySelect.FieldByName(QStringLiteral("PartsNumber")).AsString();
+            // A number that is no plain file name is never joined into a path.
+            const QString pattern = IsPlainFileName(number)
+                                        ? ProgramPath(QStringLiteral("\\product\\maps\\") + number + QStringLiteral(".h2d"))
+                                        : QString();
+            if (!pattern.isEmpty() && QFileInfo(pattern).isFile()) {
                 if (std::optional<QImage> picture = neighbours_->ReadPatternFile(*this, pattern, productTolerance))
                     ImageParts->SetPicture(*picture);
             }

@@ -4,7 +4,9 @@
 // region list and the product panel, the bottom bar with the zoom controls,
 // hint and progress, and the advert browser. It owns the scene.
 #include "forge/forge_neighbours.h"
+#include "forge/outline_editing.h"
 #include "render/model_editing.h"
+#include "render/outline_overlay.h"
 #include "scene/scene.h"
 
 #include <QImage>
@@ -37,9 +39,13 @@ class QWidget;
 
 namespace tav {
 
+class FormMainRenderView;
+class ProductPanel;
+class RegionRenderer;
 class TCppWebBrowser;
 class TFormImageSize;
 class TImage;
+class TTransForm;
 
 inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2013-模板工具 专业版");
 inline const QString kMainCaption = QStringLiteral("家居雅筑2013-模板工具 专业版");
@@ -49,6 +55,7 @@ inline const QString kHintDocument = QStringLiteral("提示：在图中点击，
 inline const QString kHintNewDocument = QStringLiteral("提示：请点击开启勾边，进行区域勾画");
 inline const QString kCloseQuestion = QStringLiteral("退出软件前你要保存方案吗 ?");
 inline const QString kPromptCaption = QStringLiteral("操作提示：");
+inline const QString kSelectRegionFirst = QStringLiteral("请先选择区域。");
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -119,9 +126,122 @@ public:
     QString programRegistryKey;
     QString advertPage;
     QString tutorialPage;
-    // The outline-drawing switch of the editing tools; off until they arrive.
-    bool outlineDrawing = false;
     std::vector<QFrame *> handles;  // node1..node8, NodeMove
+
+    // === outline drawing, selection and the product panel ====================
+    // Outline drawing is on while SpeedButtonStart ("开启勾边") is down.
+    bool OutlineDrawing() const;
+    OutlineEditState edit;
+    OutlineOverlay outlineOverlay;  // what Image1 shows
+    OutlineOverlay quadOverlay;     // what Image3 shows
+    QPoint panPosition;             // screen position at the last pan step
+    TTransForm *TransForm = nullptr;
+
+    void SpeedButtonStartClick();
+    // Empties the edit state, forgets the current region, blanks both
+    // overlays and hides every handle.
+    bool ResetEditState();
+    void BitBtnClearClick();
+    void ListBoxPolyClick();
+    void ShowPictureModelHandles();
+    // Mouse handlers of the picture area (view points of Image1; `screen`
+    // is the pointer's screen position, for panning).
+    void Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint view,
+                         QPoint screen);
+    void Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint view, QPoint screen);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint view);
+    void DrawPendingOutline(QPoint view);
+    void DrawRegionOutline(const TavPolygon &region);
+    void DrawPartOutline(const TavPolygon &part);
+    // List index of the topmost region under the picture point, -1 when none.
+    int FindRegionAt(int x, int y, int &contour);
+    // Places the perspective handles over the handled region's quad; draws
+    // the quad unless told not to (scrolling).
+    void PlaceQuadHandles(bool draw = true);
+    void DrawQuadOutline();
+    // Quad of the region at the item index back to its outline box.
+    void ResetRegionQuad();
+    // The region the handles act on: the entry at the item index, or its
+    // composite parent; null without one.
+    RegionPtr HandledRegion() const;
+    // A handle's top-left corner (0..8 in the handle list) as a view point,
+    // and a view point in PanelBack's coordinates.
+    QPoint HandleToImagePoint(int handle) const;
+    QPoint ImageToPanelPoint(QPoint view) const;
+    bool HandlesOutsideHorizontally() const;
+    bool HandlesOutsideVertically() const;
+    // Vertex editing: the Ctrl-click insert and the handle shown over the
+    // vertex under the pointer.
+    void InsertVertexAt(QPoint picture);
+    void VertexHover(QPoint view);
+    // The vertex handle nodebutton (positions relative to its top-left corner).
+    void nodeMouseDown(Qt::KeyboardModifiers shift);
+    void Shape1MouseMove(Qt::MouseButtons held, QPoint pointer);
+    void nodebuttonMouseUp();
+    // The perspective handles node1..node8 (k 0..7; pointer inside the handle).
+    void node1MouseDown(int k);
+    void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
+    void node1MouseUp(int k);
+    bool handleDragging = false;
+    void NAutoTransClick();
+    // The side panel's values as the author changes them.
+    void TrackBarLightChange(int position);
+    void TrackBarReflectChange(int position);
+    void TrackBarBlurChange(int position);
+    void EditLightenChange();
+    void EditReflectChange();
+    void EditBlurChange();
+    void TrackBarLightEnter();
+    void EditPartWKeyPress(QLineEdit *box, QChar &key);
+    void N44Click();
+    void ToolButtonRenderAllClick(QObject *sender);
+    void ToolButtonIniTransClick();
+    void NEdgeColorClick();
+    void N46Click();
+    void NBlurOnOffClick();
+    void ShapeColorMouseDown();
+    QLineEdit *EditLighten = nullptr;
+    QLabel *LabelBlur = nullptr;
+    QCheckBox *CheckBoxMix = nullptr;
+    QMenu *MenuRegion = nullptr, *PopupMenuList = nullptr;
+    QAction *NAutoTrans = nullptr, *N13 = nullptr, *N3 = nullptr, *NEdgeColor = nullptr, *N46 = nullptr,
+            *NBlurOnOff = nullptr, *N44 = nullptr, *N4 = nullptr, *N15 = nullptr, *NBackImage = nullptr;
+    QToolButton *ToolButtonRenderAll = nullptr, *ToolButtonBackImage = nullptr;
+    // Undo, the region list's commands and the keyboard.
+    void UndoLastStep();
+    void ClearUndoStack();
+    void NDeleteClick();
+    void N2Click();
+    void NMergeClick();
+    void NLinkGroupClick();
+    void NUngroupClick();
+    void ListBoxPolyDragDrop(int target);
+    // True when the key was consumed.
+    bool FormShortCut(int key, Qt::KeyboardModifiers modifiers);
+    bool HandleEditKeys(int key);
+    QMenu *MenuEdit = nullptr;
+    QAction *NUndoStep = nullptr, *NDelete = nullptr, *NMerge = nullptr, *NLinkGroup = nullptr,
+            *NUngroup = nullptr;
+    QToolButton *ToolButtonUndo = nullptr, *ToolButtonDelPoly = nullptr, *ToolButtonMerge = nullptr;
+    // The list box's focused entry (-1 for none) and setting it without
+    // changing which entries are selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // Shows the renderer's scene picture in Image2.
+    void ShowScenePicture();
+    RegionRenderer &Renderer();
+    ProductPanel &productPanel() { return *productPanel_; }
+
+    QToolButton *SpeedButtonStart = nullptr, *SpeedButtonClear = nullptr, *SpeedButtonEffect = nullptr;
+    QPushButton *BitBtnClear = nullptr, *BitBtnApply = nullptr;
+    QCheckBox *CheckBoxOrth = nullptr, *CheckBoxSnap = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+    QLineEdit *EditEditName = nullptr, *EditPartW = nullptr, *EditPartH = nullptr, *EditBlur = nullptr,
+              *EditReflect = nullptr;
+    QSlider *TrackBarLight = nullptr, *TrackBarReflect = nullptr, *TrackBarBlur = nullptr;
+    QLabel *LabelReflect = nullptr;
+    QRadioButton *RadioButtonFront = nullptr;
+    // === end of outline drawing, selection and the product panel ============
 
     // --- components --------------------------------------------------------------
     QMenu *MenuFile = nullptr;
@@ -322,6 +442,23 @@ private:
     QString SaveDialogPath(const QString &filter = QStringLiteral("家居雅筑2D文件 (*.tav)"),
                            const QString &suffix = QStringLiteral("tav"));
     void SetPanelSizeForZoom();
+    // --- outline drawing, selection and the product panel ---
+    void BuildOutlineTools();
+    bool OutlineEvent(QObject *watched, QEvent *event);
+    void BuildSidePanel();
+    void BuildListCommands();
+    bool ListEvent(QObject *watched, QEvent *event);
+    // The region at the item index, null without one.
+    RegionPtr ItemRegion() const;
+    void ShowOverlay(OutlineOverlay &overlay, TImage *image);
+    void PrepareOverlay(OutlineOverlay &overlay, TImage *image);
+    void CreateOutlinedRegion();
+    void MoveBand(QPoint view);
+    void ReleaseBand();
+    void DropModelOnBand(const RegionPtr &surface, QPoint a, QPoint b);
+    std::unique_ptr<FormMainRenderView> renderView_;
+    std::unique_ptr<RegionRenderer> renderer_;
+    std::unique_ptr<ProductPanel> productPanel_;
 
     Options options_;
     std::unique_ptr<ForgeNeighbours> neighbours_;

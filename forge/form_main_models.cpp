@@ -141,7 +141,7 @@ void TFormMain::BuildModelCommands()
     guarded(NMirrorX, &TFormMain::NMirrorXClick);
     guarded(NMirrorY, &TFormMain::NMirrorYClick);
     guarded(NClearBackmap, &TFormMain::NClearBackmapClick);
-    for (QAction *pending : {NDeleteModel, NSetShadow, NTransMesh, NDelMesh})
+    for (QAction *pending : {NSetShadow, NTransMesh, NDelMesh})
         connect(pending, &QAction::triggered, this, [] { RunGuarded(NotAvailableYet); });
 
     new ModelEventFilter(*this, NodeMove, Image1);
@@ -168,25 +168,24 @@ std::vector<int> TFormMain::SelectedEntries() const
 
 // --- rendering ---------------------------------------------------------------------
 
+// Through the window's one renderer, which keeps its last frame's record
+// so that an edit repaints only the area it changes.
 void TFormMain::RerenderRegion(const RegionPtr &region)
 {
-    FormMainRenderView view(*this);
-    RegionRenderer(scene_, view).RerenderRegion(region);
-    Image2->SetPicture(scenePicture);
+    Renderer().RerenderRegion(region);
+    ShowScenePicture();
 }
 
 void TFormMain::RepaintAllRegions()
 {
-    FormMainRenderView view(*this);
-    RegionRenderer(scene_, view).RepaintAllRegions();
-    Image2->SetPicture(scenePicture);
+    Renderer().RepaintAllRegions();
+    ShowScenePicture();
 }
 
 void TFormMain::RenderAllRegions()
 {
-    FormMainRenderView view(*this);
-    RegionRenderer(scene_, view).RenderAllRegions();
-    Image2->SetPicture(scenePicture);
+    Renderer().RenderAllRegions();
+    ShowScenePicture();
 }
 
 // --- model files ----------------------------------------------------------------------

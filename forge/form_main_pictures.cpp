@@ -22,41 +22,6 @@ namespace tav {
 
 namespace {
 
-// A click on an edge handle (pressed and released on it with the left
-// button) goes to its click handler. The events go on to the handle's own
-// drag handling.
-class EdgeHandleClicks : public QObject {
-public:
-    EdgeHandleClicks(TFormMain &window) : QObject(&window), window_(window)
-    {
-        window.node7->installEventFilter(this);
-        window.node8->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton) return false;
-        if (type == QEvent::MouseButtonPress) {
-            pressed_ = watched;
-            return false;
-        }
-        auto *handle = qobject_cast<QWidget *>(watched);
-        const bool click = pressed_ == watched && handle && handle->rect().contains(mouse->position().toPoint());
-        pressed_ = nullptr;
-        if (click && watched == window_.node7) RunGuarded([this] { window_.node7Click(); });
-        if (click && watched == window_.node8) RunGuarded([this] { window_.node8Click(); });
-        return false;
-    }
-
-private:
-    TFormMain &window_;
-    QObject *pressed_ = nullptr;
-};
-
 // After an angle picture changed: the quad follows it, then the scene and
 // the handles.
 void AngleChanged(TFormMain &window, const RegionPtr &region)
@@ -79,7 +44,6 @@ void TFormMain::BuildPictureCommands()
 
     FormLight = new TFormLight(this);
     FormLight->RerenderRegion = [this](const RegionPtr &region) { RerenderRegion(region); };
-    new EdgeHandleClicks(*this);
 }
 
 void TFormMain::InsertPngModel(const QString &path)

@@ -45,26 +45,6 @@ const QString kHintLaid = QStringLiteral("铺贴完成，如果满意，可以�
 const QString kPatternFilter = QStringLiteral("选择jpg文件 (*.jpg);;选择bmp文件 (*.bmp)");
 constexpr int32_t kBatchTolerance = 50;
 
-// The product panel's laying buttons and reflection controls belong to the
-// region tools; a window built without them gets them here, so that a pick
-// always has them to set.
-template <class T, class Make>
-T *PanelControl(TFormMain &window, const char *name, Make make)
-{
-    if (T *control = window.GroupBoxProduct->findChild<T *>(QLatin1String(name))) return control;
-    T *control = make();
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
-QPushButton *ApplyButton(TFormMain &w) { return w.GroupBoxProduct->findChild<QPushButton *>(QStringLiteral("BitBtnApply")); }
-QToolButton *EffectButton(TFormMain &w)
-{
-    return w.GroupBoxProduct->findChild<QToolButton *>(QStringLiteral("SpeedButtonEffect"));
-}
-QSlider *ReflectTrackBar(TFormMain &w) { return w.GroupBoxProduct->findChild<QSlider *>(QStringLiteral("TrackBarReflect")); }
-QLineEdit *ReflectEdit(TFormMain &w) { return w.GroupBoxProduct->findChild<QLineEdit *>(QStringLiteral("EditReflect")); }
-
 // A pick's product becomes the window's current product.
 void SetCurrentProduct(TFormMain &w, const ChosenProduct &product)
 {
@@ -75,12 +55,11 @@ void SetCurrentProduct(TFormMain &w, const ChosenProduct &product)
     if (product.kind == kProductMaterial) {
         w.CheckBoxFit->setChecked(false);
         // Set by code, so the focused region keeps its reflection.
-        QSlider *reflect = ReflectTrackBar(w);
-        UserChangeGate::SetByCode(reflect, product.reflection.value_or(0));
-        ReflectEdit(w)->setText(QString::number(reflect->value()));
+        UserChangeGate::SetByCode(w.TrackBarReflect, product.reflection.value_or(0));
+        w.EditReflect->setText(QString::number(w.TrackBarReflect->value()));
     } else {
-        ApplyButton(w)->setEnabled(false);
-        EffectButton(w)->setEnabled(false);
+        w.BitBtnApply->setEnabled(false);
+        w.SpeedButtonEffect->setEnabled(false);
     }
     w.productKind = product.kind;
     w.LabelHelp->setText(kHintProductChosen);
@@ -105,38 +84,10 @@ void TFormMain::BuildProductChoice()
     picks->addWidget(BitBtnModel);
     form->insertRow(1, picks);
 
-    QSlider *reflect = PanelControl<QSlider>(*this, "TrackBarReflect", [&] {
-        auto *bar = new QSlider(Qt::Horizontal, GroupBoxProduct);
-        bar->setRange(0, 100);
-        auto *edit = new QLineEdit(QStringLiteral("0"), GroupBoxProduct);
-        edit->setObjectName(QStringLiteral("EditReflect"));
-        edit->setFixedWidth(40);
-        auto *row = new QHBoxLayout;
-        row->addWidget(bar);
-        row->addWidget(edit);
-        form->addRow(QStringLiteral("反射"), row);
-        return bar;
-    });
-    (void)reflect;
-    QPushButton *apply = PanelControl<QPushButton>(*this, "BitBtnApply", [&] {
-        auto *button = new QPushButton(QStringLiteral("开始铺贴"), GroupBoxProduct);
-        auto *effect = new QToolButton(GroupBoxProduct);
-        effect->setObjectName(QStringLiteral("SpeedButtonEffect"));
-        effect->setText(QStringLiteral("特效"));
-        // The region selection enables them.
-        button->setEnabled(false);
-        effect->setEnabled(false);
-        auto *row = new QHBoxLayout;
-        row->addWidget(button);
-        row->addWidget(effect);
-        form->addRow(row);
-        return button;
-    });
-
     guarded(ImageParts, &TImage::clicked, &TFormMain::ImagePartsClick);
     guarded(BitBtnParts, &QPushButton::clicked, &TFormMain::ImagePartsClick);
     guarded(BitBtnModel, &QPushButton::clicked, &TFormMain::BitBtnModelClick);
-    guarded(apply, &QPushButton::clicked, &TFormMain::BitBtnApplyClick);
+    guarded(BitBtnApply, &QPushButton::clicked, &TFormMain::BitBtnApplyClick);
     N32 = new QAction(QStringLiteral("选择材料"), ImageParts);
     N32->setObjectName(QStringLiteral("N32"));
     ImageParts->addAction(N32);
@@ -203,10 +154,7 @@ void TFormMain::BitBtnApplyClick()
 void TFormMain::LayCurrentProduct(const std::vector<RegionPtr> &regions)
 {
     if (regions.empty()) return;
-    FormMainProductPanel panel(*this);
-    FormMainRenderView view(*this);
-    RegionRenderer renderer(scene_, view);
-    for (const RegionPtr &region : regions) ProRender(renderer, panel, region);
+    for (const RegionPtr &region : regions) ProRender(Renderer(), productPanel(), region);
     Image2->SetPicture(scenePicture);
 }
 

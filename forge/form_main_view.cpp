@@ -60,7 +60,7 @@ void TFormMain::TrackBarScaleChange()
     }
     SetPanelSizeForZoom();
     CentrePanelImage();
-    if (!outlineDrawing) neighbours_->ResetEditState(*this);
+    if (!OutlineDrawing()) neighbours_->ResetEditState(*this);
 }
 
 void TFormMain::EditScaleZoomKeyPress(QChar &key)
@@ -74,7 +74,7 @@ void TFormMain::EditScaleZoomKeyPress(QChar &key)
             SetPanelSizeForZoom();
             CentrePanelImage();
             TrackBarScale->setValue(entry.percent);
-            if (!outlineDrawing) neighbours_->ListBoxPolyClick(*this);
+            if (!OutlineDrawing()) neighbours_->ListBoxPolyClick(*this);
         }
     }
     if (!ZoomBoxKeepsKey(key)) key = QChar();

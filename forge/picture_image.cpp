@@ -14,6 +14,7 @@ TImage::TImage(QWidget *parent, bool transparent) : QWidget(parent), transparent
 
 void TImage::SetPicture(const QImage &picture)
 {
+    buffer_ = nullptr;
     picture_ = picture;
     if (picture.isNull()) {
         shown_ = QImage();
@@ -31,8 +32,32 @@ void TImage::SetPicture(const QImage &picture)
     update();
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void TImage::ShowBuffer(const QImage *buffer)
 {
+    if (buffer_ == buffer) return;
+    buffer_ = buffer;
+    picture_ = QImage();
+    shown_ = QImage();
+    update();
+}
+
+void TImage::BufferChanged(const QRect &area)
+{
+    if (buffer_ && !area.isEmpty()) update(area);
+}
+
+void TImage::paintEvent(QPaintEvent *event)
+{
+    if (buffer_) {
+        if (buffer_->isNull()) return;
+        QPainter painter(this);
+        // Only the exposed area: an overlay at a high zoom is very large.
+        if (buffer_->size() == size())
+            painter.drawImage(event->rect().topLeft(), *buffer_, event->rect());
+        else
+            painter.drawImage(rect(), *buffer_);
+        return;
+    }
     if (shown_.isNull()) return;
     QPainter painter(this);
     painter.drawImage(rect(), shown_);

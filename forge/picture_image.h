@@ -15,6 +15,12 @@ public:
     const QImage &Picture() const { return picture_; }
     void SetPicture(const QImage &picture);
     bool Transparent() const { return transparent_; }
+    // Shows a buffer its owner keeps drawing into (an overlay with real
+    // alpha, of the control's size) in place of a picture; the owner tells
+    // which area changed. SetPicture ends it.
+    void ShowBuffer(const QImage *buffer);
+    void BufferChanged(const QRect &area);
+    bool ShowsBuffer(const QImage *buffer) const { return buffer_ == buffer; }
 
 signals:
     void clicked();
@@ -27,6 +33,7 @@ private:
     QImage picture_;
     QImage shown_;  // the picture as painted: white made clear on a transparent control
     bool transparent_ = false;
+    const QImage *buffer_ = nullptr;
 };
 
 }  // namespace tav

@@ -6,6 +6,7 @@
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 #include "scene/lamp_kinds.h"
+#include "scene/region_hits.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
 #include "scene/text_helpers.h"
@@ -92,10 +93,10 @@ QPoint LampPoint(const TLightObject &light)
                   Trunc(owner->offsetY + double(light.y) * owner->scaleY * 0.01));
 }
 
-int RegionUnderLamp(const Scene &, int, int)
+int RegionUnderLamp(const Scene &scene, int x, int y)
 {
-    // The selection's hit test joins here; until then every lamp glows flat.
-    return -1;
+    int contour = -1;
+    return FindRegionAt(scene, x, y, contour, [](const TavPolygon &r) { return MapOutlineToQuad(r, r.quad); });
 }
 
 bool LampGlows(const Scene &scene, const TavPolygon &region)

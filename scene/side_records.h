@@ -68,6 +68,7 @@ struct UndoObject {
     RegionPtr saved;                 // state to return to, owned
     uint8_t kind = kUndoTexture;
     std::vector<RegionPtr> removed;  // copies of deleted regions (kind 4), owned
+    std::vector<int32_t> removedIndices;  // each removed region's former list index
 };
 
 // The stored light record (48 bytes).

@@ -104,4 +104,14 @@ SizeMm ParseSizeText(const QString &text)
     return size;
 }
 
+bool IsPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QStringLiteral(".."))) return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+        if (QStringLiteral("/\\:*?\"<>|").contains(c)) return false;
+    }
+    return true;
+}
+
 }  // namespace tav

@@ -27,3 +27,12 @@ struct SizeMm {
 SizeMm ParseSizeText(const QString &text);
 
 }  // namespace tav
+
+namespace tav {
+
+// True when the text can name a file inside a fixed folder as it stands: not
+// empty, no folder separator, no "..", no control or wildcard character. A
+// product number that fails it is never joined into a path.
+bool IsPlainFileName(const QString &name);
+
+}  // namespace tav

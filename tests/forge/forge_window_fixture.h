@@ -1,6 +1,8 @@
 #pragma once
 // A program folder with the imaging library beside it, and neighbours that
 // record what the window asks of them, for tests of the authoring window.
+#include "catalog/data_module.h"
+#include "catalog/product_schema.h"
 #include "forge/form_main.h"
 #include "forge/forge_neighbours.h"
 #include "forge/picture_image.h"
@@ -96,6 +98,19 @@ protected:
         }
     }
     QString Path(const QString &relative) const { return dir.path() + "/" + relative; }
+    // A product database whose newest material has the number.
+    void MakeNewestMaterialDatabase(const QString &partsNumber)
+    {
+        QDir().mkpath(Path("db"));
+        CreateProductDatabase(Path("db/product.cdb"));
+        TDataModule_Manager module;
+        module.RunSqlCommand("insert into TableSales (SalesID, SalesName) values (1, 'shop')");
+        module.RunSqlCommand("insert into TablePartsSubType (PSTypeID, PSTypeName, PMTypeID, ParentID, PartsSubType) "
+                             "values (10, 'm', 1, -1, 2)");
+        module.RunSqlCommand("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, PSTypeID, SalesID) "
+                             "values (5, ?, 'tile', '600*600', 10, 1)",
+                             {partsNumber});
+    }
     void Touch(const QString &relative)
     {
         QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
@@ -130,6 +145,33 @@ protected:
         log->calls.clear();
     }
     void AddRegion(const QString &name) { window->scene().AppendRegion(NewRegion(), name); }
+
+    std::unique_ptr<TFormMain> window;
+};
+
+// A shown window with the program's own editing code over a photo of its own.
+class EditingWindowTest : public ForgeFolderTest {
+protected:
+    void SetUp() override
+    {
+        ForgeFolderTest::SetUp();
+        TFormMain::Options options;
+        options.advertBrowser = false;
+        window = std::make_unique<TFormMain>(options);
+        window->show();
+    }
+    // The window goes before the test's own prompts and input state.
+    void TearDown() override
+    {
+        window.reset();
+        ForgeFolderTest::TearDown();
+    }
+    void UsePhoto(const QImage &photo)
+    {
+        window->scene().background = photo;
+        window->Image2->SetPicture(photo);
+        window->DocumentReplaced();
+    }
 
     std::unique_ptr<TFormMain> window;
 };

@@ -56,15 +56,11 @@ private:
     QTcpServer server_;
 };
 
-class ModelWindowTest : public ForgeFolderTest {
+class ModelWindowTest : public EditingWindowTest {
 protected:
     void SetUp() override
     {
-        ForgeFolderTest::SetUp();
-        TFormMain::Options options;
-        options.advertBrowser = false;
-        window = std::make_unique<TFormMain>(options);
-        window->show();
+        EditingWindowTest::SetUp();
         QImage photo(200, 100, QImage::Format_RGB32);
         photo.fill(QColor(200, 180, 150));
         window->scene().background = photo;
@@ -75,8 +71,7 @@ protected:
     {
         FormLoadType = nullptr;
         FormProductIE = nullptr;
-        window.reset();
-        ForgeFolderTest::TearDown();
+        EditingWindowTest::TearDown();
     }
     void Select(int entry)
     {
@@ -95,7 +90,6 @@ protected:
     ScriptedPrompts prompts;
     TFormLoadType loadType;
     TFormProductIE productIE;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(ForgeFolderTest, ModelFileOnTheCommandLineOpensAsTheScene)

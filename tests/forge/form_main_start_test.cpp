@@ -112,16 +112,7 @@ TEST_F(StartTest, CreationEmptiesTheTemporaryFolderButSparesTheHandedOverDocumen
 
 TEST_F(StartTest, ProgramCreatesItsFormsInOrderAndShowsTheNewestMaterial)
 {
-    QDir().mkpath(Path("db"));
-    CreateProductDatabase(Path("db/product.cdb"));
-    {
-        TDataModule_Manager module;
-        module.RunSqlCommand("insert into TableSales (SalesID, SalesName) values (1, 'shop')");
-        module.RunSqlCommand("insert into TablePartsSubType (PSTypeID, PSTypeName, PMTypeID, ParentID, PartsSubType) "
-                             "values (10, 'm', 1, -1, 2)");
-        module.RunSqlCommand("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, PSTypeID, SalesID) "
-                             "values (5, 'T-05', 'tile', '600*600', 10, 1)");
-    }
+    MakeNewestMaterialDatabase(QStringLiteral("T-05"));
     Touch("product/maps/T-05.h2d");
     QImage tile(16, 16, QImage::Format_RGB32);
     tile.fill(QColor(10, 120, 200));

@@ -1,5 +1,7 @@
 #include "scene/geometry.h"
 
+#include "contour_regions.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,17 +11,7 @@
 namespace tav {
 namespace {
 
-RegionPtr RegionOf(const std::vector<std::vector<QPoint>> &contours)
-{
-    RegionPtr r = NewRegion();
-    for (const auto &c : contours) {
-        r->points.insert(r->points.end(), c.begin(), c.end());
-        r->contourEnds.push_back(static_cast<int32_t>(r->points.size()) - 1);
-    }
-    r->pointCount = static_cast<int32_t>(r->points.size());
-    r->contourCount = static_cast<int32_t>(r->contourEnds.size());
-    return r;
-}
+using test::RegionOf;
 
 const std::vector<QPoint> kSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 

@@ -1,0 +1,594 @@
+// Outline drawing on the picture area: the outlining switch, the clicks that
+// add points and close contours, the region-settings dialog that turns the
+// outline into a region, the selection click, the laying band and panning.
+#include "forge/form_main.h"
+
+#include "forge/document_links.h"
+#include "forge/form_main_product.h"
+#include "forge/form_trans.h"
+#include "forge/outline_region.h"
+#include "forge/picture_image.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+#include "platform/user_change.h"
+#include "platform/gbk.h"
+#include "platform/program_folder.h"
+#include "render/material_laying.h"
+#include "render/model_insertion.h"
+#include "render/renderer.h"
+#include "render/warps.h"
+#include "scene/bitmap_ops.h"
+#include "scene/region_hits.h"
+#include "scene/region_ops.h"
+#include "scene/text_helpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tav {
+
+namespace {
+
+const QString kHintOutlining = QStringLiteral("提示：点击鼠标左键在图中绘制区域边线");
+const QString kHintAdjustQuad = QStringLiteral("提示：拖动区域四个角点，调整透视");
+const QString kOutsidePicture = QStringLiteral("请在图上勾勒！");
+const QString kContinueQuestion = QStringLiteral("选择'是'继续描边，选择'否'结束生成区域。");
+const QString kEffectPending = QStringLiteral("此功能尚未提供。");
+
+// Models that lie on their surface (pictures, lines, carpets, curtains,
+// back walls, doors) take its perspective.
+bool FlatOnSurface(const QString &productInfo)
+{
+    const QString memo = GetParamValue(QStringLiteral("PSTypeMemo"), productInfo);
+    for (const char16_t *word : {u"装饰画", u"装饰线", u"地毯", u"窗帘", u"背景墙", u"门"})
+        if (memo.contains(QString::fromUtf16(word))) return true;
+    return false;
+}
+
+bool LaidInPerspective(int productKind, const QString &productInfo)
+{
+    return productKind != 1 || FlatOnSurface(productInfo);
+}
+
+}  // namespace
+
+bool TFormMain::OutlineDrawing() const { return SpeedButtonStart && SpeedButtonStart->isChecked(); }
+
+void TFormMain::BuildOutlineTools()
+{
+    // The hint stands above the picture.
+    if (auto *bottom = PanelHelp->parentWidget(); bottom && bottom->layout()) bottom->layout()->removeWidget(PanelHelp);
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->insertWidget(0, PanelHelp);
+    if (auto *bottom = LabelPro->parentWidget(); bottom && bottom->layout()) {
+        auto *row = static_cast<QHBoxLayout *>(bottom->layout());
+        Edit1 = new QLineEdit(bottom);
+        Edit2 = new QLineEdit(bottom);
+        int at = row->indexOf(CheckBoxHelp) + 1;
+        for (auto [label, edit] : {std::pair{QStringLiteral("X: "), Edit1}, std::pair{QStringLiteral("Y: "), Edit2}}) {
+            edit->setReadOnly(true);
+            edit->setFixedWidth(70);
+            row->insertWidget(at++, new QLabel(label, bottom));
+            row->insertWidget(at++, edit);
+        }
+    }
+
+    // Region tab: outlining tools above the list, the region's values below.
+    auto *poly = static_cast<QVBoxLayout *>(TabSheetPoly->layout());
+    auto *tools = new QHBoxLayout;
+    SpeedButtonStart = new QToolButton(TabSheetPoly);
+    SpeedButtonStart->setObjectName(QStringLiteral("SpeedButtonStart"));
+    SpeedButtonStart->setText(QStringLiteral("开启勾边"));
+    SpeedButtonStart->setCheckable(true);
+    BitBtnClear = new QPushButton(QStringLiteral("清除选择"), TabSheetPoly);
+    BitBtnClear->setObjectName(QStringLiteral("BitBtnClear"));
+    SpeedButtonClear = new QToolButton(TabSheetPoly);
+    SpeedButtonClear->setObjectName(QStringLiteral("SpeedButtonClear"));
+    SpeedButtonClear->setText(QStringLiteral("取消选择"));
+    tools->addWidget(SpeedButtonStart);
+    tools->addWidget(BitBtnClear);
+    tools->addWidget(SpeedButtonClear);
+    poly->insertLayout(0, tools);
+    auto *checks = new QHBoxLayout;
+    CheckBoxOrth = new QCheckBox(QStringLiteral("正交"), TabSheetPoly);
+    CheckBoxSnap = new QCheckBox(QStringLiteral("捕捉"), TabSheetPoly);
+    checks->addWidget(CheckBoxOrth);
+    checks->addWidget(CheckBoxSnap);
+    checks->addStretch(1);
+    poly->insertLayout(1, checks);
+
+    auto *values = new QFormLayout;
+    EditEditName = new QLineEdit(TabSheetPoly);
+    EditEditName->setObjectName(QStringLiteral("EditEditName"));
+    EditPartW = new QLineEdit(TabSheetPoly);
+    EditPartW->setObjectName(QStringLiteral("EditPartW"));
+    EditPartH = new QLineEdit(TabSheetPoly);
+    EditPartH->setObjectName(QStringLiteral("EditPartH"));
+    TrackBarLight = new QSlider(Qt::Horizontal, TabSheetPoly);
+    TrackBarLight->setObjectName(QStringLiteral("TrackBarLight"));
+    TrackBarLight->setRange(-100, 400);
+    TrackBarLight->setTickInterval(20);
+    EditLighten = new QLineEdit(QStringLiteral("0"), TabSheetPoly);
+    EditLighten->setObjectName(QStringLiteral("EditLighten"));
+    EditLighten->setFixedWidth(40);
+    TrackBarBlur = new QSlider(Qt::Horizontal, TabSheetPoly);
+    TrackBarBlur->setObjectName(QStringLiteral("TrackBarBlur"));
+    TrackBarBlur->setRange(0, 50);
+    TrackBarBlur->setTickInterval(10);
+    EditBlur = new QLineEdit(QStringLiteral("0"), TabSheetPoly);
+    EditBlur->setObjectName(QStringLiteral("EditBlur"));
+    EditBlur->setFixedWidth(40);
+    LabelBlur = new QLabel(QStringLiteral("模糊"), TabSheetPoly);
+    LabelBlur->setObjectName(QStringLiteral("LabelBlur"));
+    auto *light = new QHBoxLayout;
+    light->addWidget(TrackBarLight);
+    light->addWidget(EditLighten);
+    auto *blur = new QHBoxLayout;
+    blur->addWidget(TrackBarBlur);
+    blur->addWidget(EditBlur);
+    values->addRow(QStringLiteral("名称"), EditEditName);
+    values->addRow(QStringLiteral("宽(mm)"), EditPartW);
+    values->addRow(QStringLiteral("高(mm)"), EditPartH);
+    values->addRow(QStringLiteral("亮度"), light);
+    values->addRow(LabelBlur, blur);
+    poly->addLayout(values);
+
+    ListBoxPoly->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(ListBoxPoly, &QListWidget::clicked, this, [this] { RunGuarded([this] { ListBoxPolyClick(); }); });
+    connect(SpeedButtonStart, &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonStartClick(); }); });
+    connect(BitBtnClear, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnClearClick(); }); });
+    connect(SpeedButtonClear, &QToolButton::clicked, this, [this] { RunGuarded([this] { BitBtnClearClick(); }); });
+
+    // Product panel: reflection, laying buttons and the foreground colour.
+    auto *form = static_cast<QFormLayout *>(GroupBoxProduct->layout());
+    // "前景色" stands beside "环境色", in the last row so far.
+    QLayoutItem *ambientRow = form->rowCount() > 0 ? form->itemAt(form->rowCount() - 1, QFormLayout::SpanningRole) : nullptr;
+    auto *ambient = ambientRow ? qobject_cast<QHBoxLayout *>(ambientRow->layout()) : nullptr;
+    RadioButtonFront = new QRadioButton(QStringLiteral("前景色"), GroupBoxProduct);
+    RadioButtonFront->setObjectName(QStringLiteral("RadioButtonFront"));
+    if (ambient)
+        ambient->insertWidget(0, RadioButtonFront);
+    else
+        form->addRow(RadioButtonFront);
+    ImageParts->setToolTip(QStringLiteral("拖拽产品到场景"));
+    LabelReflect = new QLabel(QStringLiteral("反射"), GroupBoxProduct);
+    TrackBarReflect = new QSlider(Qt::Horizontal, GroupBoxProduct);
+    TrackBarReflect->setObjectName(QStringLiteral("TrackBarReflect"));
+    TrackBarReflect->setRange(0, 100);
+    EditReflect = new QLineEdit(QStringLiteral("0"), GroupBoxProduct);
+    EditReflect->setObjectName(QStringLiteral("EditReflect"));
+    EditReflect->setFixedWidth(40);
+    auto *reflect = new QHBoxLayout;
+    reflect->addWidget(TrackBarReflect);
+    reflect->addWidget(EditReflect);
+    form->addRow(LabelReflect, reflect);
+    BitBtnApply = new QPushButton(QStringLiteral("开始铺贴"), GroupBoxProduct);
+    BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
+    SpeedButtonEffect = new QToolButton(GroupBoxProduct);
+    SpeedButtonEffect->setObjectName(QStringLiteral("SpeedButtonEffect"));
+    SpeedButtonEffect->setText(QStringLiteral("特效"));
+    BitBtnApply->setEnabled(false);
+    SpeedButtonEffect->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnApply);
+    buttons->addWidget(SpeedButtonEffect);
+    form->addRow(buttons);
+    // The effect dialog comes with the shadow and effect dialogs.
+    connect(SpeedButtonEffect, &QAbstractButton::clicked, this, [] { RunGuarded([] { ShowMessage(kEffectPending); }); });
+    for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight, EditReflect}) edit->installEventFilter(this);
+
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
+    // The vertex handle lies in view pixels over the picture.
+    nodebutton->setParent(PanelImage);
+    nodebutton->setStyleSheet(QStringLiteral("background:transparent; border:1px solid red;"));
+    nodebutton->setCursor(Qt::SizeAllCursor);
+    nodebutton->setMouseTracking(true);
+    nodebutton->hide();
+    for (QFrame *handle : {node1, node2, node3, node4, node5, node6, node7, node8, nodebutton})
+        handle->installEventFilter(this);
+    for (QFrame *corner : {node1, node3}) corner->setCursor(Qt::SizeFDiagCursor);
+    for (QFrame *corner : {node2, node4}) corner->setCursor(Qt::SizeBDiagCursor);
+    for (QFrame *edge : {node5, node6}) edge->setCursor(Qt::SizeVerCursor);
+    for (QFrame *edge : {node7, node8}) edge->setCursor(Qt::SizeHorCursor);
+    NodeMove->setCursor(Qt::SizeAllCursor);
+    ShapeColor->installEventFilter(this);
+    BuildSidePanel();
+    BuildListCommands();
+    TransForm = new TTransForm(this);
+    productPanel_ = std::make_unique<FormMainProductPanel>(*this);
+}
+
+// Mouse events of the picture area, the handles and the colour swatch; true
+// when consumed.
+bool TFormMain::OutlineEvent(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn &&
+        (watched == TrackBarLight || watched == EditLighten || watched == TrackBarReflect || watched == EditReflect ||
+         watched == TrackBarBlur || watched == EditBlur)) {
+        RunGuarded([this] { TrackBarLightEnter(); });
+        return false;
+    }
+    if (type == QEvent::KeyPress &&
+        (watched == EditPartW || watched == EditPartH || watched == EditLighten || watched == EditBlur)) {
+        auto *press = static_cast<QKeyEvent *>(event);
+        QChar key;
+        if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter)
+            key = QLatin1Char('\r');
+        else if (press->key() == Qt::Key_Backspace)
+            key = QChar(8);
+        else if (!press->text().isEmpty() && press->text().at(0).isPrint())
+            key = press->text().at(0);
+        else
+            return false;
+        if (watched == EditPartW || watched == EditPartH) {
+            RunGuarded([&] { EditPartWKeyPress(static_cast<QLineEdit *>(watched), key); });
+        } else {
+            // Digits and backspace; the brightness also takes a minus sign.
+            const bool digit = (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8);
+            if (!digit && !(watched == EditLighten && key == QLatin1Char('-'))) key = QChar();
+        }
+        return key.isNull();
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto *m = static_cast<QMouseEvent *>(event);
+    const QPoint at = m->position().toPoint();
+    if (watched == Image1) {
+        RunGuarded([&] {
+            if (type == QEvent::MouseButtonPress)
+                Image1MouseDown(m->button(), m->buttons(), m->modifiers(), at, m->globalPosition().toPoint());
+            else if (type == QEvent::MouseMove)
+                Image1MouseMove(m->buttons(), m->modifiers(), at, m->globalPosition().toPoint());
+            else
+                Image1MouseUp(m->button(), m->modifiers(), at);
+        });
+        return false;  // other watchers of the picture (its context menu) see it too
+    }
+    if (watched == nodebutton) {
+        RunGuarded([&] {
+            if (type == QEvent::MouseButtonPress)
+                nodeMouseDown(m->modifiers());
+            else if (type == QEvent::MouseMove)
+                Shape1MouseMove(m->buttons(), at);
+            else
+                nodebuttonMouseUp();
+        });
+        return true;
+    }
+    for (int k = 0; k < 8 && k < static_cast<int>(handles.size()); ++k) {
+        if (watched != handles[size_t(k)]) continue;
+        RunGuarded([&] {
+            if (type == QEvent::MouseButtonPress)
+                node1MouseDown(k);
+            else if (type == QEvent::MouseMove)
+                node1MouseMove(k, m->buttons(), m->modifiers(), at);
+            else
+                node1MouseUp(k);
+        });
+        return true;
+    }
+    if (watched == ShapeColor && type == QEvent::MouseButtonPress) {
+        RunGuarded([this] { ShapeColorMouseDown(); });
+        return true;
+    }
+    return false;
+}
+
+void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)
+{
+    overlay.SetSize(image->size());
+    // A picture set meanwhile (a new document's blank overlay) replaced what was drawn.
+    if (!image->ShowsBuffer(&overlay.Image())) overlay.Clear();
+    image->ShowBuffer(&overlay.Image());
+}
+
+void TFormMain::ShowOverlay(OutlineOverlay &overlay, TImage *image)
+{
+    const QRect changed = overlay.TakeChanged();
+    if (image->ShowsBuffer(&overlay.Image()))
+        image->BufferChanged(changed);
+    else
+        image->ShowBuffer(&overlay.Image());
+}
+
+RegionRenderer &TFormMain::Renderer()
+{
+    if (!renderView_) renderView_ = std::make_unique<FormMainRenderView>(*this);
+    if (!renderer_) renderer_ = std::make_unique<RegionRenderer>(scene_, *renderView_);
+    return *renderer_;
+}
+
+void TFormMain::ShowScenePicture() { Image2->SetPicture(scenePicture); }
+
+// --- the edit state -----------------------------------------------------------
+
+void TFormMain::SpeedButtonStartClick()
+{
+    if (!SpeedButtonStart->isChecked()) {
+        edit.OutlineInputClosed = true;
+        return;
+    }
+    Image1->setCursor(Qt::CrossCursor);
+    edit.OutlineInputClosed = false;
+    ResetEditState();
+    LabelHelp->setText(kHintOutlining);
+}
+
+bool TFormMain::ResetEditState()
+{
+    edit.ClearOutline();
+    scene_.CurrentRegion.reset();
+    PrepareOverlay(outlineOverlay, Image1);
+    PrepareOverlay(quadOverlay, Image3);
+    outlineOverlay.Clear();
+    quadOverlay.Clear();
+    ShowOverlay(outlineOverlay, Image1);
+    ShowOverlay(quadOverlay, Image3);
+    for (QFrame *handle : handles) handle->hide();
+    nodebutton->hide();
+    NodeMove->hide();
+    scene_.ValueAdjusting = false;
+    return true;
+}
+
+void TFormMain::BitBtnClearClick()
+{
+    SpeedButtonStart->setChecked(false);
+    edit.OutlineInputClosed = true;
+    ResetEditState();
+    ListBoxPoly->clearSelection();
+    SetItemIndex(-1);
+}
+
+int TFormMain::ItemIndex() const { return ListBoxPoly->currentRow(); }
+
+void TFormMain::SetItemIndex(int index)
+{
+    // The focus moves; which entries are selected does not change.
+    const QModelIndex at = index >= 0 ? ListBoxPoly->model()->index(index, 0) : QModelIndex();
+    ListBoxPoly->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+}
+
+// --- mouse --------------------------------------------------------------------
+
+void TFormMain::Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers shift,
+                                QPoint view, QPoint screen)
+{
+    if (!(held & Qt::LeftButton)) return;
+    if (shift & Qt::ShiftModifier) {
+        Image1->setCursor(Qt::SizeAllCursor);
+        panPosition = screen;
+        update();
+        return;
+    }
+    NTobeModel->setVisible(false);
+    NClearBackmap->setVisible(false);
+    if (OutlineDrawing()) {
+        if (button != Qt::LeftButton || edit.OutlineInputClosed) return;
+        if (view.x() < 0 || view.y() < 0 || view.x() > Image1->width() || view.y() > Image1->height()) {
+            ShowMessage(kOutsidePicture);
+            return;
+        }
+        QPoint v = view;
+        if (CheckBoxOrth->isChecked() && !edit.EditPoints.empty()) v = OrthogonalPoint(v, edit.EditPoints.back(), zoom);
+        // A click on the view's right or bottom edge lies one pixel past the photo.
+        v = ClampToPhoto(v, scene_.background.size(), zoom);
+        edit.AddOutlineClick(v, zoom);
+        return;
+    }
+
+    edit.OutlineInputClosed = true;
+    const bool control = shift & Qt::ControlModifier;
+    for (int i = 0; i <= 3; ++i) {
+        for (const QPoint p : {view + QPoint(-i, -i), view + QPoint(i, -i), view + QPoint(-i, i), view + QPoint(i, i)}) {
+            if (outlineOverlay.IsDrawnAt(p.x(), p.y(), OutlineColor)) {
+                if (control) InsertVertexAt(ViewToPicture(view, zoom));
+                return;
+            }
+        }
+    }
+    const QPoint p = ViewToPicture(view, zoom);
+    int contour = -1;
+    int index = FindRegionAt(p.x(), p.y(), contour);
+    if (index >= 0) {
+        const RegionPtr found = scene_.RegionAt(index);
+        if (HasChildRegions(scene_, found.get())) {
+            const int part = ChildOfContourIndex(scene_, found.get(), contour);
+            if (part >= 0) index = part;
+        }
+    }
+    if (ItemIndex() >= 0 && !control) ListBoxPoly->clearSelection();
+    SetItemIndex(index);
+    if (index >= 0) {
+        ListBoxPoly->item(index)->setSelected(true);
+        scene_.CurrentRegion = scene_.RegionAt(index);
+        Image1->setCursor(Qt::SizeAllCursor);
+        Image1->update();
+    } else {
+        scene_.CurrentRegion.reset();
+    }
+    ListBoxPolyClick();
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    if (current && current->kind == kPlainRegion) {
+        edit.BandArmed = true;
+        edit.BandStart = edit.BandEnd = p;
+    }
+}
+
+void TFormMain::Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint view, QPoint screen)
+{
+    if (shift & Qt::ShiftModifier) {
+        Image1->setCursor(Qt::SizeAllCursor);
+        if (held & Qt::LeftButton) {
+            PanelImage->move(PanelImage->pos() + (screen - panPosition));
+            panPosition = screen;
+        }
+        return;
+    }
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    if (!OutlineDrawing() && (held & Qt::LeftButton) && edit.BandArmed && current && current->kind == kPlainRegion) {
+        MoveBand(view);
+        return;
+    }
+    Edit1->setText(QString::number(double(view.x() / zoom), 'g', 15));
+    Edit2->setText(QString::number(double(view.y() / zoom), 'g', 15));
+    nodebutton->hide();
+    Image1->setCursor(edit.NearCurrentContourStart(view, zoom) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if ((shift & Qt::ControlModifier) && outlineOverlay.IsDrawnAt(view.x(), view.y(), OutlineColor))
+        Image1->setCursor(Qt::PointingHandCursor);
+    QPoint v = ClampToPhoto(view, scene_.background.size(), zoom);
+    if (!edit.OutlineInputClosed) {
+        if (CheckBoxOrth->isChecked() && !edit.EditPoints.empty()) v = OrthogonalPoint(v, edit.EditPoints.back(), zoom);
+        DrawPendingOutline(v);
+    }
+    if (ItemIndex() < 0) return;
+    nodebutton->hide();
+    if (!OutlineDrawing() && current && !current->HasParent()) VertexHover(v);
+}
+
+void TFormMain::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint view)
+{
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    if (!OutlineDrawing() && edit.BandArmed && current && current->kind == kPlainRegion) ReleaseBand();
+    edit.BandArmed = false;
+
+    if (!edit.CloseContourAt(view, zoom)) return;
+    DrawPendingOutline(view);
+    if (prompts().Ask(kContinueQuestion, kPromptCaption, Buttons::YesNo, Icon::Question) == Answer::Yes) return;
+    const int item = ItemIndex();
+    TransForm->CheckBoxTcopy->setEnabled(scene_.RegionCount() > 0 && item >= 0 && ListBoxPoly->item(item) &&
+                                         ListBoxPoly->item(item)->isSelected());
+    TransForm->scene = &scene_;
+    TransForm->outline = &edit.EditPoints;
+    const int before = scene_.RegionCount();
+    const int result = prompts().ShowModal(*TransForm);
+    if (result != QDialog::Accepted || scene_.RegionCount() != before + 1) return;
+    CreateOutlinedRegion();
+}
+
+void TFormMain::CreateOutlinedRegion()
+{
+    const RegionPtr region = scene_.RegionAt(scene_.RegionCount() - 1);
+    OutlinedRegionSettings settings;
+    settings.contourEnds = edit.EditContourEnds;
+    settings.brightness = TrackBarLight->value();
+    settings.reflection = TrackBarReflect->value();
+    const int item = ItemIndex();
+    if (scene_.RegionCount() > 0 && item >= 0 && TransForm->CheckBoxTcopy->isEnabled() &&
+        TransForm->CheckBoxTcopy->isChecked())
+        settings.inheritQuadFrom = scene_.RegionAt(item);
+    BitBtnClearClick();
+    const int last = scene_.RegionCount() - 1;
+    ListBoxPoly->clearSelection();
+    SetItemIndex(last);
+    ListBoxPoly->item(last)->setSelected(true);
+    FinishOutlinedRegion(Renderer(), region, settings);
+    ShowScenePicture();
+
+    BitBtnApply->setEnabled(true);
+    SpeedButtonEffect->setEnabled(true);
+    SpeedButtonStart->setChecked(false);
+    EditPartW->setText(TransForm->EditWidth->text());
+    EditPartH->setText(TransForm->EditHeight->text());
+    EditEditName->setText(region->name);
+    UserChangeGate::SetByCode(TrackBarBlur, 0);
+    EditBlur->setText(QStringLiteral("0"));
+    ListBoxPolyClick();
+    edit.OutlineInputClosed = true;
+    Image1->setCursor(Qt::ArrowCursor);
+    LabelHelp->setText(kHintAdjustQuad);
+}
+
+void TFormMain::DrawPendingOutline(QPoint view)
+{
+    if (edit.OutlineInputClosed) return;
+    PrepareOverlay(outlineOverlay, Image1);
+    tav::DrawPendingOutline(outlineOverlay, edit.EditPoints, edit.EditContourEnds, view, zoom, OutlineColor);
+    ShowOverlay(outlineOverlay, Image1);
+}
+
+// --- the laying band ------------------------------------------------------------
+
+void TFormMain::MoveBand(QPoint view)
+{
+    const QPoint q = ViewToPicture(view, zoom);
+    if (q == edit.BandStart) return;
+    edit.BandEnd = q;
+    const RegionPtr surface = scene_.CurrentRegion.lock();
+    QuadPoints corners{edit.BandStart, QPoint(edit.BandEnd.x(), edit.BandStart.y()), edit.BandEnd,
+                       QPoint(edit.BandStart.x(), edit.BandEnd.y())};
+    if (LaidInPerspective(productKind, productInfo))
+        MapRectToQuad(edit.BandStart.x(), edit.BandStart.y(), edit.BandEnd.x(), edit.BandEnd.y(), *surface, corners);
+    PrepareOverlay(outlineOverlay, Image1);
+    DrawBandOutline(outlineOverlay, corners, zoom);
+    ShowOverlay(outlineOverlay, Image1);
+}
+
+void TFormMain::DropModelOnBand(const RegionPtr &surface, QPoint a, QPoint b)
+{
+    const bool perspective = FlatOnSurface(productInfo);
+    const QString number = GetParamValue(QStringLiteral("PartsNumber"), productInfo);
+    // A number that is no plain file name names no model file.
+    if (!IsPlainFileName(number)) return;
+    const QString path = ProgramPath(QStringLiteral("\\product\\c2d\\") + number + QStringLiteral(".c2d"));
+    const int surfaceIndex = scene_.FindRegionIndex(surface);
+    const int added = InsertModelFile(scene_, path);
+    if (added <= 0) return;
+    BitBtnClearClick();
+    const int first = scene_.RegionCount() - added;
+    const RegionPtr model = scene_.RegionAt(first);
+    scene_.CurrentRegion = model;
+    model->partsInfo = CutToGbkBytes(productInfo, kPartsInfoBytes - 1);
+    QuadPoints corners{a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y())};
+    if (perspective) MapRectToQuad(a.x(), a.y(), b.x(), b.y(), *surface, corners);
+    model->quad = corners;
+    // Drawn right after the surface it lies on.
+    if (perspective && surfaceIndex >= 0) scene_.MoveRegion(first, surfaceIndex + 1);
+    RerenderRegion(model);
+}
+
+void TFormMain::ReleaseBand()
+{
+    const RegionPtr surface = scene_.CurrentRegion.lock();
+    const QPoint a = edit.BandStart, b = edit.BandEnd;
+    edit.BandArmed = false;
+    if (std::abs(b.x() - a.x()) < 2 || std::abs(b.y() - a.y()) < 2) return;
+    const QImage product = ImageParts->Picture();
+    if (!product.isNull()) {
+        if (productKind == 2) {
+            // The sizes are read first: a text that is no number changes nothing.
+            const int width = StrToInt(productPanel_->WidthText());
+            const int height = StrToInt(productPanel_->HeightText());
+            const float angle = static_cast<float>(StrToInt(productPanel_->RotationText()));
+            scene_.undoStack.push_back(TextureUndoStep(surface));
+            const QImage picture = productPanel_->Mirror() ? MirrorBitmapHorizontally(product) : product;
+            PaintTextureBand(a, b, *surface, picture, productPanel_->WholeFit(), width, height, angle);
+            RerenderRegion(surface);
+        } else if (productKind == 1) {
+            DropModelOnBand(surface, a, b);
+        }
+    }
+    PrepareOverlay(outlineOverlay, Image1);
+    outlineOverlay.Clear();
+    ShowOverlay(outlineOverlay, Image1);
+}
+
+}  // namespace tav

@@ -1,0 +1,89 @@
+#pragma once
+// The outline overlay of a main window: a transparent pixel buffer of the
+// view's size on which outlines are drawn one pixel wide, without
+// anti-aliasing, in the exact outline colour. The buffer is kept while the
+// view keeps its size, and clearing touches only what was drawn, so redrawing
+// on every pointer move costs the outline's area, not the view's.
+//
+// Also the drawings on it: a selected region's outline where the region
+// really shows (a model through its perspective, offset and scale, a shadow
+// region at its offset), one part of a composite, the outline being drawn
+// with its rubber band, and the laying band.
+#include "render/warps.h"
+#include "scene/region.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+namespace tav {
+
+class Scene;
+
+class OutlineOverlay {
+public:
+    // Keeps the buffer when the size stays; a new size starts clear.
+    void SetSize(QSize size);
+    QSize Size() const { return image_.size(); }
+    const QImage &Image() const { return image_; }
+
+    // Everything drawn since the last clear made transparent again.
+    void Clear();
+    // Through the view points, one pixel wide; closed joins the last point
+    // back to the first. colour is 0x00BBGGRR.
+    void DrawPolyline(const QPolygon &points, bool closed, uint32_t colour, bool dotted = false);
+    // True when the pixel was drawn in that colour (a white outline counts too).
+    bool IsDrawnAt(int x, int y, uint32_t colour) const;
+    // The area changed since the last call, for the widget's repaint.
+    QRect TakeChanged();
+
+private:
+    QImage image_;
+    QRect drawn_;
+    QRect changed_;
+};
+
+// A picture point as the view shows it at the zoom: each coordinate times z,
+// truncated toward zero.
+QPoint PictureToView(QPoint p, float zoom);
+// A view point as a picture point: each coordinate over z, truncated.
+QPoint ViewToPicture(QPoint v, float zoom);
+
+// Clears the overlay and draws the region's contours where it shows. A model
+// whose quad is not its outline box is drawn through the quad while
+// `throughQuad` is set (the vertex handle idle). True when the move handle
+// goes with the drawing (a shadow region).
+bool DrawRegionOutline(OutlineOverlay &overlay, const TavPolygon &region, float zoom, uint32_t colour,
+                       bool throughQuad);
+// Clears the overlay and draws only the contours of one part of a composite
+// model, with its parent's transform. True when the parent is a model (the
+// move handle goes with it).
+bool DrawPartOutline(OutlineOverlay &overlay, const Scene &scene, const TavPolygon &part, float zoom,
+                     uint32_t colour, bool throughQuad);
+// The view points of the region's outline as DrawRegionOutline draws them.
+std::vector<QPoint> ShownOutlinePoints(const TavPolygon &region, float zoom, bool throughQuad);
+
+// Clears the overlay and draws the outline being drawn: each closed contour
+// back to its first point, then the open points continued to the view point
+// v (the rubber band).
+void DrawPendingOutline(OutlineOverlay &overlay, const std::vector<QPoint> &points,
+                        const std::vector<int32_t> &contourEnds, QPoint v, float zoom, uint32_t colour);
+
+// Clears the overlay and draws the four picture points as a closed black
+// dotted polygon.
+void DrawBandOutline(OutlineOverlay &overlay, const QuadPoints &corners, float zoom);
+
+}  // namespace tav
+
+namespace tav {
+
+// The perspective quad's colour (magenta).
+inline constexpr uint32_t kQuadColour = 0xFF00FF;
+
+// Clears the overlay and joins the four view points in the quad colour.
+void DrawQuadOutline(OutlineOverlay &overlay, const std::array<QPoint, 4> &viewCorners);
+
+}  // namespace tav
