@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include "render/blur_burn_in.h"
+#include "render/form_effect.h"
 #include "render/model_insertion.h"
 #include "render/renderer.h"
 #include "scene/model_file.h"
@@ -26,6 +27,11 @@ void FormMainRenderView::SetProgressCaption(const QString &caption)
 }
 
 void FormMainRenderView::SetProgressPosition(int position) { window_.ProgressBar1->setValue(position); }
+
+int FormMainRenderView::ReflectionBlur() const
+{
+    return window_.FormEffect ? window_.FormEffect->ReflectionBlur() : 0;
+}
 
 void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 {

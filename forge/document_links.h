@@ -18,6 +18,8 @@ public:
     QImage &ScenePicture() override;
     void SetProgressCaption(const QString &caption) override;
     void SetProgressPosition(int position) override;
+    // The effect dialog's reflection blur while it is shown.
+    int ReflectionBlur() const override;
 
 private:
     TFormMain &window_;

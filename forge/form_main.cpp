@@ -124,6 +124,7 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildOutlineTools();
     BuildProductChoice();
     BuildCataloguePanels();
+    BuildEffectCommands();
     resize(1366, 768);
 
     // The region list box mirrors the scene's list entry for entry.

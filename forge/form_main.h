@@ -5,6 +5,7 @@
 // hint and progress, and the advert browser. It owns the scene.
 #include "forge/forge_neighbours.h"
 #include "forge/outline_editing.h"
+#include "render/material_laying.h"
 #include "render/model_editing.h"
 #include "render/outline_overlay.h"
 #include "scene/scene.h"
@@ -426,6 +427,24 @@ public:
     QAction *N35 = nullptr;
     QToolButton *ToolButtonSample = nullptr;
     // --- end of the template library -------------------------------------------------
+
+    // --- shadow and effect dialogs, perspective meshes (form_main_effects.cpp, form_main_mesh.cpp) ---
+    // The dialogs, "开启阴影", "透视网格" (tool button, tools menu) and the
+    // context menu's shadow and mesh items (at creation).
+    void BuildEffectCommands();
+    void NSetShadowClick();
+    void SpeedButtonEffectClick();
+    void NShadowStateClick();
+    void NTransMeshClick();
+    void NDelMeshClick();
+    // The switches laying follows: "自适应透视" and the mesh editor's fast laying.
+    LayingOptions LayingSwitches() const;
+    class TFormShadow *FormShadow = nullptr;
+    class TFormEffect *FormEffect = nullptr;
+    class TFormMesh *FormMesh = nullptr;
+    QAction *NShadowState = nullptr, *N29 = nullptr;
+    QToolButton *ToolButtonMesh = nullptr;
+    // --- end of shadow and effect dialogs, perspective meshes ---------------------------
 
 protected:
     void showEvent(QShowEvent *event) override;

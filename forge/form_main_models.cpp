@@ -81,9 +81,6 @@ private:
     QObject *picture_;
 };
 
-// A command of the menu whose piece has not joined the program yet.
-void NotAvailableYet() { ShowMessage(QStringLiteral("此功能尚未提供。")); }
-
 }  // namespace
 
 void TFormMain::BuildModelCommands()
@@ -128,8 +125,8 @@ void TFormMain::BuildModelCommands()
     NAddFrame = item(QStringLiteral("增加角度"));
     NDelFrame = item(QStringLiteral("删除角度"));
     NFrameNext = item(QStringLiteral("旋转角度"));
-    NTransMesh = item(QStringLiteral("网格透视"));
-    NDelMesh = item(QStringLiteral("删除网格"));
+    NTransMesh = item(QStringLiteral("透视网格"));
+    NDelMesh = item(QStringLiteral("删除透视网格"));
     NLightSet = item(QStringLiteral("灯光设置"));
     NTobeModel->setVisible(false);
     NLightSet->setVisible(false);
@@ -141,8 +138,6 @@ void TFormMain::BuildModelCommands()
     guarded(NMirrorX, &TFormMain::NMirrorXClick);
     guarded(NMirrorY, &TFormMain::NMirrorYClick);
     guarded(NClearBackmap, &TFormMain::NClearBackmapClick);
-    for (QAction *pending : {NSetShadow, NTransMesh, NDelMesh})
-        connect(pending, &QAction::triggered, this, [] { RunGuarded(NotAvailableYet); });
 
     new ModelEventFilter(*this, NodeMove, Image1);
     BuildPictureCommands();

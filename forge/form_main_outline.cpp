@@ -50,7 +50,6 @@ const QString kHintOutlining = QStringLiteral("提示：点击鼠标左键在图
 const QString kHintAdjustQuad = QStringLiteral("提示：拖动区域四个角点，调整透视");
 const QString kOutsidePicture = QStringLiteral("请在图上勾勒！");
 const QString kContinueQuestion = QStringLiteral("选择'是'继续描边，选择'否'结束生成区域。");
-const QString kEffectPending = QStringLiteral("此功能尚未提供。");
 
 // Models that lie on their surface (pictures, lines, carpets, curtains,
 // back walls, doors) take its perspective.
@@ -189,8 +188,6 @@ void TFormMain::BuildOutlineTools()
     buttons->addWidget(BitBtnApply);
     buttons->addWidget(SpeedButtonEffect);
     form->addRow(buttons);
-    // The effect dialog comes with the shadow and effect dialogs.
-    connect(SpeedButtonEffect, &QAbstractButton::clicked, this, [] { RunGuarded([] { ShowMessage(kEffectPending); }); });
     for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight, EditReflect}) edit->installEventFilter(this);
 
     Image1->setMouseTracking(true);

@@ -2,6 +2,7 @@
 
 #include "forge/form_main.h"
 #include "forge/picture_image.h"
+#include "render/form_effect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,11 @@ QString FormMainProductPanel::RotationText() const { return window_.ComboBoxRot-
 bool FormMainProductPanel::Mirror() const { return window_.CheckBoxMirror->isChecked(); }
 bool FormMainProductPanel::WholeFit() const { return window_.CheckBoxFit->isChecked(); }
 bool FormMainProductPanel::EnvironmentColour() const { return window_.RadioButtonBack->isChecked(); }
+
+QPoint FormMainProductPanel::EffectOffsets() const
+{
+    return window_.FormEffect ? window_.FormEffect->Offsets() : QPoint();
+}
 
 uint32_t FormMainProductPanel::SwatchColour() const
 {

@@ -21,8 +21,8 @@ public:
     bool WholeFit() const override;
     bool EnvironmentColour() const override;
     uint32_t SwatchColour() const override;
-    // The effect dialog does not exist in this window yet: no offsets.
-    QPoint EffectOffsets() const override { return QPoint(); }
+    // The effect dialog's offsets while it is shown.
+    QPoint EffectOffsets() const override;
 
 private:
     TFormMain &window_;

@@ -154,7 +154,7 @@ void TFormMain::BitBtnApplyClick()
 void TFormMain::LayCurrentProduct(const std::vector<RegionPtr> &regions)
 {
     if (regions.empty()) return;
-    for (const RegionPtr &region : regions) ProRender(Renderer(), productPanel(), region);
+    for (const RegionPtr &region : regions) ProRender(Renderer(), productPanel(), region, LayingSwitches());
     Image2->SetPicture(scenePicture);
 }
 

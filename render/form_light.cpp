@@ -1,6 +1,7 @@
 #include "render/form_light.h"
 
 #include "platform/errors.h"
+#include "render/colour_swatch.h"
 #include "platform/key_press.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
@@ -26,20 +27,6 @@ namespace tav {
 namespace {
 
 constexpr int kUpDownLimit = 32767;
-
-// Colour values are 0x00BBGGRR.
-QColor ColourOfValue(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-uint32_t ValueOfColour(const QColor &c)
-{
-    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
-}
-
-void PaintSwatch(QFrame *swatch, const QColor &colour)
-{
-    swatch->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid black; }")
-                              .arg(colour.name()));
-    swatch->setProperty("colour", colour);
-}
 
 }  // namespace
 
@@ -169,7 +156,7 @@ void TFormLight::EditRadiusKeyPress(QChar &key)
 
 void TFormLight::LightColorMouseDown()
 {
-    const QColor chosen = prompts().ChooseColor(LightColor->property("colour").value<QColor>());
+    const QColor chosen = prompts().ChooseColor(SwatchColour(LightColor));
     if (!chosen.isValid() || !Light) return;
     PaintSwatch(LightColor, chosen);
     Light->color = ValueOfColour(chosen);

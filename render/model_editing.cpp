@@ -154,6 +154,9 @@ LayerChange MoveModelLayer(Scene &scene, int entry, bool up, const std::vector<i
 bool TurnIntoModel(Scene &scene, const RegionPtr &region)
 {
     if (!region || region->kind != kPlainRegion) return false;
+    // A model has no mesh; its flag byte becomes its shadow switch as it is.
+    const int mesh = scene.FindMeshIndex(region.get());
+    if (mesh >= 0) scene.meshes.erase(scene.meshes.begin() + mesh);
     region->kind = kModelRegion;
     if (region->lightMap.isNull()) {
         const QPoint corner = RegionMinCorner(*region);

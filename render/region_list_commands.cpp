@@ -3,6 +3,7 @@
 #include "platform/gbk.h"
 #include "render/renderer.h"
 #include "scene/region_hits.h"
+#include "scene/region_meshes.h"
 #include "scene/region_ops.h"
 #include "scene/scene.h"
 #include "render/region_transforms.h"
@@ -113,6 +114,8 @@ UndoOutcome UndoLastStep(RegionRenderer &renderer)
     default:
         break;
     }
+    if (outcome.reverted)
+        for (auto &mesh : step->meshes) scene.meshes.push_back(std::move(mesh));
     step.reset();
     renderer.RepaintAllRegions();
     return outcome;
@@ -187,6 +190,9 @@ bool DeleteRegions(Scene &scene, const std::vector<int> &selectedEntries, int it
         step->removed = copies;
     }
     (void)itemIndex;
+    // A region put back by undo has its mesh again.
+    for (size_t k = 0; k < doomed.size(); ++k)
+        if (const TavPolygonMesh *mesh = scene.MeshOf(doomed[k].get())) step->meshes.push_back(CopyMesh(*mesh, copies[k]));
     scene.undoStack.push_back(std::move(step));
     const size_t older = scene.undoStack.size() - 1;
     for (size_t k = 0; k < doomed.size(); ++k) RepointSteps(scene, older, doomed[k], copies[k]);

@@ -69,6 +69,8 @@ struct UndoObject {
     uint8_t kind = kUndoTexture;
     std::vector<RegionPtr> removed;  // copies of deleted regions (kind 4), owned
     std::vector<int32_t> removedIndices;  // each removed region's former list index
+    // Kinds 1 and 4: the meshes of the removed plain regions, owned by their copies.
+    std::vector<std::unique_ptr<TavPolygonMesh>> meshes;
 };
 
 // The stored light record (48 bytes).

@@ -3,6 +3,7 @@
 #include "scene/angle_block.h"
 #include "scene/file_helpers.h"
 #include "scene/region_record.h"
+#include "scene/region_meshes.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
 #include "scene/template_document.h"
@@ -40,13 +41,17 @@ void WriteRegionEntry(ByteWriter &out, const Scene &scene, const TavPolygon &reg
 {
     // The record's counts must match the arrays behind it, or the entries
     // after it would be read out of step.
+    // So must the no-mesh flag and the mesh block behind it: the reader
+    // expects the block by the flag.
     const TavPolygon *r = &region;
     TavPolygon matched;
+    const uint8_t meshFlag = StoredMeshFlag(scene, region);
     if (r->pointCount != static_cast<int32_t>(r->points.size()) ||
-        r->contourCount != static_cast<int32_t>(r->contourEnds.size())) {
+        r->contourCount != static_cast<int32_t>(r->contourEnds.size()) || r->meshFlag != meshFlag) {
         matched = region;
         matched.pointCount = static_cast<int32_t>(matched.points.size());
         matched.contourCount = static_cast<int32_t>(matched.contourEnds.size());
+        matched.meshFlag = meshFlag;
         r = &matched;
     }
 
@@ -75,7 +80,7 @@ void WriteRegionEntry(ByteWriter &out, const Scene &scene, const TavPolygon &reg
     if (r->kind == kPictureModel)
         WriteAngleBlock(out, scene.AngleRecordOf(&region),
                         [](const QImage &picture) { return EncodeOrFail(picture, true); });
-    if (r->kind == kPlainRegion) {
+    if (r->kind == kPlainRegion && meshFlag == 0) {
         if (const TavPolygonMesh *mesh = scene.MeshOf(&region)) {
             out.U32(static_cast<uint32_t>(mesh->columns));
             out.U32(static_cast<uint32_t>(mesh->rows));

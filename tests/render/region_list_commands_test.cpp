@@ -3,10 +3,13 @@
 #include "region_test_support.h"
 
 #include "render/material_laying.h"
+#include "render/model_editing.h"
 #include "render/region_list_commands.h"
 #include "render/render_view.h"
 #include "render/renderer.h"
+#include "scene/region_meshes.h"
 #include "scene/region_ops.h"
+#include "scene/template_document.h"
 #include "scene/scene.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +171,49 @@ TEST_F(ListCommandsTest, GroupsRenameAndDrawingOrder)
     EXPECT_FALSE(MoveRegionEntry(scene, 1, 5));
     scene.RegionAt(1)->parent = scene.RegionAt(0);
     EXPECT_FALSE(MoveRegionEntry(scene, 1, 2));  // a part does not move alone
+}
+
+TEST_F(ListCommandsTest, MeshesFollowTheirRegionsThroughDeleteUndoMergeAndModels)
+{
+    const RegionPtr a = Add("a"), b = Add("b", kPlainRegion, QRect(60, 10, 40, 30)), c = Add("c");
+    const std::vector<QPoint> grid = {{0, 0}, {41, 0}, {0, 31}, {41, 31}};
+    ASSERT_NE(SetRegionMesh(scene, a, 2, 2, grid, grid), nullptr);
+    ASSERT_NE(SetRegionMesh(scene, b, 2, 2, grid, {{1, 1}, {40, 0}, {0, 30}, {41, 31}}), nullptr);
+    const auto roundTrip = [this] {
+        Scene back;
+        test::NoRenderServices services;
+        EXPECT_TRUE(ReadTemplateDocument(back, services, WriteTemplateDocument(scene)));
+        EXPECT_TRUE(MeshFlagsAgree(back));
+        std::vector<std::vector<QPoint>> meshes;
+        for (const RegionPtr &r : back.Regions())
+            meshes.push_back(back.MeshOf(r.get()) ? back.MeshOf(r.get())->edited : std::vector<QPoint>{});
+        return meshes;
+    };
+    const auto meshes = roundTrip();
+
+    // One region deleted and undone, then two at once: each comes back with its mesh.
+    ASSERT_TRUE(DeleteRegions(scene, {0}, 0));
+    EXPECT_TRUE(MeshFlagsAgree(scene));
+    EXPECT_EQ(scene.meshes.size(), 1u);
+    UndoLastStep(renderer);
+    ASSERT_TRUE(DeleteRegions(scene, {0, 1}, 0));
+    UndoLastStep(renderer);
+    EXPECT_TRUE(MeshFlagsAgree(scene));
+    EXPECT_EQ(scene.meshes.size(), 2u);
+    EXPECT_EQ(roundTrip(), meshes);
+
+    // Merged regions take their meshes with them; the new one has none.
+    const int merged = MergeRegions(scene, {0, 1}, 0);
+    EXPECT_TRUE(MeshFlagsAgree(scene));
+    EXPECT_EQ(scene.RegionAt(merged)->meshFlag, 1);
+    EXPECT_TRUE(scene.meshes.empty());
+    (void)c;
+
+    // A region turned into a model has no mesh any more.
+    const RegionPtr d = Add("d");
+    ASSERT_NE(SetRegionMesh(scene, d, 2, 2, grid, grid), nullptr);
+    ASSERT_TRUE(TurnIntoModel(scene, d));
+    EXPECT_EQ(scene.MeshOf(d.get()), nullptr);
 }
 
 }  // namespace
