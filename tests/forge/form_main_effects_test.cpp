@@ -1,0 +1,225 @@
+// The authoring window's shadow and effect dialogs and its perspective mesh
+// commands, through the window's own renderer, laying and documents.
+#include "forge_window_fixture.h"
+
+#include "forge/document_links.h"
+#include "forge/picture_image.h"
+#include "platform/input_state.h"
+#include "platform/prompts.h"
+#include "render/form_effect.h"
+#include "render/form_mesh.h"
+#include "render/form_shadow.h"
+#include "scene/bitmap_ops.h"
+#include "scene/region_meshes.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSlider>
+#include <QToolButton>
+
+namespace tav::testing {
+namespace {
+
+class EffectWindowTest : public EditingWindowTest {
+protected:
+    void SetUp() override
+    {
+        EditingWindowTest::SetUp();
+        QImage photo(240, 180, QImage::Format_RGB32);
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 240; ++x) photo.setPixel(x, y, qRgb(x, y, 128));
+        UsePhoto(photo);
+        QImage tile(40, 40, QImage::Format_RGB32);
+        tile.fill(Qt::red);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) tile.setPixel(x, y, qRgb(0, 0, 255));
+        window->ImageParts->SetPicture(tile);
+    }
+    RegionPtr Add(QRect box, uint8_t kind = kPlainRegion)
+    {
+        RegionPtr r = Box(QStringLiteral("r%1").arg(window->scene().RegionCount()), kind, box);
+        r->realWidth = 1000;
+        r->realHeight = 1000;
+        r->cached = r->texture;
+        window->scene().AppendRegion(r, r->name);
+        return r;
+    }
+    void Select(int index)
+    {
+        window->ListBoxPoly->clearSelection();
+        window->ListBoxPoly->setCurrentRow(index);
+        window->ListBoxPolyClick();
+    }
+    size_t Layings() const { return window->scene().undoStack.size(); }
+
+    ScriptedPrompts prompts;
+    FakeInputState input;
+};
+
+TEST_F(EffectWindowTest, EffectButtonOpensOnAPlainRegionAndOpeningLaysNothing)
+{
+    window->SpeedButtonEffectClick();
+    Add(QRect(10, 10, 30, 30), kShadowRegion);
+    const RegionPtr wall = Add(QRect(40, 30, 80, 60));
+    Select(0);
+    window->SpeedButtonEffectClick();
+    EXPECT_EQ(prompts.Texts(), (QStringList{kSelectRegionFirstEffect, kSelectPlainRegionFirst}));
+    EXPECT_TRUE(prompts.records.size() == 2);
+
+    Select(1);
+    wall->highlightRadius = 77;
+    QPoint offsetsWhileShown;
+    int blurWhileShown = -1;
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormEffect &>(dialog);
+        form.show();
+        EXPECT_EQ(form.TrackBarSpecular->value(), 77);
+        input.focused = {form.TrackBarOffsetX};
+        form.TrackBarOffsetX->setValue(25);
+        offsetsWhileShown = window->productPanel().EffectOffsets();
+        form.TrackBarBlur->setValue(9);  // by code: nothing acts
+        blurWhileShown = FormMainRenderView(*window).ReflectionBlur();
+        form.hide();
+        return 1;
+    });
+    window->SpeedButtonEffectClick();
+    EXPECT_EQ(Layings(), 1u);
+    EXPECT_EQ(offsetsWhileShown, QPoint(25, 0));
+    EXPECT_EQ(blurWhileShown, 9);
+    EXPECT_EQ(window->productPanel().EffectOffsets(), QPoint());
+    EXPECT_EQ(FormMainRenderView(*window).ReflectionBlur(), 0);
+
+    // Opened again after an offset was set: nothing is laid until the author moves one.
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormEffect &>(dialog);
+        form.show();
+        EXPECT_EQ(Layings(), 1u);
+        EXPECT_EQ(form.TrackBarOffsetX->value(), 0);
+        input.focused = {form.TrackBarOffsetY};
+        input.leftButtonDown = true;
+        for (int v : {-10, -20, -30}) form.TrackBarOffsetY->setValue(v);
+        input.leftButtonDown = false;
+        emit form.TrackBarOffsetY->sliderReleased();
+        form.hide();
+        return 1;
+    });
+    window->SpeedButtonEffectClick();
+    EXPECT_EQ(Layings(), 2u);
+}
+
+TEST_F(EffectWindowTest, ShadowDialogOpensOnModelsAndTheShadowSwitchRepaints)
+{
+    const RegionPtr wall = Add(QRect(40, 30, 80, 60));
+    const RegionPtr model = Add(QRect(100, 60, 40, 40), kModelRegion);
+    window->scene().CurrentRegion = wall;
+    window->NSetShadowClick();
+    EXPECT_TRUE(prompts.records.empty());
+
+    window->scene().CurrentRegion = model;
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormShadow &>(dialog);
+        form.show();
+        EXPECT_EQ(form.Region.lock(), model);
+        form.EditXpos->setText("-6");
+        form.EditXposExit(form.EditXpos);
+        form.hide();
+        return 1;
+    });
+    window->NSetShadowClick();
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].caption, QStringLiteral("阴影设置"));
+    EXPECT_EQ(model->shadowOffsetX, -6);
+    EXPECT_FALSE(window->FormShadow->Region.lock());
+
+    EXPECT_TRUE(window->NShadowState->isChecked());
+    window->NShadowState->trigger();
+    EXPECT_FALSE(window->scene().ShadowsEnabled);
+    EXPECT_FALSE(window->NShadowState->isChecked());
+}
+
+TEST_F(EffectWindowTest, MeshMadeLaidSavedReadAndDeleted)
+{
+    window->NTransMeshClick();
+    EXPECT_EQ(prompts.Texts().value(0), kSelectRegionFirst);
+    const RegionPtr wall = Add(QRect(40, 30, 80, 60));
+    Select(0);
+    std::vector<int> progress;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { progress.push_back(v); });
+
+    // No mesh yet: the editor opens in subdivision over the box; a row
+    // divider, perspective edit and "精细铺".
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormMesh &>(dialog);
+        form.show();
+        EXPECT_EQ(form.MeshPicture, CropBitmap(window->scene().background, 40, 30, 80, 60));
+        EXPECT_EQ(form.grid.ColumnLines, (std::vector<int>{0, 80}));
+        EXPECT_EQ(form.grid.RowLines, (std::vector<int>{0, 60}));
+        const QPoint drop = form.PictureToDisplayPoint(QPoint(10, 30)) + form.ImageMat->pos();
+        form.PanelImageMouseDown(Qt::LeftButton, QPoint(drop.x(), 1));
+        form.PanelImageMouseUp(drop);
+        form.SButtonEdit->click();
+        form.BitBtnOkClick(form.BitBtnOk);
+        return form.result();
+    });
+    window->NTransMeshClick();
+    const TavPolygonMesh *mesh = window->scene().MeshOf(wall.get());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->columns, 2);
+    EXPECT_EQ(mesh->rows, 3);
+    EXPECT_EQ(mesh->source, (std::vector<QPoint>{{0, 0}, {80, 0}, {0, 30}, {80, 30}, {0, 60}, {80, 60}}));
+    EXPECT_EQ(mesh->edited, mesh->source);
+    EXPECT_EQ(wall->meshFlag, 0);
+    EXPECT_EQ(Layings(), 1u);
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
+
+    // Opened again in perspective edit: a node moved, "快速铺" lays without progress.
+    progress.clear();
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormMesh &>(dialog);
+        form.show();
+        EXPECT_TRUE(form.SButtonEdit->isChecked());
+        form.node1MouseMove(form.NodeHandles[3], Qt::LeftButton, QPoint(-8, 2));
+        form.BitBtnOkClick(form.BitBtnFast);
+        return form.result();
+    });
+    window->NTransMeshClick();
+    EXPECT_EQ(mesh->edited[3], QPoint(72, 32));
+    EXPECT_EQ(Layings(), 2u);
+    EXPECT_EQ(std::find(progress.begin(), progress.end(), 50), progress.end());
+    EXPECT_TRUE(window->LayingSwitches().fastLaying);
+
+    // A cancelled editor changes nothing.
+    prompts.modals.push_back([](QDialog &) { return 0; });
+    window->NTransMeshClick();
+    EXPECT_EQ(Layings(), 2u);
+
+    // Through the window's own documents and back.
+    const QString path = Path("mesh.tav");
+    ASSERT_TRUE(window->neighbours().SaveTemplateDocument(*window, path));
+    const std::vector<QPoint> edited = mesh->edited;
+    ASSERT_TRUE(window->neighbours().LoadTemplateDocument(*window, path));
+    const RegionPtr back = window->scene().RegionAt(0);
+    ASSERT_NE(window->scene().MeshOf(back.get()), nullptr);
+    EXPECT_EQ(window->scene().MeshOf(back.get())->edited, edited);
+
+    // Deleted on request only; the texture stays.
+    window->scene().CurrentRegion = back;
+    const QImage texture = back->texture;
+    prompts.answers.push_back(Answer::No);
+    window->NDelMeshClick();
+    EXPECT_NE(window->scene().MeshOf(back.get()), nullptr);
+    prompts.answers.push_back(Answer::Yes);
+    window->NDelMeshClick();
+    EXPECT_EQ(window->scene().MeshOf(back.get()), nullptr);
+    EXPECT_EQ(back->meshFlag, 1);
+    EXPECT_EQ(back->texture, texture);
+    EXPECT_EQ(prompts.records.back().text, QStringLiteral("删除后数据不能恢复，继续吗?"));
+    EXPECT_TRUE(MeshFlagsAgree(window->scene()));
+}
+
+}  // namespace
+}  // namespace tav::testing
