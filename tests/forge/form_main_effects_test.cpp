@@ -197,6 +197,19 @@ TEST_F(EffectWindowTest, MeshMadeLaidSavedReadAndDeleted)
     window->NTransMeshClick();
     EXPECT_EQ(Layings(), 2u);
 
+    // A mesh made in memory beyond the editor's grid is never opened.
+    const size_t modals = prompts.records.size();
+    std::vector<QPoint> wide(21 * 2);
+    TavPolygonMesh *held = window->scene().MeshOf(wall.get());
+    const TavPolygonMesh kept = *held;
+    held->columns = 21;
+    held->rows = 2;
+    held->source = held->edited = wide;
+    window->NTransMeshClick();
+    ASSERT_EQ(prompts.records.size(), modals + 1);
+    EXPECT_EQ(prompts.records.back().text, kMeshDataWrong);
+    *held = kept;
+
     // Through the window's own documents and back.
     const QString path = Path("mesh.tav");
     ASSERT_TRUE(window->neighbours().SaveTemplateDocument(*window, path));
