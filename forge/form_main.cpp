@@ -1,4 +1,5 @@
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/data_module.h"
 #include "catalog/navigate_post.h"
@@ -154,9 +155,6 @@ TFormMain::~TFormMain()
 
 void TFormMain::BuildMenus()
 {
-    auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
     MenuFile = menuBar()->addMenu(QStringLiteral("文件"));
     NOpenImage = MenuFile->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("打开底图..."));
     NOpenTavFile = MenuFile->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("打开模板..."));
@@ -164,11 +162,11 @@ void TFormMain::BuildMenus()
     NSaveAs = MenuFile->addAction(QStringLiteral("另存为..."));
     MenuFile->addSeparator();
     N9 = MenuFile->addAction(QStringLiteral("退出"));
-    guarded(NOpenImage, &TFormMain::ToolButtonOpenImageClick);
-    guarded(NOpenTavFile, &TFormMain::NOpenTavFileClick);
+    ConnectGuarded(NOpenImage, &QAction::triggered, this, &TFormMain::ToolButtonOpenImageClick);
+    ConnectGuarded(NOpenTavFile, &QAction::triggered, this, &TFormMain::NOpenTavFileClick);
     connect(NSaveTavFile, &QAction::triggered, this, [this] { RunGuarded([this] { NSaveTavFileClick(); }); });
     connect(NSaveAs, &QAction::triggered, this, [this] { RunGuarded([this] { NSaveAsClick(); }); });
-    guarded(N9, &TFormMain::N9Click);
+    ConnectGuarded(N9, &QAction::triggered, this, &TFormMain::N9Click);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("视图"));
     NHelpOnOff = view->addAction(QStringLiteral("显示提示"));

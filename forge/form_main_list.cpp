@@ -1,6 +1,7 @@
 // Undo and the region list's commands: delete, rename, merge, groups and
 // drawing order by dragging an entry, and the window's keys.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "forge/picture_image.h"
 #include "forge/vertex_editing.h"
@@ -51,15 +52,12 @@ void TFormMain::BuildListCommands()
     NMerge = MenuEdit->addAction(QStringLiteral("合并区域"));
     NLinkGroup = MenuEdit->addAction(QStringLiteral("连结成组"));
     NUngroup = MenuEdit->addAction(QStringLiteral("解散组"));
-    const auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
-    guarded(NUndoStep, &TFormMain::UndoLastStep);
-    guarded(NDelete, &TFormMain::NDeleteClick);
-    if (NDeleteModel) guarded(NDeleteModel, &TFormMain::NDeleteClick);
-    guarded(NMerge, &TFormMain::NMergeClick);
-    guarded(NLinkGroup, &TFormMain::NLinkGroupClick);
-    guarded(NUngroup, &TFormMain::NUngroupClick);
+    ConnectGuarded(NUndoStep, &QAction::triggered, this, &TFormMain::UndoLastStep);
+    ConnectGuarded(NDelete, &QAction::triggered, this, &TFormMain::NDeleteClick);
+    if (NDeleteModel) ConnectGuarded(NDeleteModel, &QAction::triggered, this, &TFormMain::NDeleteClick);
+    ConnectGuarded(NMerge, &QAction::triggered, this, &TFormMain::NMergeClick);
+    ConnectGuarded(NLinkGroup, &QAction::triggered, this, &TFormMain::NLinkGroupClick);
+    ConnectGuarded(NUngroup, &QAction::triggered, this, &TFormMain::NUngroupClick);
 
     auto *row = new QHBoxLayout;
     ToolButtonUndo = new QToolButton(TabSheetPoly);

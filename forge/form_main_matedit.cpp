@@ -1,6 +1,7 @@
 // The material editor's side of the authoring window: its commands and the
 // hand-over of the product picture.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "forge/picture_image.h"
 #include "placement/form_matedit.h"
@@ -36,23 +37,20 @@ QMenu *TFormMain::ToolsMenu()
 
 void TFormMain::BuildMaterialTools()
 {
-    auto guarded = [this](auto *sender, auto signal, void (TFormMain::*handler)()) {
-        connect(sender, signal, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
     N31 = ToolsMenu()->addAction(QStringLiteral("材料编辑器"));
     N47 = ToolsMenu()->addAction(QStringLiteral("铺贴设计"));
     N31->setObjectName(QStringLiteral("N31"));
     N47->setObjectName(QStringLiteral("N47"));
-    guarded(N31, &QAction::triggered, &TFormMain::ToolButtonMateditClick);
-    guarded(N47, &QAction::triggered, &TFormMain::ToolButtonPuzhuanClick);
-    guarded(ToolButtonMatedit, &QToolButton::clicked, &TFormMain::ToolButtonMateditClick);
+    ConnectGuarded(N31, &QAction::triggered, this, &TFormMain::ToolButtonMateditClick);
+    ConnectGuarded(N47, &QAction::triggered, this, &TFormMain::ToolButtonPuzhuanClick);
+    ConnectGuarded(ToolButtonMatedit, &QToolButton::clicked, this, &TFormMain::ToolButtonMateditClick);
 
     // The product picture's own menu.
     N28 = new QAction(QStringLiteral("面料设计"), ImageParts);
     N28->setObjectName(QStringLiteral("N28"));
     ImageParts->addAction(N28);
     ImageParts->setContextMenuPolicy(Qt::ActionsContextMenu);
-    guarded(N28, &QAction::triggered, &TFormMain::ToolButtonMateditClick);
+    ConnectGuarded(N28, &QAction::triggered, this, &TFormMain::ToolButtonMateditClick);
 
     ToolButtonPuzhuan = new QToolButton(this);
     ToolButtonPuzhuan->setObjectName(QStringLiteral("ToolButtonPuzhuan"));
@@ -66,7 +64,7 @@ void TFormMain::BuildMaterialTools()
         QAction *action = before ? bar->insertWidget(before, ToolButtonPuzhuan) : bar->addWidget(ToolButtonPuzhuan);
         ToolButtonPuzhuan->setProperty("toolAction", QVariant::fromValue(static_cast<QObject *>(action)));
     }
-    guarded(ToolButtonPuzhuan, &QToolButton::clicked, &TFormMain::ToolButtonPuzhuanClick);
+    ConnectGuarded(ToolButtonPuzhuan, &QToolButton::clicked, this, &TFormMain::ToolButtonPuzhuanClick);
 
     tileLayingListener = new TileLayingListener(this);
     tileLayingListener->Listen();

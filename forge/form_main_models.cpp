@@ -2,6 +2,7 @@
 // inserting models from a local file or the web product picker, dragging a
 // model with the move handle, and the scene picture's context menu.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"
@@ -85,17 +86,14 @@ private:
 
 void TFormMain::BuildModelCommands()
 {
-    auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
     // File menu: after the document commands, before the separator above "退出".
     const QList<QAction *> fileItems = MenuFile->actions();
     QAction *before = fileItems.value(fileItems.indexOf(N9) - 1, N9);
     NOpenModelFile = new QAction(QStringLiteral("打开模型文件"), MenuFile);
     NInserModel = new QAction(QStringLiteral("插入模型"), MenuFile);
     MenuFile->insertActions(before, {NOpenModelFile, NInserModel});
-    guarded(NOpenModelFile, &TFormMain::NOpenModelFileClick);
-    guarded(NInserModel, &TFormMain::NInserModelClick);
+    ConnectGuarded(NOpenModelFile, &QAction::triggered, this, &TFormMain::NOpenModelFileClick);
+    ConnectGuarded(NInserModel, &QAction::triggered, this, &TFormMain::NInserModelClick);
 
     if (auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar1"))) {
         auto *mateditAction = qobject_cast<QAction *>(ToolButtonMatedit->property("toolAction").value<QObject *>());
@@ -130,14 +128,14 @@ void TFormMain::BuildModelCommands()
     NLightSet = item(QStringLiteral("灯光设置"));
     NTobeModel->setVisible(false);
     NLightSet->setVisible(false);
-    guarded(NSaveModelFile, &TFormMain::NSaveModelFileClick);
-    guarded(NCopyModel, &TFormMain::NCopyModelClick);
-    guarded(NTobeModel, &TFormMain::NTobeModelClick);
-    guarded(NUpLayer, &TFormMain::NUpLayerClick);
-    guarded(NDownLayer, &TFormMain::NDownLayerClick);
-    guarded(NMirrorX, &TFormMain::NMirrorXClick);
-    guarded(NMirrorY, &TFormMain::NMirrorYClick);
-    guarded(NClearBackmap, &TFormMain::NClearBackmapClick);
+    ConnectGuarded(NSaveModelFile, &QAction::triggered, this, &TFormMain::NSaveModelFileClick);
+    ConnectGuarded(NCopyModel, &QAction::triggered, this, &TFormMain::NCopyModelClick);
+    ConnectGuarded(NTobeModel, &QAction::triggered, this, &TFormMain::NTobeModelClick);
+    ConnectGuarded(NUpLayer, &QAction::triggered, this, &TFormMain::NUpLayerClick);
+    ConnectGuarded(NDownLayer, &QAction::triggered, this, &TFormMain::NDownLayerClick);
+    ConnectGuarded(NMirrorX, &QAction::triggered, this, &TFormMain::NMirrorXClick);
+    ConnectGuarded(NMirrorY, &QAction::triggered, this, &TFormMain::NMirrorYClick);
+    ConnectGuarded(NClearBackmap, &QAction::triggered, this, &TFormMain::NClearBackmapClick);
 
     new ModelEventFilter(*this, NodeMove, Image1);
     BuildPictureCommands();

@@ -3,6 +3,7 @@
 // context menu, and the edge handles node7 and node8, which are a selected
 // picture model's angle buttons), and the light dialog of lamps.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "platform/program_folder.h"
@@ -34,13 +35,10 @@ void AngleChanged(TFormMain &window, const RegionPtr &region)
 
 void TFormMain::BuildPictureCommands()
 {
-    const auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
-    guarded(NAddFrame, &TFormMain::NAddFrameClick);
-    guarded(NDelFrame, &TFormMain::NDelFrameClick);
-    guarded(NFrameNext, &TFormMain::node8Click);
-    guarded(NLightSet, &TFormMain::NLightSetClick);
+    ConnectGuarded(NAddFrame, &QAction::triggered, this, &TFormMain::NAddFrameClick);
+    ConnectGuarded(NDelFrame, &QAction::triggered, this, &TFormMain::NDelFrameClick);
+    ConnectGuarded(NFrameNext, &QAction::triggered, this, &TFormMain::node8Click);
+    ConnectGuarded(NLightSet, &QAction::triggered, this, &TFormMain::NLightSetClick);
 
     FormLight = new TFormLight(this);
     FormLight->RerenderRegion = [this](const RegionPtr &region) { RerenderRegion(region); };

@@ -4,6 +4,7 @@
 // package builder. The picks themselves are shared code (placement/product_choice.h);
 // here they are put into the window's product panel.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"
@@ -69,9 +70,6 @@ void SetCurrentProduct(TFormMain &w, const ChosenProduct &product)
 
 void TFormMain::BuildProductChoice()
 {
-    auto guarded = [this](auto *sender, auto signal, void (TFormMain::*handler)()) {
-        connect(sender, signal, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
     auto *form = qobject_cast<QFormLayout *>(GroupBoxProduct->layout());
     ImageParts->setToolTip(QStringLiteral("拖拽产品到场景"));
 
@@ -84,19 +82,19 @@ void TFormMain::BuildProductChoice()
     picks->addWidget(BitBtnModel);
     form->insertRow(1, picks);
 
-    guarded(ImageParts, &TImage::clicked, &TFormMain::ImagePartsClick);
-    guarded(BitBtnParts, &QPushButton::clicked, &TFormMain::ImagePartsClick);
-    guarded(BitBtnModel, &QPushButton::clicked, &TFormMain::BitBtnModelClick);
-    guarded(BitBtnApply, &QPushButton::clicked, &TFormMain::BitBtnApplyClick);
+    ConnectGuarded(ImageParts, &TImage::clicked, this, &TFormMain::ImagePartsClick);
+    ConnectGuarded(BitBtnParts, &QPushButton::clicked, this, &TFormMain::ImagePartsClick);
+    ConnectGuarded(BitBtnModel, &QPushButton::clicked, this, &TFormMain::BitBtnModelClick);
+    ConnectGuarded(BitBtnApply, &QPushButton::clicked, this, &TFormMain::BitBtnApplyClick);
     N32 = new QAction(QStringLiteral("选择材料"), ImageParts);
     N32->setObjectName(QStringLiteral("N32"));
     ImageParts->addAction(N32);
     ImageParts->setContextMenuPolicy(Qt::ActionsContextMenu);
-    guarded(N32, &QAction::triggered, &TFormMain::ImagePartsClick);
+    ConnectGuarded(N32, &QAction::triggered, this, &TFormMain::ImagePartsClick);
 
     ToolButtonCurtain->setText(QStringLiteral("窗帘设计"));
     ToolButtonCurtain->setEnabled(true);
-    guarded(ToolButtonCurtain, &QToolButton::clicked, &TFormMain::ToolButtonCurtainClick);
+    ConnectGuarded(ToolButtonCurtain, &QToolButton::clicked, this, &TFormMain::ToolButtonCurtainClick);
 
     NMToh2d = ToolsMenu()->addAction(QStringLiteral("批量转h2d"));
     N40 = ToolsMenu()->addAction(QStringLiteral("添加产品"));
@@ -104,9 +102,9 @@ void TFormMain::BuildProductChoice()
     NMToh2d->setObjectName(QStringLiteral("NMToh2d"));
     N40->setObjectName(QStringLiteral("N40"));
     N41->setObjectName(QStringLiteral("N41"));
-    guarded(NMToh2d, &QAction::triggered, &TFormMain::NMToh2dClick);
-    guarded(N40, &QAction::triggered, &TFormMain::N40Click);
-    guarded(N41, &QAction::triggered, &TFormMain::N41Click);
+    ConnectGuarded(NMToh2d, &QAction::triggered, this, &TFormMain::NMToh2dClick);
+    ConnectGuarded(N40, &QAction::triggered, this, &TFormMain::N40Click);
+    ConnectGuarded(N41, &QAction::triggered, this, &TFormMain::N41Click);
 }
 
 void TFormMain::ImagePartsClick()

@@ -2,6 +2,7 @@
 // pixel size with its backup and restore, burning the blur into the photo,
 // saving the dressed scene as a picture and deleting the temporary files.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "forge/document_links.h"
 #include "forge/picture_image.h"
@@ -44,9 +45,6 @@ const QString kPictureNotWritten = QStringLiteral("写文件失败。");
 
 void TFormMain::BuildSceneCommands()
 {
-    auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
     auto named = [](QAction *action, const char *name) {
         action->setObjectName(QLatin1String(name));
         return action;
@@ -70,11 +68,11 @@ void TFormMain::BuildSceneCommands()
     NResizeImage = named(MenuImage->addAction(QStringLiteral("改变尺寸")), "NResizeImage");
     N16 = named(MenuImage->addAction(QStringLiteral("永久模糊底图")), "N16");
 
-    guarded(NResizeImage, &TFormMain::NResizeImageClick);
-    guarded(NUndoFile, &TFormMain::NUndoFileClick);
-    guarded(N16, &TFormMain::ToolButtonSaveBlurClick);
-    guarded(NSaveImage, &TFormMain::NSaveImageClick);
-    guarded(DeleteFileNoUse, &TFormMain::DeleteFileNoUseClick);
+    ConnectGuarded(NResizeImage, &QAction::triggered, this, &TFormMain::NResizeImageClick);
+    ConnectGuarded(NUndoFile, &QAction::triggered, this, &TFormMain::NUndoFileClick);
+    ConnectGuarded(N16, &QAction::triggered, this, &TFormMain::ToolButtonSaveBlurClick);
+    ConnectGuarded(NSaveImage, &QAction::triggered, this, &TFormMain::NSaveImageClick);
+    ConnectGuarded(DeleteFileNoUse, &QAction::triggered, this, &TFormMain::DeleteFileNoUseClick);
 
     if (auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar1"))) {
         ToolButtonSaveImage = new QToolButton(bar);

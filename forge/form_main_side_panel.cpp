@@ -4,6 +4,7 @@
 // refresh and restore, reset the perspective, outline and ambient colours,
 // the blur switch and the colour swatch.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "forge/form_main_product.h"
 #include "forge/picture_image.h"
@@ -100,13 +101,10 @@ void TFormMain::BuildSidePanel()
     N4 = MenuRegion->addAction(QStringLiteral("刷新所有区域"));
     N15 = MenuRegion->addAction(QStringLiteral("最终效果"));
     NBackImage = MenuRegion->addAction(QStringLiteral("还原底图"));
-    const auto guarded = [this](QAction *action, void (TFormMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
-    guarded(N13, &TFormMain::ToolButtonIniTransClick);
-    guarded(N3, &TFormMain::ToolButtonIniTransClick);
-    guarded(NEdgeColor, &TFormMain::NEdgeColorClick);
-    guarded(N46, &TFormMain::N46Click);
+    ConnectGuarded(N13, &QAction::triggered, this, &TFormMain::ToolButtonIniTransClick);
+    ConnectGuarded(N3, &QAction::triggered, this, &TFormMain::ToolButtonIniTransClick);
+    ConnectGuarded(NEdgeColor, &QAction::triggered, this, &TFormMain::NEdgeColorClick);
+    ConnectGuarded(N46, &QAction::triggered, this, &TFormMain::N46Click);
     // The handlers set the marks themselves, as the menu items did.
     connect(NAutoTrans, &QAction::triggered, this, [this] {
         NAutoTrans->setChecked(!NAutoTrans->isChecked());
@@ -125,7 +123,7 @@ void TFormMain::BuildSidePanel()
 
     PopupMenuList = new QMenu(this);
     N44 = PopupMenuList->addAction(QStringLiteral("清除背景"));
-    guarded(N44, &TFormMain::N44Click);
+    ConnectGuarded(N44, &QAction::triggered, this, &TFormMain::N44Click);
     ListBoxPoly->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBoxPoly, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenuList->popup(ListBoxPoly->mapToGlobal(at)); });
