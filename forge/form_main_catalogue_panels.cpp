@@ -126,6 +126,8 @@ void TFormMain::PageControlRightChange()
         FillCategoryTree(TreeViewModel, kTreeModels);
         ModelTreeFilled = true;
         EditShowModel->hide();
+    } else if (tab == TabSheetCurtain) {
+        FillLibraryList();
     }
 }
 
