@@ -126,6 +126,8 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildProductChoice();
     BuildCataloguePanels();
     BuildEffectCommands();
+    BuildDecorationLibrary();
+    BuildDrops();
     resize(1366, 768);
 
     // The region list box mirrors the scene's list entry for entry.
@@ -488,8 +490,8 @@ void TFormMain::FormCreate()
     QCoreApplication::setApplicationName(kApplicationTitle);
     ShowToolButton(ToolButtonMatedit, true);
     ShowToolButton(ToolButtonMaptool, true);
-    ShowToolButton(ToolButtonCurtain, false);
-    PageControlRight->setTabVisible(PageControlRight->indexOf(TabSheetCurtain), false);
+    ShowToolButton(ToolButtonCurtain, CurtainBuild());
+    PageControlRight->setTabVisible(PageControlRight->indexOf(TabSheetCurtain), CurtainBuild());
 
     libraryBound_ = BindImagingLibrary(ImagingBinding::Forge);
     if (!libraryBound_) return;

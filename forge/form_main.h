@@ -419,6 +419,33 @@ public:
     void BuildCataloguePanels();
     // --- end of product choice, tools-menu commands and catalogue panels ------------
 
+    // === drops and the decoration library (form_main_drops.cpp, form_main_library.cpp) ===
+    // The photo accepts every drag.
+    bool Image1DragOver(QObject *source);
+    // A product dragged from ImageParts, ListViewCurtain, ListViewModel or
+    // ListViewParts dropped at the view point (X, Y) of Image1.
+    void Image1DragDrop(QObject *source, int X, int Y);
+    // Drags the product of a source; the drop comes back to Image1DragDrop.
+    void StartProductDrag(QWidget *source);
+    // The decoration library of the tab "窗帘": its category box and the
+    // list's pop-up menu.
+    void ComboBoxPartsTypeChange();
+    void MenuItemNewCurtClick();
+    void MenuItemEditCurtClick();
+    void NDelCurtFileClick();
+    void NCurtRefreshClick();
+    // Refills ListViewCurtain from the current category's folder.
+    void FillLibraryList();
+    // The curtain build shows the library tab and the curtain designer.
+    static bool CurtainBuild();
+    QComboBox *ComboBoxPartsType = nullptr;
+    QMenu *PopupMenuCurt = nullptr;
+    QAction *MenuItemNewCurt = nullptr, *MenuItemEditCurt = nullptr, *NDelCurtFile = nullptr,
+            *NCurtRefresh = nullptr;
+    void BuildDrops();
+    void BuildDecorationLibrary();
+    // === end of drops and the decoration library ===
+
     // --- template library (form_main_templates.cpp) ---------------------------------
     // "保存为模板" (N35 of the file menu): the scene as a new template of the library.
     void N35Click();

@@ -1,7 +1,8 @@
 // The catalogue tabs of the authoring window's right-hand panel: "材料" and
 // "模型" each show the category tree of their kind above the product list of
 // the chosen category. A tree is built once per run, at the first visit of
-// its tab; the list is rebuilt at every choice of a category.
+// its tab; the list is rebuilt at every choice of a category. The library
+// tab "窗帘" refills its list each time it is shown (form_main_library.cpp).
 #include "forge/form_main.h"
 
 #include "catalog/category_tree.h"
@@ -126,6 +127,8 @@ void TFormMain::PageControlRightChange()
         FillCategoryTree(TreeViewModel, kTreeModels);
         ModelTreeFilled = true;
         EditShowModel->hide();
+    } else if (tab == TabSheetCurtain) {
+        FillLibraryList();
     }
 }
 

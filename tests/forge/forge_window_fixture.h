@@ -111,6 +111,20 @@ protected:
                              "values (5, ?, 'tile', '600*600', 10, 1)",
                              {partsNumber});
     }
+    // A product database with the master types "地面" (1) and "家具" (2) and
+    // one merchant (1), and the data module open on it; the typed store
+    // lies in the folder too.
+    std::unique_ptr<TDataModule_Manager> NewCatalogue()
+    {
+        qputenv("TAV_REGISTRY", Path("registry.json").toLocal8Bit());
+        QDir().mkpath(Path("db"));
+        CreateProductDatabase(Path("db/product.cdb"));
+        auto module = std::make_unique<TDataModule_Manager>();
+        module->RunSqlCommand(QStringLiteral("insert into TablePartsMasterType (PMTypeID, PMTypeName, PMTypeMemo) "
+                                             "values (1, '地面', '1'), (2, '家具', '2')"));
+        module->RunSqlCommand(QStringLiteral("insert into TableSales (SalesID, SalesName) values (1, '甲商家')"));
+        return module;
+    }
     void Touch(const QString &relative)
     {
         QDir().mkpath(QFileInfo(Path(relative)).absolutePath());

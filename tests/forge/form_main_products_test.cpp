@@ -64,16 +64,10 @@ protected:
     void SetUp() override
     {
         ForgeFolderTest::SetUp();
-        qputenv("TAV_REGISTRY", Path("registry.json").toLocal8Bit());
-        QDir().mkpath(Path("db"));
-        CreateProductDatabase(Path("db/product.cdb"));
-        module = std::make_unique<TDataModule_Manager>();
-        Run("insert into TablePartsMasterType (PMTypeID, PMTypeName, PMTypeMemo) values (1, '地面', '1'), "
-            "(2, '家具', '2')");
+        module = NewCatalogue();
         Run("insert into TablePartsSubType (PSTypeID, PSTypeName, PSTypeMemo, PMTypeID, ParentID, PartsSubType) "
             "values (10, '瓷砖', '', 1, -1, 2), (11, '木地板', '', 1, -1, 2), (20, '木门', '门', 2, -1, 1), "
             "(21, '沙发', '', 2, -1, 1)");
-        Run("insert into TableSales (SalesID, SalesName) values (1, '甲商家')");
         Run("insert into TableMatType (MatTypeID, MatTypeName, FanSheXiShu) values (1, '瓷', '30'), (2, '木', 'x')");
         selParts = std::make_unique<TFormSelParts>();
         FormSelParts = selParts.get();
