@@ -156,6 +156,9 @@ SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudg
     out.size = reader.size();
     out.format = reader.format().toLower();
     if (out.format == "jpg") out.format = "jpeg";
+    // A bitmap stored top row first declares a negative height, which Qt
+    // hands on as it stands; the picture is as high as its absolute value.
+    if (out.format == "bmp" && out.size.height() < 0) out.size.setHeight(-out.size.height());
     if (!out.size.isValid() || out.size.isEmpty()) {
         out.fault = PictureFault::Undecodable;
     } else if (!FitsPictureLimits(out.size.width(), out.size.height()) ||
