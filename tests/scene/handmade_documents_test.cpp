@@ -516,3 +516,71 @@ TEST(HandmadeDocument, AnAnglePictureThatCannotBeReadIsLeftOut)
     EXPECT_EQ(model.angles->currentIndex, 0);
     EXPECT_EQ(model.angles->anglePictures[1].size(), QSize(7, 2));
 }
+
+TEST(HandmadeDocument, OlderVersionsHaveTheirOwnLayoutsAndSections)
+{
+    const Pictures p;
+    const auto recordBytes = [](uint8_t v) {
+        if (v >= 1 && v <= 5) return 0;
+        if (v <= 7 && v >= 6) return 1152;
+        if (v == 8) return 1180;
+        if (v == 9) return 1184;
+        if (v == 10) return 1188;
+        if (v == 11) return 1192;
+        if (v >= 12 && v <= 15) return 1212;
+        return 1220;
+    };
+    for (uint8_t v : {0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 200}) {
+        SCOPED_TRACE(int(v));
+        const int n = recordBytes(v);
+        // The layout is the first n bytes of the current record.
+        const auto entry = [n](const Rec &r) {
+            const QByteArray whole = Entry(r);
+            return whole.left(n) + whole.mid(1220);
+        };
+        const bool kinds = v == 0 || v >= 8;
+        const bool meshes = v == 0 || v >= 12;
+        QByteArray d = Header("vat.", v, uint32_t(p.photo.size()), 0, kinds ? 2 : 1) + p.photo;
+        d += entry({.name = kWall, .w = 10, .h = 10, .textureLength = uint32_t(p.wall.size()), .blur = 12,
+                    .meshFlag = 0}) +
+             p.wall;
+        if (meshes) d += U32(2) + U32(2) + Grid(2, 2, 0) + Grid(2, 2, 0);
+        if (kinds)
+            d += entry({.name = "lamp", .w = 6, .h = 4, .textureLength = uint32_t(p.lamp.size()),
+                        .partsInfo = kLampInfo, .kind = 4, .shadowX = 5}) +
+                 p.lamp + U32(2) + U32(0) + U32(uint32_t(p.angle2.size())) + p.angle2;
+        if (v >= 7) {
+            QByteArray group(60, '\0');
+            group[0] = 'g';
+            Put(group, 52, 2);
+            d += U32(1) + group + U32(0) + U32(kinds ? 1 : 0);
+        }
+        if (v >= 14) {
+            QByteArray light(48, '\0');
+            Put(light, 44, 2);
+            d += U32(1) + light;
+        }
+        if (v >= 15) d += U32(0x00445566);
+
+        Scene scene;
+        scene.AmbientColor = 0x00ABCDEF;
+        FakeServices services;
+        ScriptedPrompts prompts;
+        ASSERT_TRUE(ReadTemplateDocument(scene, services, d));
+        EXPECT_TRUE(prompts.Texts().isEmpty());
+        ASSERT_EQ(scene.RegionCount(), kinds ? 2 : 1);
+        const RegionPtr wall = scene.RegionAt(0);
+        EXPECT_EQ(wall->blur, 12);
+        EXPECT_EQ(wall->meshFlag, meshes ? 0 : 1);
+        EXPECT_EQ(scene.meshes.size(), meshes ? 1u : 0u);
+        if (kinds) {
+            EXPECT_EQ(scene.RegionAt(1)->kind, kPictureModel);
+            EXPECT_EQ(scene.RegionAt(1)->shadowOffsetX, v >= 12 || v == 0 ? 5 : 10);
+            ASSERT_EQ(scene.angleRecords.size(), 1u);
+            EXPECT_EQ(scene.angleRecords[0]->anglePictures.size(), 2u);
+        }
+        EXPECT_EQ(scene.groups.size(), v >= 7 ? 1u : 0u);  // repeats count as members
+        EXPECT_EQ(scene.lamps.size(), v >= 14 ? 1u : 0u);
+        EXPECT_EQ(scene.AmbientColor, v >= 15 ? 0x00445566u : 0x00ABCDEFu);
+    }
+}
