@@ -46,12 +46,12 @@ void JpegMessage(j_common_ptr info, int level)
     case JWRN_HIT_MARKER:        // a scan cut short
     case JWRN_HUFF_BAD_CODE:     // damaged coded data
     case JWRN_MUST_RESYNC:
-    case JWRN_NOT_SEQUENTIAL:
     case JWRN_BOGUS_PROGRESSION:
         JpegFail(info);
     default:
-        // Extra bytes between segments and unknown header versions leave
-        // the picture whole.
+        // Extra bytes between segments, unknown header versions and the
+        // spectral fields some encoders set in a sequential scan (ignored
+        // there) leave the picture whole.
         return;
     }
 }

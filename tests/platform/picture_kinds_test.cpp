@@ -167,6 +167,18 @@ QByteArray Bmp(int w, int h, const BmpOptions &o)
     return b + pixels;
 }
 
+// A baseline JPEG whose scan header carries the spectral selection of a
+// progressive scan, as some encoders write it; decoders ignore it.
+QByteArray SequentialWithOddScanHeader()
+{
+    QByteArray jpeg = LibJpeg(24, 16, {});
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    if (sos < 0) return QByteArray();
+    const int length = static_cast<uint8_t>(jpeg[sos + 2]) << 8 | static_cast<uint8_t>(jpeg[sos + 3]);
+    jpeg[sos + 2 + length - 2] = 0;  // Se: 63 in a sequential scan
+    return jpeg;
+}
+
 QByteArray QtEncoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -208,6 +220,7 @@ TEST(PictureKinds, OrdinaryFilesOpenAsQtOpensThem)
         {"jpeg grey progressive", "JPG",
          LibJpeg(21, 11, {.input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .components = 1, .progressive = true})},
         {"jpeg rgb stored as rgb", "JPG", LibJpeg(20, 12, {.stored = JCS_RGB})},
+        {"jpeg odd scan header", "JPG", SequentialWithOddScanHeader()},
         {"jpeg cmyk", "JPG", LibJpeg(20, 14, {.input = JCS_CMYK, .stored = JCS_CMYK, .components = 4})},
         {"jpeg ycck", "JPG", LibJpeg(20, 14, {.input = JCS_CMYK, .stored = JCS_YCCK, .components = 4})},
         {"bmp 1-bit", "BMP", Bmp(13, 7, {.bits = 1})},
