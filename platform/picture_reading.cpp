@@ -31,6 +31,11 @@ constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * 4 / (102
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // Set once every scan is read (a picture of several scans is read
+    // whole before its first row) and rows are being decoded from the one
+    // Huffman-coded scan: data ending now may miss only the end marker, and
+    // a row that needs data past the end still fails as a scan cut short.
+    bool endMayBeMissing = false;
 };
 
 [[noreturn]] void JpegFail(j_common_ptr info)
@@ -43,6 +48,8 @@ void JpegMessage(j_common_ptr info, int level)
     if (level != -1) return;  // trace messages
     switch (info->err->msg_code) {
     case JWRN_JPEG_EOF:          // data ends before the picture does
+        if (reinterpret_cast<JpegErrors *>(info->err)->endMayBeMissing) return;
+        JpegFail(info);
     case JWRN_HIT_MARKER:        // a scan cut short
     case JWRN_HUFF_BAD_CODE:     // damaged coded data
     case JWRN_MUST_RESYNC:
@@ -80,6 +87,8 @@ bool DecodeJpegInto(const QByteArray &data, QImage *out)
     // Qt's decoder at its default quality: the exact integer transform.
     info.dct_method = JDCT_ISLOW;
     jpeg_start_decompress(&info);
+    // Arithmetic-coded data past the end reads as zeros without a warning.
+    errors.endMayBeMissing = !info.arith_code;
     if (static_cast<int>(info.output_width) != out->width() || static_cast<int>(info.output_height) != out->height())
         JpegFail(reinterpret_cast<j_common_ptr>(&info));
     if (cmyk) cmykRow = new unsigned char[size_t(info.output_width) * 4];

@@ -221,6 +221,7 @@ TEST(PictureKinds, OrdinaryFilesOpenAsQtOpensThem)
          LibJpeg(21, 11, {.input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .components = 1, .progressive = true})},
         {"jpeg rgb stored as rgb", "JPG", LibJpeg(20, 12, {.stored = JCS_RGB})},
         {"jpeg odd scan header", "JPG", SequentialWithOddScanHeader()},
+        {"jpeg without its end marker", "JPG", LibJpeg(24, 16, {}).chopped(2)},
         {"jpeg cmyk", "JPG", LibJpeg(20, 14, {.input = JCS_CMYK, .stored = JCS_CMYK, .components = 4})},
         {"jpeg ycck", "JPG", LibJpeg(20, 14, {.input = JCS_CMYK, .stored = JCS_YCCK, .components = 4})},
         {"bmp 1-bit", "BMP", Bmp(13, 7, {.bits = 1})},
@@ -260,5 +261,43 @@ TEST(PictureKinds, OrdinaryFilesOpenAsQtOpensThem)
                           expected.convertToFormat(QImage::Format_ARGB32));
             }
         }
+    }
+}
+
+TEST(PictureKinds, JpegsCutShortOfTheirDataStayUndecodable)
+{
+    // Only the end marker may be missing; a scan cut short is never a picture.
+    const struct {
+        const char *what;
+        QByteArray jpeg;
+    } cases[] = {
+        {"baseline", LibJpeg(64, 64, {})},
+        {"progressive", LibJpeg(64, 64, {.progressive = true})},
+        {"restart markers", LibJpeg(64, 64, {.restartRows = 1})},
+        {"arithmetic", LibJpeg(64, 64, {.arithmetic = true})},
+        {"grey", LibJpeg(64, 64, {.input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .components = 1})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray what(c.what);
+        for (double part : {0.5, 0.9}) {
+            const QByteArray cut = c.jpeg.left(qsizetype(c.jpeg.size() * part));
+            std::vector<QByteArray> damaged = {cut, cut + '\xFF'};
+            // Arithmetic decoding reads zeros at a marker without a warning:
+            // one cut short but given its end marker is not told apart.
+            if (what != "arithmetic") damaged.push_back(cut + QByteArray("\xFF\xD9", 2));
+            for (const QByteArray &data : damaged) {
+                PictureBudget budget;
+                EXPECT_EQ(ReadPicture(data, "JPG", budget).fault, PictureFault::Undecodable) << part;
+            }
+        }
+        // Pictures of several scans are read whole before their rows, and an
+        // arithmetic-coded scan cannot tell its end: their end marker stays
+        // required.
+        const bool markerRequired = what == "progressive" || what == "arithmetic";
+        PictureBudget budget;
+        EXPECT_EQ(ReadPicture(c.jpeg.chopped(2) + '\xFF', "JPG", budget).fault,
+                  markerRequired ? PictureFault::Undecodable : PictureFault::None)
+            << "the end marker missing";
     }
 }
