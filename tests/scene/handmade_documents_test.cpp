@@ -167,7 +167,7 @@ struct Pictures {
 // (current 1, brightness 450), a plain region without mesh, two groups (one
 // naming a missing index), a light of the lamp and one of a plain region, and
 // an ambient colour.
-QByteArray HandmadeDocument(const Pictures &p)
+QByteArray EveryBlockDocument(const Pictures &p)
 {
     QByteArray d = Header("vat.", 16, uint32_t(p.photo.size()), 0, 5) + p.photo;
     d += Entry({.name = kWall, .w = 10, .h = 10, .realW = 3000, .realH = 2500, .textureLength = uint32_t(p.wall.size()),
@@ -264,15 +264,19 @@ qsizetype CheckWrittenEntry(const QByteArray &d, qsizetype at, const TavPolygon 
     return at;
 }
 
-}  // namespace
-
-TEST(HandmadeDocument, EveryBlockIsReadFromAnotherProgramsLayout)
-{
-    const Pictures p;
+class HandmadeDocument : public ::testing::Test {
+protected:
+    Pictures p;
     Scene scene;
     FakeServices services;
     ScriptedPrompts prompts;
-    ASSERT_TRUE(ReadTemplateDocument(scene, services, HandmadeDocument(p)));
+};
+
+}  // namespace
+
+TEST_F(HandmadeDocument, EveryBlockIsReadFromAnotherProgramsLayout)
+{
+    ASSERT_TRUE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
     EXPECT_TRUE(prompts.Texts().isEmpty());
 
     EXPECT_EQ(scene.background.size(), QSize(40, 12));
@@ -334,13 +338,9 @@ TEST(HandmadeDocument, EveryBlockIsReadFromAnotherProgramsLayout)
     EXPECT_EQ(scene.AmbientColor, 0x00112233u);
 }
 
-TEST(HandmadeDocument, WrittenBackInTheSameLayoutAndReadAgainAlike)
+TEST_F(HandmadeDocument, WrittenBackInTheSameLayoutAndReadAgainAlike)
 {
-    const Pictures p;
-    Scene scene;
-    FakeServices services;
-    ScriptedPrompts prompts;
-    ASSERT_TRUE(ReadTemplateDocument(scene, services, HandmadeDocument(p)));
+    ASSERT_TRUE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
     const QByteArray d = WriteTemplateDocument(scene);
     ASSERT_FALSE(d.isEmpty());
 
@@ -487,14 +487,10 @@ TEST(HandmadeModelFile, PictureModelWithAnglesReadAndWrittenInTheLayout)
     EXPECT_EQ(CheckWrittenEntry(single, 20, *lamp, 0) + 4, single.size());
 }
 
-TEST(HandmadeDocument, AnAnglePictureThatCannotBeReadIsLeftOut)
+TEST_F(HandmadeDocument, AnAnglePictureThatCannotBeReadIsLeftOut)
 {
-    Pictures p;
     p.angle0 = QByteArray("junk\xFF");
-    Scene scene;
-    FakeServices services;
-    ScriptedPrompts prompts;
-    ASSERT_TRUE(ReadTemplateDocument(scene, services, HandmadeDocument(p)));
+    ASSERT_TRUE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
     EXPECT_TRUE(prompts.Texts().isEmpty());
     ASSERT_EQ(scene.RegionCount(), 5);
     const RegionPtr lamp = scene.RegionAt(3);
@@ -517,9 +513,8 @@ TEST(HandmadeDocument, AnAnglePictureThatCannotBeReadIsLeftOut)
     EXPECT_EQ(model.angles->anglePictures[1].size(), QSize(7, 2));
 }
 
-TEST(HandmadeDocument, OlderVersionsHaveTheirOwnLayoutsAndSections)
+TEST_F(HandmadeDocument, OlderVersionsHaveTheirOwnLayoutsAndSections)
 {
-    const Pictures p;
     const auto recordBytes = [](uint8_t v) {
         if (v >= 1 && v <= 5) return 0;
         if (v <= 7 && v >= 6) return 1152;
@@ -562,10 +557,7 @@ TEST(HandmadeDocument, OlderVersionsHaveTheirOwnLayoutsAndSections)
         }
         if (v >= 15) d += U32(0x00445566);
 
-        Scene scene;
         scene.AmbientColor = 0x00ABCDEF;
-        FakeServices services;
-        ScriptedPrompts prompts;
         ASSERT_TRUE(ReadTemplateDocument(scene, services, d));
         EXPECT_TRUE(prompts.Texts().isEmpty());
         ASSERT_EQ(scene.RegionCount(), kinds ? 2 : 1);
