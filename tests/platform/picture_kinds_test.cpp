@@ -6,6 +6,7 @@
 #include "support/picture_fixtures.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,22 @@ QByteArray SequentialWithOddScanHeader()
     return jpeg;
 }
 
+// A JPEG whose Exif block asks viewers to turn it: stored pictures are read
+// as stored.
+QByteArray TurnedJpeg()
+{
+    const QByteArray jpeg = LibJpeg(30, 12, {});
+    // APP1: "Exif", a little-endian TIFF header and one entry, orientation 6.
+    const QByteArray exif("\xFF\xE1\x00\x22"
+                          "Exif\0\0"
+                          "II*\0\x08\0\0\0"
+                          "\x01\0"
+                          "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                          "\0\0\0\0",
+                          36);
+    return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
 QByteArray QtEncoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -222,6 +239,7 @@ TEST(PictureKinds, OrdinaryFilesOpenAsQtOpensThem)
         {"jpeg rgb stored as rgb", "JPG", LibJpeg(20, 12, {.stored = JCS_RGB})},
         {"jpeg odd scan header", "JPG", SequentialWithOddScanHeader()},
         {"jpeg without its end marker", "JPG", LibJpeg(24, 16, {}).chopped(2)},
+        {"jpeg turned by exif", "JPG", TurnedJpeg()},
         {"jpeg cmyk", "JPG", LibJpeg(20, 14, {.input = JCS_CMYK, .stored = JCS_CMYK, .components = 4})},
         {"jpeg ycck", "JPG", LibJpeg(20, 14, {.input = JCS_CMYK, .stored = JCS_YCCK, .components = 4})},
         {"bmp 1-bit", "BMP", Bmp(13, 7, {.bits = 1})},
@@ -262,6 +280,17 @@ TEST(PictureKinds, OrdinaryFilesOpenAsQtOpensThem)
             }
         }
     }
+}
+
+TEST(PictureKinds, ExifOrientationIsNotApplied)
+{
+    QByteArray turned = TurnedJpeg();
+    QBuffer buffer(&turned);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader viewer(&buffer, "JPG");
+    viewer.setAutoTransform(true);
+    ASSERT_EQ(viewer.read().size(), QSize(12, 30)) << "a viewer turns it";
+    EXPECT_EQ(DecodePicture(turned, "JPG").size(), QSize(30, 12));
 }
 
 TEST(PictureKinds, JpegsCutShortOfTheirDataStayUndecodable)
