@@ -7,6 +7,7 @@
 #include "platform/gbk.h"
 #include "platform/prompts.h"
 #include "scene/model_file.h"
+#include "scene/pattern_file.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -575,4 +576,27 @@ TEST_F(HandmadeDocument, OlderVersionsHaveTheirOwnLayoutsAndSections)
         EXPECT_EQ(scene.lamps.size(), v >= 14 ? 1u : 0u);
         EXPECT_EQ(scene.AmbientColor, v >= 15 ? 0x00445566u : 0x00ABCDEFu);
     }
+}
+
+TEST_F(HandmadeDocument, BitmapsStoredTopRowFirstOpenAsPhotoAndPattern)
+{
+    // Qt writes bottom-up: mirror the rows and declare the height negative.
+    QImage picture(12, 7, QImage::Format_RGB32);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 12; ++x) picture.setPixel(x, y, qRgb(x * 20, y * 30, 77));
+    QByteArray bmp = FileBytes(picture.mirrored(false, true), "BMP");
+    Put(bmp, 22, uint32_t(-7));
+
+    const QByteArray photo = Blob(bmp);
+    ASSERT_TRUE(ReadTemplateDocument(scene, services, Header("vat.", 16, uint32_t(photo.size()), 0, 0) + photo + U32(0) +
+                                                          U32(0) + U32(0xFFFFFF)));
+    EXPECT_EQ(scene.background, picture);
+
+    QByteArray pattern = U32(0x20040410) + U32(1) + U32(uint32_t(photo.size())) + U32(0) + U32(50) + photo;
+    int32_t tolerance = -1;
+    const std::optional<QImage> read = ReadPatternBytes(pattern, tolerance);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, picture);
+    EXPECT_EQ(tolerance, 50);
+    EXPECT_TRUE(prompts.Texts().isEmpty());
 }
