@@ -41,10 +41,12 @@ std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &ow
     record->owner = owner;
     for (uint32_t i = 0; i + 1 < count; ++i) {
         const uint32_t length = in.U32();
-        // One that cannot be read is left out: the other views still open,
-        // and an empty picture never joins the list.
         QImage picture = ToModelPicture(decode(in.Bytes(length)));
-        if (!picture.isNull()) record->anglePictures.push_back(std::move(picture));
+        if (picture.isNull()) {
+            if (decoding) throw StreamError(QStringLiteral("angle picture that cannot be read"));
+            continue;
+        }
+        record->anglePictures.push_back(std::move(picture));
     }
     const size_t at = std::min<size_t>(current, record->anglePictures.size());
     record->anglePictures.insert(record->anglePictures.begin() + static_cast<qsizetype>(at), owner->texture);

@@ -17,12 +17,11 @@ namespace tav {
 void WriteAngleBlock(ByteWriter &out, const TavPolygonEx *angles,
                      const std::function<QByteArray(const QImage &)> &pngBlob);
 
-// None for fewer than two pictures. `decode` gives a picture from its blob;
-// a picture it cannot give (null) is left out, silently, so an empty picture
-// never joins the list. While `decoding`, an owner without texture makes the
-// block bad (StreamError). A pass that only sizes the pictures gets null ones
-// and keeps none. The texture stands at the current index, or last when the
-// index is past the pictures read.
+// None for fewer than two pictures. `decode` gives a picture from its blob.
+// While `decoding`, a null picture or an owner without texture makes the
+// block bad (StreamError): an empty picture never joins the list. A pass that
+// only sizes the pictures gets null ones and keeps none. The texture stands
+// at the current index, or last when the index is past the pictures read.
 std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &owner, bool decoding,
                                              const std::function<QImage(const QByteArray &)> &decode);
 

@@ -24,7 +24,7 @@ public:
     // ("Bitmap image is not valid"), the decoder's error.
     QImage Required(const QByteArray &blob, const char *format, QImage (*convert)(const QImage &));
     // Angle pictures, as model pictures: null when it cannot be decoded (the
-    // angle block then leaves it out) or is only sized.
+    // angle block then finds the document bad) or is only sized.
     QImage Optional(const QByteArray &blob, const char *format);
     // The two halves of Required, for a picture decoded on another thread;
     // both only read the object.

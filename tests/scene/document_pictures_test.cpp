@@ -133,18 +133,16 @@ TEST(DocumentPictures, HalfAPictureIsRefusedWhereverItIs)
             // What was read before stays, as for any picture that cannot be decoded.
             EXPECT_EQ(scene.RegionCount(), QByteArray(c.what) == "photo" ? 0 : 1);
         }
-        // An angle picture that cannot be read is left out, silently: no
-        // empty picture joins the angle list, and the document opens.
+        // An angle picture that cannot be read makes the document bad: it
+        // would otherwise leave an empty picture in the angle list.
         const QByteArray halfPng = ToBlob(HalfOf(png));
         FakeServices services;
         ScriptedPrompts prompts;
         Scene scene;
-        EXPECT_TRUE(ReadTemplateDocument(
+        EXPECT_FALSE(ReadTemplateDocument(
             scene, services, Document(photo, {EntryWith(kPictureModel, ToBlob(png), {}, {half, halfPng, ToBlob(png)})})));
-        EXPECT_TRUE(prompts.Texts().isEmpty());
-        ASSERT_EQ(scene.angleRecords.size(), 1u);
-        ASSERT_EQ(scene.angleRecords[0]->anglePictures.size(), 2u);
-        for (const QImage &angle : scene.angleRecords[0]->anglePictures) EXPECT_FALSE(angle.isNull());
+        EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件格式不正确")});
+        EXPECT_TRUE(scene.angleRecords.empty());
         // The whole picture opens.
         ASSERT_TRUE(ReadTemplateDocument(scene, services, Document(whole, {EntryWith(kModelRegion, whole, whole)})));
         EXPECT_EQ(scene.RegionAt(0)->lightMap.size(), QSize(64, 48));
@@ -212,13 +210,10 @@ TEST(DocumentPictures, ModelFilesHoldTheSameBudgetAndRefuseDamagedPictures)
     ASSERT_EQ(whole.regions.size(), 1u);
     EXPECT_EQ(whole.regions[0]->lightMap.size(), QSize(64, 48));
 
-    // An angle picture that cannot be read is left out; angle pictures
-    // without a texture make the file bad: no empty picture joins the list.
+    // An angle picture that cannot be read, or angle pictures without a
+    // texture, make the file bad: no empty picture joins the angle list.
     const QByteArray png = ToBlob(EncodePng(Detailed(64, 48).convertToFormat(kModelFormat)));
-    const ModelFileRegions leftOut =
-        ReadModelBytes(header.Data() + EntryWith(kPictureModel, png, {}, {ToBlob(HalfOf(png)), png}));
-    ASSERT_TRUE(leftOut.angles);
-    EXPECT_EQ(leftOut.angles->anglePictures.size(), 2u);
+    EXPECT_THROW(ReadModelBytes(header.Data() + EntryWith(kPictureModel, png, {}, {ToBlob(HalfOf(png))})), StreamError);
     EXPECT_THROW(ReadModelBytes(header.Data() + EntryWith(kPictureModel, {}, {}, {png})), StreamError);
     EXPECT_EQ(ReadModelBytes(header.Data() + EntryWith(kPictureModel, png, {}, {png})).angles->anglePictures.size(), 2u);
 }

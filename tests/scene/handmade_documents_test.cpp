@@ -488,30 +488,19 @@ TEST(HandmadeModelFile, PictureModelWithAnglesReadAndWrittenInTheLayout)
     EXPECT_EQ(CheckWrittenEntry(single, 20, *lamp, 0) + 4, single.size());
 }
 
-TEST_F(HandmadeDocument, AnAnglePictureThatCannotBeReadIsLeftOut)
+TEST_F(HandmadeDocument, AnAnglePictureThatCannotBeReadMakesTheFileBad)
 {
+    // An empty picture never joins an angle list: the document is refused.
     p.angle0 = QByteArray("junk\xFF");
-    ASSERT_TRUE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
-    EXPECT_TRUE(prompts.Texts().isEmpty());
-    ASSERT_EQ(scene.RegionCount(), 5);
-    const RegionPtr lamp = scene.RegionAt(3);
-    const TavPolygonEx *angles = scene.AngleRecordOf(lamp.get());
-    ASSERT_NE(angles, nullptr);
-    ASSERT_EQ(angles->anglePictures.size(), 2u);
-    EXPECT_EQ(angles->anglePictures[0].size(), QSize(7, 2));
-    EXPECT_EQ(angles->currentIndex, 1);
-    EXPECT_EQ(angles->anglePictures[1].size(), lamp->texture.size());
-    EXPECT_EQ(scene.AmbientColor, 0x00112233u) << "the rest of the document is read";
+    EXPECT_FALSE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件格式不正确")});
+    EXPECT_TRUE(scene.angleRecords.empty());
 
     // A model file's angle block is the same block.
     QByteArray m = Header("d2c.", 16, 0, 0, 1);
     m += Entry({.name = "lamp.png", .w = 6, .h = 4, .textureLength = uint32_t(p.lamp.size()), .kind = 4}) + p.lamp +
          U32(3) + U32(0) + U32(uint32_t(p.angle0.size())) + p.angle0 + U32(uint32_t(p.angle2.size())) + p.angle2;
-    const ModelFileRegions model = ReadModelBytes(m);
-    ASSERT_TRUE(model.angles);
-    ASSERT_EQ(model.angles->anglePictures.size(), 2u);
-    EXPECT_EQ(model.angles->currentIndex, 0);
-    EXPECT_EQ(model.angles->anglePictures[1].size(), QSize(7, 2));
+    EXPECT_THROW(ReadModelBytes(m), StreamError);
 }
 
 TEST_F(HandmadeDocument, OlderVersionsHaveTheirOwnLayoutsAndSections)

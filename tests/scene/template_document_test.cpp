@@ -332,6 +332,7 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         {"mesh of 21 rows", mesh(2, 21)},
         {"huge angle count", angles},
         {"angle pictures without a texture", noTexture},
+        {"an angle picture that cannot be read", unreadable},
     };
     ScriptedPrompts prompts;
     FakeServices services;
@@ -340,12 +341,6 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         Scene scene;
         ASSERT_TRUE(ReadTemplateDocument(scene, services, good));
         EXPECT_EQ(scene.meshes.size(), 1u);
-        // An angle picture that cannot be read is left out, not the document.
-        ASSERT_TRUE(ReadTemplateDocument(scene, services, unreadable));
-        ASSERT_EQ(scene.angleRecords.size(), 1u);
-        EXPECT_EQ(scene.angleRecords[0]->anglePictures.size(), 1u);
-        EXPECT_EQ(scene.angleRecords[0]->anglePictures[0], scene.RegionAt(0)->texture);
-        EXPECT_TRUE(prompts.Texts().isEmpty());
     }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
