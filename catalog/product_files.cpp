@@ -2,9 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/program_folder.h"
-#include "render/picture_limits.h"
 
-#include <QImageReader>
 
 namespace tav {
 QString ProductFileStem(const QString &number, const QString &name)
@@ -30,9 +28,7 @@ QStringList ProductFileSet(const QString &number)
 
 QImage LoadProductPicture(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || !FitsPictureLimits(size.width(), size.height())) return QImage();
+    // The one picture reader sizes it before decoding.
     return LoadPicture(path);
 }
 
