@@ -200,6 +200,25 @@ TEST_F(HandlesTest, ArrowKeysAndInsertsAfterDragsAndEsc)
     EXPECT_TRUE(OutlineIsConsistent(*two));
 }
 
+TEST_F(HandlesTest, AModelsHandleReleaseShowsNoVertexHandle)
+{
+    Add(Box(10, 10, 60, 50));
+    const RegionPtr model = Add(Box(100, 60, 180, 120), kModelRegion);
+    Select(0);
+    ASSERT_TRUE(window->nodebutton->isVisible());
+    Select(1);
+    EXPECT_FALSE(window->nodebutton->isVisible());
+    DragHandle(2, QPoint(5, 5));
+    // The handle left over from the plain region would drag the model's
+    // vertex to where that region's vertex was.
+    EXPECT_FALSE(window->nodebutton->isVisible());
+    // A plain region's release still brings it back.
+    Select(0);
+    DragHandle(2, QPoint(5, 5));
+    EXPECT_TRUE(window->nodebutton->isVisible());
+    EXPECT_EQ(model->kind, kModelRegion);
+}
+
 TEST_F(HandlesTest, SidePanelActsOnlyOnTheAuthorsChanges)
 {
     const RegionPtr r = Add(Box(40, 30, 120, 90));
