@@ -184,6 +184,16 @@ TEST_F(HandlesTest, ArrowKeysAndInsertsAfterDragsAndEsc)
     EXPECT_EQ(r->points[2], QPoint(126, 90));
     EXPECT_EQ(window->nodebutton->pos() + grip, QPoint(126, 90));
 
+    // Esc takes away the vertex under the handle: the arrow keys then move
+    // no other vertex to where the handle stands.
+    Select(0);
+    window->Image1MouseMove({}, {}, QPoint(40, 90), QPoint());
+    ASSERT_EQ(window->edit.CurrentVertex, 3);
+    const std::vector<QPoint> kept = r->points;
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_Escape);
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_Right);
+    EXPECT_EQ(r->points, kept);
+
     // Esc shortens the edit copy of the selected outline; a Ctrl-click on the
     // outline then must not write the shortened copy into the region.
     const RegionPtr two = Add(Box(140, 30, 220, 90));
