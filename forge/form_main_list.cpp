@@ -74,7 +74,13 @@ void TFormMain::BuildListCommands()
     row->addStretch(1);
     auto *poly = static_cast<QVBoxLayout *>(TabSheetPoly->layout());
     poly->insertLayout(poly->indexOf(ListBoxPoly), row);
-    for (QAction *action : {NDelete, NMerge, NLinkGroup, NUngroup}) PopupMenuList->addAction(action);
+    N8 = PopupMenuList->addAction(QStringLiteral("删除"));
+    N12 = PopupMenuList->addAction(QStringLiteral("合并"));
+    Nmgroup = PopupMenuList->addAction(QStringLiteral("连结成组"));
+    Nmungroup = PopupMenuList->addAction(QStringLiteral("解散组"));
+    for (auto [item, action] : {std::pair{N8, NDelete}, std::pair{N12, NMerge}, std::pair{Nmgroup, NLinkGroup},
+                                std::pair{Nmungroup, NUngroup}})
+        connect(item, &QAction::triggered, action, &QAction::trigger);
 
     // Entries are dragged within the list to change the drawing order; the
     // scene moves them, the list follows its signals.
