@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -197,7 +199,10 @@ void TFormMain::NMergeClick()
         return;
     }
     if (prompts().Ask(kMergeQuestion, kPromptCaption, Buttons::YesNo, Icon::Question) != Answer::Yes) return;
-    const int item = ItemIndex() >= 0 ? ItemIndex() : selected.front();
+    // The focused entry leads only when it is merged itself: a Ctrl-click
+    // that deselected it leaves the focus there.
+    const bool focusSelected = std::find(selected.begin(), selected.end(), ItemIndex()) != selected.end();
+    const int item = focusSelected ? ItemIndex() : selected.front();
     const int merged = MergeRegions(scene_, selected, item);
     if (merged < 0) {
         ShowMessage(kGroupMemberInSelection);

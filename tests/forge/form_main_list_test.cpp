@@ -142,6 +142,17 @@ TEST_F(ListWindowTest, RenameGroupAndDrawingOrder)
     window->NMergeClick();
     EXPECT_EQ(Entries(), (QStringList{"a", "N"}));
     EXPECT_EQ(window->LabelHelp->text(), QStringLiteral("提示：请重新设置合并区域的透视和贴图"));
+
+    // A Ctrl-click that deselects an entry leaves the focus on it: the merge
+    // takes the selected entries only, named after the first of them.
+    Add("c");
+    Select({1, 2});
+    window->ListBoxPoly->item(0)->setSelected(false);
+    window->SetItemIndex(0);
+    prompts.answers.push_back(Answer::Yes);
+    window->NMergeClick();
+    EXPECT_EQ(Entries(), (QStringList{"a", "N"}));
+    EXPECT_EQ(window->scene().RegionAt(1)->contourCount, 3);  // N held two
 }
 
 TEST_F(ListWindowTest, EscAndArrowKeys)
