@@ -223,6 +223,8 @@ public:
     QMenu *MenuEdit = nullptr;
     QAction *NUndoStep = nullptr, *NDelete = nullptr, *NMerge = nullptr, *NLinkGroup = nullptr,
             *NUngroup = nullptr;
+    // The same commands in the list's context menu.
+    QAction *N8 = nullptr, *N12 = nullptr, *Nmgroup = nullptr, *Nmungroup = nullptr;
     QToolButton *ToolButtonUndo = nullptr, *ToolButtonDelPoly = nullptr, *ToolButtonMerge = nullptr;
     // The list box's focused entry (-1 for none) and setting it without
     // changing which entries are selected.

@@ -151,7 +151,10 @@ void TFormMain::node1MouseUp(int k)
         PlaceQuadHandles(true);
     }
     handleDragging = false;
-    if (edit.VertexHandleIdle && ItemIndex() >= 0 && !edit.EditPoints.empty()) nodebutton->show();
+    // A model's outline has no vertex handle: one left from an earlier
+    // selection would drag the model's vertex to where it stands.
+    const RegionPtr shown = HandledRegion();
+    if (edit.VertexHandleIdle && shown && shown->kind != kModelRegion && !edit.EditPoints.empty()) nodebutton->show();
 }
 
 void TFormMain::NAutoTransClick() { NAutoTrans->setChecked(!NAutoTrans->isChecked()); }

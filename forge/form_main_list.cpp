@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -74,7 +76,13 @@ void TFormMain::BuildListCommands()
     row->addStretch(1);
     auto *poly = static_cast<QVBoxLayout *>(TabSheetPoly->layout());
     poly->insertLayout(poly->indexOf(ListBoxPoly), row);
-    for (QAction *action : {NDelete, NMerge, NLinkGroup, NUngroup}) PopupMenuList->addAction(action);
+    N8 = PopupMenuList->addAction(QStringLiteral("删除"));
+    N12 = PopupMenuList->addAction(QStringLiteral("合并"));
+    Nmgroup = PopupMenuList->addAction(QStringLiteral("连结成组"));
+    Nmungroup = PopupMenuList->addAction(QStringLiteral("解散组"));
+    for (auto [item, action] : {std::pair{N8, NDelete}, std::pair{N12, NMerge}, std::pair{Nmgroup, NLinkGroup},
+                                std::pair{Nmungroup, NUngroup}})
+        connect(item, &QAction::triggered, action, &QAction::trigger);
 
     // Entries are dragged within the list to change the drawing order; the
     // scene moves them, the list follows its signals.
@@ -191,7 +199,10 @@ void TFormMain::NMergeClick()
         return;
     }
     if (prompts().Ask(kMergeQuestion, kPromptCaption, Buttons::YesNo, Icon::Question) != Answer::Yes) return;
-    const int item = ItemIndex() >= 0 ? ItemIndex() : selected.front();
+    // The focused entry leads only when it is merged itself: a Ctrl-click
+    // that deselected it leaves the focus there.
+    const bool focusSelected = std::find(selected.begin(), selected.end(), ItemIndex()) != selected.end();
+    const int item = focusSelected ? ItemIndex() : selected.front();
     const int merged = MergeRegions(scene_, selected, item);
     if (merged < 0) {
         ShowMessage(kGroupMemberInSelection);

@@ -85,7 +85,9 @@ void TFormMain::Shape1MouseMove(Qt::MouseButtons held, QPoint pointer)
     if ((held & Qt::LeftButton) && CheckBoxOrth->isChecked() && previous >= 0 &&
         previous < static_cast<int>(edit.EditPoints.size()))
         at = OrthogonalPoint(at, edit.EditPoints[size_t(previous)], zoom);
-    nodebutton->move(at);
+    // The handle stays centred on its vertex, as hover and selection place
+    // it, so the arrow keys go on from where the drag left it.
+    nodebutton->move(at - QPoint(nodebutton->width() / 2, nodebutton->height() / 2));
     // Only the overlay follows the drag; the region renders on release where it must.
     if (MoveCurrentVertex(*r, edit, at, zoom)) DrawRegionOutline(*r);
 }

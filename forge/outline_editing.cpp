@@ -51,7 +51,9 @@ bool OutlineEditState::RemoveLastPoint()
     EditPoints.pop_back();
     const int32_t n = static_cast<int32_t>(EditPoints.size());
     while (!EditContourEnds.empty() && EditContourEnds.back() >= n) EditContourEnds.pop_back();
-    if (CurrentVertex >= n) CurrentVertex = 0;
+    // The vertex under the handle is gone: the handle names none until the
+    // next hover or selection, so a drag or an arrow key moves no other one.
+    if (CurrentVertex >= n) CurrentVertex = -1;
     return true;
 }
 

@@ -76,6 +76,9 @@ VertexEdit InsertVertexAt(TavPolygon &region, OutlineEditState &edit, QPoint p)
 {
     // The outline is shown at a shadow region's offset; the point is taken back to it.
     if (region.kind == kShadowRegion) p -= QPoint(region.offsetX, region.offsetY);
+    // Esc may have shortened the copy; written back, it would drop the
+    // region's last point under its contour ends.
+    if (edit.EditPoints.size() != region.points.size()) return VertexEdit::Nothing;
     const int k = FindInsertIndex(region, edit.EditPoints, p);
     if (k < 0) return VertexEdit::Nothing;
     if (IndexOfPoint(edit.EditPoints, p.x(), p.y()) >= 0) return VertexEdit::Nothing;

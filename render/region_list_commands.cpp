@@ -206,6 +206,11 @@ void RenameRegion(Scene &scene, int index, const QString &name)
     if (!r) return;
     r->name = CutToGbkBytes(name, kRegionNameBytes - 1);
     scene.SetListText(index, RegionEntryText(scene, *r));
+    // A composite's parts carry its name in their entries.
+    std::vector<RegionPtr> parts;
+    CollectChildren(scene, r.get(), parts);
+    for (const RegionPtr &part : parts)
+        if (const int at = scene.FindRegionIndex(part); at >= 0) scene.SetListText(at, RegionEntryText(scene, *part));
 }
 
 int MergeRegions(Scene &scene, const std::vector<int> &selected, int itemIndex)

@@ -2,6 +2,7 @@
 #include "forge_window_fixture.h"
 
 #include "forge/form_main_product.h"
+#include "forge/vertex_editing.h"
 #include "platform/errors.h"
 #include "platform/input_state.h"
 #include "platform/numbers.h"
@@ -140,7 +141,7 @@ TEST_F(HandlesTest, VertexHandleDragsDeletesAndInserts)
     EXPECT_EQ(window->edit.CurrentVertex, 2);
     window->nodeMouseDown({});
     window->Shape1MouseMove(Qt::LeftButton, QPoint(9, 500));
-    EXPECT_EQ(r->points[2], QPoint(window->nodebutton->x() - 10, 179 - 10));
+    EXPECT_EQ(r->points[2], QPoint(window->nodebutton->x() + 4 - 10, 179 - 10));
     window->nodebuttonMouseUp();
     EXPECT_EQ(r->quad[2], QPoint(r->points[2].x(), 169));  // a shadow's quad follows its outline
 
@@ -164,6 +165,68 @@ TEST_F(HandlesTest, VertexHandleDragsDeletesAndInserts)
     window->nodeMouseDown(Qt::AltModifier);
     EXPECT_EQ(r->pointCount, 3);
     EXPECT_EQ(prompts.Texts().last(), QStringLiteral("请不要删除该点！"));
+}
+
+TEST_F(HandlesTest, ArrowKeysAndInsertsAfterDragsAndEsc)
+{
+    const RegionPtr r = Add(Box(40, 30, 120, 90));
+    Select(0);
+    // Drag the third vertex 5 right; an arrow key then moves it one pixel
+    // further, not by the handle's half size.
+    window->Image1MouseMove({}, {}, QPoint(120, 90), QPoint());
+    ASSERT_EQ(window->edit.CurrentVertex, 2);
+    window->nodeMouseDown({});
+    const QPoint grip(window->nodebutton->width() / 2, window->nodebutton->height() / 2);
+    window->Shape1MouseMove(Qt::LeftButton, grip + QPoint(5, 0));
+    EXPECT_EQ(r->points[2], QPoint(125, 90));
+    window->nodebuttonMouseUp();
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_Right);
+    EXPECT_EQ(r->points[2], QPoint(126, 90));
+    EXPECT_EQ(window->nodebutton->pos() + grip, QPoint(126, 90));
+
+    // Esc takes away the vertex under the handle: the arrow keys then move
+    // no other vertex to where the handle stands.
+    Select(0);
+    window->Image1MouseMove({}, {}, QPoint(40, 90), QPoint());
+    ASSERT_EQ(window->edit.CurrentVertex, 3);
+    const std::vector<QPoint> kept = r->points;
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_Escape);
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_Right);
+    EXPECT_EQ(r->points, kept);
+
+    // Esc shortens the edit copy of the selected outline; a Ctrl-click on the
+    // outline then must not write the shortened copy into the region.
+    const RegionPtr two = Add(Box(140, 30, 220, 90));
+    two->points.insert(two->points.end(), {QPoint(160, 50), QPoint(180, 50), QPoint(180, 70)});
+    two->pointCount = 7;
+    two->contourEnds = {3, 6};
+    two->contourCount = 2;
+    Select(1);
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_Escape);
+    ASSERT_EQ(window->edit.EditPoints.size(), 6u);
+    QTest::mouseClick(window->Image1, Qt::LeftButton, Qt::ControlModifier, QPoint(180, 30));
+    EXPECT_EQ(two->pointCount, 7);
+    EXPECT_EQ(two->points[6], QPoint(180, 70));
+    EXPECT_TRUE(OutlineIsConsistent(*two));
+}
+
+TEST_F(HandlesTest, AModelsHandleReleaseShowsNoVertexHandle)
+{
+    Add(Box(10, 10, 60, 50));
+    const RegionPtr model = Add(Box(100, 60, 180, 120), kModelRegion);
+    Select(0);
+    ASSERT_TRUE(window->nodebutton->isVisible());
+    Select(1);
+    EXPECT_FALSE(window->nodebutton->isVisible());
+    DragHandle(2, QPoint(5, 5));
+    // The handle left over from the plain region would drag the model's
+    // vertex to where that region's vertex was.
+    EXPECT_FALSE(window->nodebutton->isVisible());
+    // A plain region's release still brings it back.
+    Select(0);
+    DragHandle(2, QPoint(5, 5));
+    EXPECT_TRUE(window->nodebutton->isVisible());
+    EXPECT_EQ(model->kind, kModelRegion);
 }
 
 TEST_F(HandlesTest, SidePanelActsOnlyOnTheAuthorsChanges)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 
 namespace tav::testing {
@@ -111,7 +112,12 @@ TEST_F(ListWindowTest, RenameGroupAndDrawingOrder)
     });
     window->NLinkGroupClick();
     EXPECT_EQ(Entries(), (QStringList{"[G]a", "b", "[G]c"}));
-    window->NLinkGroupClick();
+    // The list's context menu holds the commands under their own captions.
+    QStringList popup;
+    for (const QAction *action : window->PopupMenuList->actions()) popup << action->text();
+    for (const char *caption : {"清除背景", "删除", "合并", "连结成组", "解散组"})
+        EXPECT_TRUE(popup.contains(QString::fromUtf8(caption))) << caption;
+    window->Nmgroup->trigger();
     EXPECT_EQ(prompts.Texts().last(), QStringLiteral("选择集中有区域已是组成员,请先解组再操作。"));
 
     Select({2});
@@ -136,6 +142,17 @@ TEST_F(ListWindowTest, RenameGroupAndDrawingOrder)
     window->NMergeClick();
     EXPECT_EQ(Entries(), (QStringList{"a", "N"}));
     EXPECT_EQ(window->LabelHelp->text(), QStringLiteral("提示：请重新设置合并区域的透视和贴图"));
+
+    // A Ctrl-click that deselects an entry leaves the focus on it: the merge
+    // takes the selected entries only, named after the first of them.
+    Add("c");
+    Select({1, 2});
+    window->ListBoxPoly->item(0)->setSelected(false);
+    window->SetItemIndex(0);
+    prompts.answers.push_back(Answer::Yes);
+    window->NMergeClick();
+    EXPECT_EQ(Entries(), (QStringList{"a", "N"}));
+    EXPECT_EQ(window->scene().RegionAt(1)->contourCount, 3);  // N held two
 }
 
 TEST_F(ListWindowTest, EscAndArrowKeys)

@@ -40,7 +40,7 @@ TEST(OutlineEditState, EscNeverLeavesAnEndPastThePoints)
     s.CurrentVertex = 3;
     EXPECT_TRUE(s.RemoveLastPoint());
     EXPECT_EQ(s.EditContourEnds, std::vector<int32_t>{2});
-    EXPECT_EQ(s.CurrentVertex, 0);
+    EXPECT_EQ(s.CurrentVertex, -1);
     EXPECT_TRUE(s.RemoveLastPoint());
     EXPECT_TRUE(s.EditContourEnds.empty());
     EXPECT_TRUE(s.RemoveLastPoint());

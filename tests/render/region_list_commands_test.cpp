@@ -106,6 +106,9 @@ TEST_F(ListCommandsTest, APartDeletesItsWholeCompositeAndUndoRepointsTheParts)
     EXPECT_EQ(Entries(), (QStringList{"floor", "chair", "[chair]seat", "[chair]back", "wall"}));
     EXPECT_EQ(scene.RegionAt(2)->Parent(), scene.RegionAt(1));
     EXPECT_EQ(scene.RegionAt(3)->Parent(), scene.RegionAt(1));
+    // Renaming the parent renames the prefix of its parts' entries.
+    RenameRegion(scene, 1, "sofa");
+    EXPECT_EQ(Entries(), (QStringList{"floor", "sofa", "[sofa]seat", "[sofa]back", "wall"}));
 }
 
 TEST_F(ListCommandsTest, MoveDeleteUndoUndoBringsTheModelBackThenItsOffset)
