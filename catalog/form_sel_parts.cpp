@@ -400,18 +400,22 @@ void TFormSelParts::ListView1Change(QListWidgetItem *item)
                             "S.SalesID=P.SalesID and B.PSTypeID=P.PSTypeID and P.PartsID=?"),
              {CurPartsID});
     q.Open();
-    if (q.IsEmpty()) {
-        q.Close();
-        return;
-    }
-    EditPartsName->setText(q.FieldByName(QStringLiteral("PartsName")).AsString());
-    ChooseById(ComboBoxSales, q.FieldByName(QStringLiteral("SalesID")).AsString());
+    // A product the query does not find (its merchant row has gone) shows
+    // empty details: the panel must not keep the product chosen before, or
+    // a pick would take that one.
+    const bool found = !q.IsEmpty();
+    auto text = [&](const char *column) {
+        return found ? q.FieldByName(QString::fromLatin1(column)).AsString() : QString();
+    };
+    EditPartsName->setText(text("PartsName"));
+    ChooseById(ComboBoxSales, text("SalesID"));
     if (ComboBoxMatType->count() > 0) ComboBoxMatType->setCurrentIndex(0);
-    ChooseById(ComboBoxMatType, q.FieldByName(QStringLiteral("MatTypeID")).AsString());
-    EditPartsNumber->setText(q.FieldByName(QStringLiteral("PartsNumber")).AsString());
-    EditPartsSpecs->setText(q.FieldByName(QStringLiteral("PartsSpecs")).AsString());
-    EditPartsPrice->setText(QString::number(q.FieldByName(QStringLiteral("PartsPrice")).AsFloat(), 'f', 2));
-    const QString kind = q.FieldByName(QStringLiteral("PartsSubType")).AsString();
+    ChooseById(ComboBoxMatType, text("MatTypeID"));
+    EditPartsNumber->setText(text("PartsNumber"));
+    EditPartsSpecs->setText(text("PartsSpecs"));
+    EditPartsPrice->setText(
+        QString::number(found ? q.FieldByName(QStringLiteral("PartsPrice")).AsFloat() : 0.0, 'f', 2));
+    const QString kind = text("PartsSubType");
     q.Close();
     ShowDetailPicture(ProductDetailPicture(EditPartsNumber->text(), EditPartsName->text(), kind));
 }

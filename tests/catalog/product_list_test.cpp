@@ -321,6 +321,40 @@ TEST_F(ProductListTest, APickLeavesTheProductAndStagingCopiesIt)
     EXPECT_TRUE(QDir(ProgramPath(QStringLiteral("\\updatefiles\\product"))).exists());
 }
 
+// A product whose merchant row has gone is not found by the detail query:
+// the panel shows nothing of the product chosen before, so no pick takes it.
+TEST_F(ProductListTest, AProductTheDetailQueryDoesNotFindEmptiesThePanel)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("P1"), 12);
+    AddPart(2, QStringLiteral("P2"), 12);
+    module->RunSqlCommand(QStringLiteral("update TableParts set SalesID=99 where PartsID=2"));
+    WritePicture(ProgramPath(QStringLiteral("\\product\\jpg\\P1.jpg")), 64, 48, qRgb(9, 9, 9));
+    TFormSelParts form;
+    form.SelMode = 2;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("抛光砖")));
+    ASSERT_EQ(form.ListView1->count(), 2);
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(1));
+    ASSERT_EQ(form.EditPartsNumber->text(), QStringLiteral("P1"));
+    ASSERT_FALSE(form.ImagePartsPicture.isNull());
+
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(0));
+    EXPECT_EQ(form.CurPartsID, QStringLiteral("2"));
+    EXPECT_EQ(form.EditPartsNumber->text(), QString());
+    EXPECT_EQ(form.EditPartsName->text(), QString());
+    EXPECT_EQ(form.EditPartsSpecs->text(), QString());
+    EXPECT_EQ(form.EditPartsPrice->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(form.ImagePartsPicture.isNull());
+
+    form.setResult(0);
+    form.BitBtnSelectClick();
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("请选择产品。")});
+}
+
 TEST_F(ProductListTest, DetailsAreEditedAndThePhotoPreviewed)
 {
     ScriptedPrompts prompts;
