@@ -245,6 +245,46 @@ TEST_F(ProductListTest, AddingAndDeletingProducts)
     EXPECT_EQ(Count(QStringLiteral("TableParts")), 3);
 }
 
+// The price is a number column: an empty edit stores no price, and text that
+// is no number is refused before a file or a row is written.
+TEST_F(ProductListTest, APriceIsANumberOrNothing)
+{
+    ScriptedPrompts prompts;
+    const QString source = folder.filePath(QStringLiteral("chosen"));
+    WritePicture(source + "/a.jpg", 200, 100, qRgb(200, 0, 0));
+    TFormSelParts form;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+
+    form.EditPartsPrice->setText(QStringLiteral("abc"));
+    prompts.fileLists.push_back({source + "/a.jpg"});
+    EXPECT_FALSE(RunGuarded([&] { form.BitBtnAddPartsClick(); }));
+    EXPECT_EQ(Count(QStringLiteral("TableParts")), 0);
+    EXPECT_TRUE(QDir(ProgramPath("\\product\\xjpg")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(ProgramPath("\\product\\maps")).entryList(QDir::Files).isEmpty());
+
+    form.EditPartsPrice->clear();
+    prompts.records.clear();
+    prompts.fileLists.push_back({source + "/a.jpg"});
+    form.BitBtnAddPartsClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("1 个产品添加完毕！")});
+    ASSERT_EQ(form.ListView1->count(), 1);
+    form.EditPartsPrice->setText(QStringLiteral("1"));
+    prompts.records.clear();
+    EXPECT_TRUE(RunGuarded([&] { form.ListView1->setCurrentItem(form.ListView1->item(0)); }));
+    EXPECT_EQ(form.EditPartsPrice->text(), QStringLiteral("0.00"));
+
+    form.EditPartsPrice->setText(QStringLiteral("12,5"));
+    EXPECT_FALSE(RunGuarded([&] { form.ButtonUpdateClick(); }));
+    form.EditPartsPrice->setText(QStringLiteral(" 12.5 "));
+    form.ButtonUpdateClick();
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(0));
+    EXPECT_EQ(form.EditPartsPrice->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(prompts.records.front().kind, QStringLiteral("error"));
+    EXPECT_EQ(prompts.records.size(), 2u);
+}
+
 TEST_F(ProductListTest, APickLeavesTheProductAndStagingCopiesIt)
 {
     ScriptedPrompts prompts;
