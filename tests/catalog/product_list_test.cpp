@@ -68,6 +68,9 @@ TEST(Thumbnails, FitAsTheTableSays)
         {300, 100, 80, 80, {80, 26, 0, 27}},  {100, 300, 80, 80, {26, 80, 27, 0}}, {50, 50, 80, 80, {80, 80, 0, 0}},
         {1000, 2, 80, 80, {80, 2, 0, 39}},    {400, 300, 120, 90, {120, 90, 0, 0}},
         {300, 300, 120, 90, {90, 90, 15, 0}},
+        // The aspect is single precision, the side it gives is not: 80 / 1.3333334f
+        // lies just below 60, and 90 × 1.6666666f just below 150.
+        {400, 300, 80, 80, {80, 59, 0, 10}},  {500, 300, 200, 90, {149, 90, 25, 0}},
     };
     for (const Case &c : cases) {
         const ThumbnailFit fit = FitThumbnail(c.w, c.h, c.cellW, c.cellH);
