@@ -169,12 +169,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
     connect(ListView1, &QListWidget::itemSelectionChanged, this, [this] {
-        QListWidgetItem *item = ListView1->currentItem();
-        if (!item || !item->isSelected()) {
-            const QList<QListWidgetItem *> selected = ListView1->selectedItems();
-            item = selected.isEmpty() ? nullptr : selected.last();
-        }
-        if (item) RunGuarded([&] { ListView1Change(item); });
+        if (QListWidgetItem *item = ShownItem()) RunGuarded([&] { ListView1Change(item); });
     });
     connect(ListView1, &QListWidget::itemDoubleClicked, this, guarded(&TFormSelParts::ListView1DblClick));
     connect(NAddMtype, &QAction::triggered, this, guarded(&TFormSelParts::NAddMtypeClick));
@@ -431,6 +426,14 @@ void TFormSelParts::ShowDetailPicture(const QImage &picture)
                               .scaled(ImageParts->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+QListWidgetItem *TFormSelParts::ShownItem() const
+{
+    QListWidgetItem *item = ListView1->currentItem();
+    if (item && item->isSelected()) return item;
+    const QList<QListWidgetItem *> selected = ListView1->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.last();
+}
+
 void TFormSelParts::ListView1DblClick()
 {
     if (SelMode == 1 || SelMode == 2) BitBtnSelectClick();
@@ -494,8 +497,8 @@ void TFormSelParts::BitBtnAddPartsClick()
 void TFormSelParts::ButtonUpdateClick()
 {
     if (!CheckCatalogueRights(QStringLiteral("对不起，你没有修改产品信息的权限!"))) return;
-    QListWidgetItem *item = ListView1->currentItem();
-    if (!item || !item->isSelected()) {
+    QListWidgetItem *item = ShownItem();
+    if (!item) {
         ShowMessage(QStringLiteral("请选择一个库中产品！"));
         return;
     }
@@ -536,8 +539,7 @@ void TFormSelParts::N1Click()
 
 void TFormSelParts::BitBtnSelectClick()
 {
-    QListWidgetItem *item = ListView1->currentItem();
-    if (!item || !item->isSelected() || EditPartsNumber->text().isEmpty()) {
+    if (!ShownItem() || EditPartsNumber->text().isEmpty()) {
         ShowMessage(QStringLiteral("请选择产品。"));
         return;
     }

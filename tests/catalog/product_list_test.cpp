@@ -398,6 +398,37 @@ TEST_F(ProductListTest, AProductTheDetailQueryDoesNotFindEmptiesThePanel)
     EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("请选择产品。")});
 }
 
+// The current item may be one the user has just taken out of a multiple
+// selection: the pick and the update act on the selected product the panel shows.
+TEST_F(ProductListTest, PickAndUpdateTakeTheSelectedProductThePanelShows)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("P1"), 12);
+    AddPart(2, QStringLiteral("P2"), 12);
+    WritePicture(ProgramPath(QStringLiteral("\\product\\jpg\\P1.jpg")), 64, 48, qRgb(9, 9, 9));
+    TFormSelParts form;
+    form.SelMode = 2;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("抛光砖")));
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(0));  // P2
+    form.ListView1->item(1)->setSelected(true);               // P1
+    form.ListView1->item(0)->setSelected(false);              // P2 stays current, unselected
+    ASSERT_EQ(form.EditPartsNumber->text(), QStringLiteral("P1"));
+
+    form.setResult(0);
+    form.BitBtnSelectClick();
+    EXPECT_EQ(Messages(prompts), QStringList());
+    EXPECT_EQ(form.result(), 1);
+
+    form.SelMode = 0;
+    form.EditPartsName->setText(QStringLiteral("新名"));
+    form.ButtonUpdateClick();
+    EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("P1更新成功！")});
+    EXPECT_EQ(form.ListView1->item(1)->text(), QStringLiteral("新名"));
+    EXPECT_EQ(form.ListView1->item(0)->text(), QStringLiteral("name P2"));
+}
+
 TEST_F(ProductListTest, DetailsAreEditedAndThePhotoPreviewed)
 {
     ScriptedPrompts prompts;
