@@ -116,11 +116,11 @@ QString DeleteMasterType(TDataModule_Manager &module, const QString &masterId, b
 QString DeleteSubType(TDataModule_Manager &module, const QString &subTypeId, bool hasChildNodes)
 {
     TQuery &q = module.QuerySelect;
-    if (HasRow(q, QStringLiteral("select PartsID  from TableParts where PSTypeID=? limit 1"), {subTypeId}))
-        return QStringLiteral("不能删除有产品的次类。");
     if (hasChildNodes ||
         HasRow(q, QStringLiteral("select PSTypeID from TablePartsSubType where ParentID=? limit 1"), {subTypeId}))
         return QStringLiteral("不能删除有下级节点的次类。");
+    if (HasRow(q, QStringLiteral("select PartsID  from TableParts where PSTypeID=? limit 1"), {subTypeId}))
+        return QStringLiteral("不能删除有产品的次类。");
     module.RunSqlCommand(QStringLiteral("delete from TablePartsSubType where PSTypeID=?"), {subTypeId});
     return QString();
 }

@@ -169,12 +169,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
     connect(ListView1, &QListWidget::itemSelectionChanged, this, [this] {
-        QListWidgetItem *item = ListView1->currentItem();
-        if (!item || !item->isSelected()) {
-            const QList<QListWidgetItem *> selected = ListView1->selectedItems();
-            item = selected.isEmpty() ? nullptr : selected.last();
-        }
-        if (item) RunGuarded([&] { ListView1Change(item); });
+        if (QListWidgetItem *item = ShownItem()) RunGuarded([&] { ListView1Change(item); });
     });
     connect(ListView1, &QListWidget::itemDoubleClicked, this, guarded(&TFormSelParts::ListView1DblClick));
     connect(NAddMtype, &QAction::triggered, this, guarded(&TFormSelParts::NAddMtypeClick));
@@ -400,18 +395,22 @@ void TFormSelParts::ListView1Change(QListWidgetItem *item)
                             "S.SalesID=P.SalesID and B.PSTypeID=P.PSTypeID and P.PartsID=?"),
              {CurPartsID});
     q.Open();
-    if (q.IsEmpty()) {
-        q.Close();
-        return;
-    }
-    EditPartsName->setText(q.FieldByName(QStringLiteral("PartsName")).AsString());
-    ChooseById(ComboBoxSales, q.FieldByName(QStringLiteral("SalesID")).AsString());
+    // A product the query does not find (its merchant row has gone) shows
+    // empty details: the panel must not keep the product chosen before, or
+    // a pick would take that one.
+    const bool found = !q.IsEmpty();
+    auto text = [&](const char *column) {
+        return found ? q.FieldByName(QString::fromLatin1(column)).AsString() : QString();
+    };
+    EditPartsName->setText(text("PartsName"));
+    ChooseById(ComboBoxSales, text("SalesID"));
     if (ComboBoxMatType->count() > 0) ComboBoxMatType->setCurrentIndex(0);
-    ChooseById(ComboBoxMatType, q.FieldByName(QStringLiteral("MatTypeID")).AsString());
-    EditPartsNumber->setText(q.FieldByName(QStringLiteral("PartsNumber")).AsString());
-    EditPartsSpecs->setText(q.FieldByName(QStringLiteral("PartsSpecs")).AsString());
-    EditPartsPrice->setText(QString::number(q.FieldByName(QStringLiteral("PartsPrice")).AsFloat(), 'f', 2));
-    const QString kind = q.FieldByName(QStringLiteral("PartsSubType")).AsString();
+    ChooseById(ComboBoxMatType, text("MatTypeID"));
+    EditPartsNumber->setText(text("PartsNumber"));
+    EditPartsSpecs->setText(text("PartsSpecs"));
+    EditPartsPrice->setText(
+        QString::number(found ? q.FieldByName(QStringLiteral("PartsPrice")).AsFloat() : 0.0, 'f', 2));
+    const QString kind = text("PartsSubType");
     q.Close();
     ShowDetailPicture(ProductDetailPicture(EditPartsNumber->text(), EditPartsName->text(), kind));
 }
@@ -425,6 +424,14 @@ void TFormSelParts::ShowDetailPicture(const QImage &picture)
     }
     ImageParts->setPixmap(QPixmap::fromImage(OpaqueForDisplay(As32Bit(picture)))
                               .scaled(ImageParts->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+QListWidgetItem *TFormSelParts::ShownItem() const
+{
+    QListWidgetItem *item = ListView1->currentItem();
+    if (item && item->isSelected()) return item;
+    const QList<QListWidgetItem *> selected = ListView1->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.last();
 }
 
 void TFormSelParts::ListView1DblClick()
@@ -490,8 +497,8 @@ void TFormSelParts::BitBtnAddPartsClick()
 void TFormSelParts::ButtonUpdateClick()
 {
     if (!CheckCatalogueRights(QStringLiteral("对不起，你没有修改产品信息的权限!"))) return;
-    QListWidgetItem *item = ListView1->currentItem();
-    if (!item || !item->isSelected()) {
+    QListWidgetItem *item = ShownItem();
+    if (!item) {
         ShowMessage(QStringLiteral("请选择一个库中产品！"));
         return;
     }
@@ -532,8 +539,7 @@ void TFormSelParts::N1Click()
 
 void TFormSelParts::BitBtnSelectClick()
 {
-    QListWidgetItem *item = ListView1->currentItem();
-    if (!item || !item->isSelected() || EditPartsNumber->text().isEmpty()) {
+    if (!ShownItem() || EditPartsNumber->text().isEmpty()) {
         ShowMessage(QStringLiteral("请选择产品。"));
         return;
     }

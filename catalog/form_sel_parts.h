@@ -102,6 +102,9 @@ protected:
 
 private:
     void ShowDetailPicture(const QImage &picture);
+    // The selected item the detail panel shows: the current item when it is
+    // selected, else the last selected one; none without a selection.
+    QListWidgetItem *ShownItem() const;
     void SelectItemAfterChange();
     void RequestCaptionEdit(QTreeWidgetItem *item);
     QTreeWidgetItem *editingItem_ = nullptr;

@@ -41,10 +41,23 @@ QString NameOfFile(const QString &file)
     return dot < 0 ? QString() : name.left(dot);
 }
 
+// The price column holds a number: an empty edit stores none, and text
+// that is no number is refused before anything is written (SQLite would
+// keep the text, and every later reading of the price would fail).
+QVariant PriceValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return QVariant(QMetaType(QMetaType::Double));
+    bool ok = false;
+    const double price = trimmed.toDouble(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return price;
+}
+
 void WriteRowValues(TQuery &q, const NewProductValues &values)
 {
     q.FieldByName(QStringLiteral("PartsSpecs")).SetValue(values.specs);
-    q.FieldByName(QStringLiteral("PartsPrice")).SetValue(values.price);
+    q.FieldByName(QStringLiteral("PartsPrice")).SetValue(PriceValue(values.price));
     q.FieldByName(QStringLiteral("SalesID")).SetValue(values.salesId);
     q.FieldByName(QStringLiteral("MatTypeID")).SetValue(values.matTypeId);
 }
@@ -62,6 +75,7 @@ AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files,
                           const NewProductValues &values, const std::function<void(const AddedProducts &)> &added)
 {
     AddedProducts result;
+    PriceValue(values.price);
     const bool model = extension == QLatin1String(".c2d");
     SeedRandom();
     const int r = RandomFileNumber();
@@ -115,6 +129,7 @@ AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files,
 bool UpdateProduct(TDataModule_Manager &module, const QString &number, const QString &name,
                    const NewProductValues &values)
 {
+    PriceValue(values.price);
     TQuery &q = module.QuerySelect;
     q.SetSql(QStringLiteral("select * from TableParts where PartsNumber=?"), {number});
     q.Open();

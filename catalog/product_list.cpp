@@ -82,8 +82,10 @@ ThumbnailFit FitThumbnail(int pictureWidth, int pictureHeight, int cellWidth, in
     const float c = static_cast<float>(cellWidth) / static_cast<float>(cellHeight);
     const float a = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
     ThumbnailFit fit{cellWidth, cellHeight, 0, 0};
-    if (a > c) fit.height = Trunc(static_cast<float>(cellWidth) / a);
-    if (a < c) fit.width = Trunc(static_cast<float>(cellHeight) * a);
+    // The aspects are single precision; the sides are worked out in extended
+    // precision, so 80 / (4 / 3) truncates to 59, not to a float rounded up to 60.
+    if (a > c) fit.height = TruncL(static_cast<long double>(cellWidth) / a);
+    if (a < c) fit.width = TruncL(static_cast<long double>(cellHeight) * a);
     fit.width = std::max(fit.width, 2);
     fit.height = std::max(fit.height, 2);
     fit.left = Trunc((cellWidth - fit.width) * 0.5);

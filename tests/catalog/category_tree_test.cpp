@@ -120,10 +120,13 @@ TEST_F(CategoryTreeTest, CategoryCommandsActAndRefuse)
         const char *node;
         const char *text;
     };
-    Run("insert into TableParts (PartsID, PartsNumber, PartsName, PSTypeID) values (1, 'p1', 'p1', 12)");
+    // 抛光砖 holds products and the nested 仿古砖: its nested sub type is named.
+    Run("insert into TableParts (PartsID, PartsNumber, PartsName, PSTypeID) values (1, 'p1', 'p1', 12), "
+        "(2, 'p2', 'p2', 5)");
     const Refusal refusals[] = {
-        {"地面", "不能删除有次类的大类。"},   {"瓷砖", "不能删除有下级节点的次类。"},
-        {"抛光砖", "不能删除有产品的次类。"}, {"零下", "请选择大类节点。"},
+        {"地面", "不能删除有次类的大类。"},         {"瓷砖", "不能删除有下级节点的次类。"},
+        {"抛光砖", "不能删除有下级节点的次类。"}, {"仿古砖", "不能删除有产品的次类。"},
+        {"零下", "请选择大类节点。"},
     };
     for (const Refusal &r : refusals) {
         prompts.records.clear();

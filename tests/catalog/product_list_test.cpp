@@ -68,6 +68,9 @@ TEST(Thumbnails, FitAsTheTableSays)
         {300, 100, 80, 80, {80, 26, 0, 27}},  {100, 300, 80, 80, {26, 80, 27, 0}}, {50, 50, 80, 80, {80, 80, 0, 0}},
         {1000, 2, 80, 80, {80, 2, 0, 39}},    {400, 300, 120, 90, {120, 90, 0, 0}},
         {300, 300, 120, 90, {90, 90, 15, 0}},
+        // The aspect is single precision, the side it gives is not: 80 / 1.3333334f
+        // lies just below 60, and 90 × 1.6666666f just below 150.
+        {400, 300, 80, 80, {80, 59, 0, 10}},  {500, 300, 200, 90, {149, 90, 25, 0}},
     };
     for (const Case &c : cases) {
         const ThumbnailFit fit = FitThumbnail(c.w, c.h, c.cellW, c.cellH);
@@ -245,6 +248,46 @@ TEST_F(ProductListTest, AddingAndDeletingProducts)
     EXPECT_EQ(Count(QStringLiteral("TableParts")), 3);
 }
 
+// The price is a number column: an empty edit stores no price, and text that
+// is no number is refused before a file or a row is written.
+TEST_F(ProductListTest, APriceIsANumberOrNothing)
+{
+    ScriptedPrompts prompts;
+    const QString source = folder.filePath(QStringLiteral("chosen"));
+    WritePicture(source + "/a.jpg", 200, 100, qRgb(200, 0, 0));
+    TFormSelParts form;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+
+    form.EditPartsPrice->setText(QStringLiteral("abc"));
+    prompts.fileLists.push_back({source + "/a.jpg"});
+    EXPECT_FALSE(RunGuarded([&] { form.BitBtnAddPartsClick(); }));
+    EXPECT_EQ(Count(QStringLiteral("TableParts")), 0);
+    EXPECT_TRUE(QDir(ProgramPath("\\product\\xjpg")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(ProgramPath("\\product\\maps")).entryList(QDir::Files).isEmpty());
+
+    form.EditPartsPrice->clear();
+    prompts.records.clear();
+    prompts.fileLists.push_back({source + "/a.jpg"});
+    form.BitBtnAddPartsClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("1 个产品添加完毕！")});
+    ASSERT_EQ(form.ListView1->count(), 1);
+    form.EditPartsPrice->setText(QStringLiteral("1"));
+    prompts.records.clear();
+    EXPECT_TRUE(RunGuarded([&] { form.ListView1->setCurrentItem(form.ListView1->item(0)); }));
+    EXPECT_EQ(form.EditPartsPrice->text(), QStringLiteral("0.00"));
+
+    form.EditPartsPrice->setText(QStringLiteral("12,5"));
+    EXPECT_FALSE(RunGuarded([&] { form.ButtonUpdateClick(); }));
+    form.EditPartsPrice->setText(QStringLiteral(" 12.5 "));
+    form.ButtonUpdateClick();
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(0));
+    EXPECT_EQ(form.EditPartsPrice->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(prompts.records.front().kind, QStringLiteral("error"));
+    EXPECT_EQ(prompts.records.size(), 2u);
+}
+
 TEST_F(ProductListTest, APickLeavesTheProductAndStagingCopiesIt)
 {
     ScriptedPrompts prompts;
@@ -319,6 +362,71 @@ TEST_F(ProductListTest, APickLeavesTheProductAndStagingCopiesIt)
     EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\product\\jpg\\old.jpg"))));
     EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\db\\product.cdb"))));
     EXPECT_TRUE(QDir(ProgramPath(QStringLiteral("\\updatefiles\\product"))).exists());
+}
+
+// A product whose merchant row has gone is not found by the detail query:
+// the panel shows nothing of the product chosen before, so no pick takes it.
+TEST_F(ProductListTest, AProductTheDetailQueryDoesNotFindEmptiesThePanel)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("P1"), 12);
+    AddPart(2, QStringLiteral("P2"), 12);
+    module->RunSqlCommand(QStringLiteral("update TableParts set SalesID=99 where PartsID=2"));
+    WritePicture(ProgramPath(QStringLiteral("\\product\\jpg\\P1.jpg")), 64, 48, qRgb(9, 9, 9));
+    TFormSelParts form;
+    form.SelMode = 2;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("抛光砖")));
+    ASSERT_EQ(form.ListView1->count(), 2);
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(1));
+    ASSERT_EQ(form.EditPartsNumber->text(), QStringLiteral("P1"));
+    ASSERT_FALSE(form.ImagePartsPicture.isNull());
+
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(0));
+    EXPECT_EQ(form.CurPartsID, QStringLiteral("2"));
+    EXPECT_EQ(form.EditPartsNumber->text(), QString());
+    EXPECT_EQ(form.EditPartsName->text(), QString());
+    EXPECT_EQ(form.EditPartsSpecs->text(), QString());
+    EXPECT_EQ(form.EditPartsPrice->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(form.ImagePartsPicture.isNull());
+
+    form.setResult(0);
+    form.BitBtnSelectClick();
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("请选择产品。")});
+}
+
+// The current item may be one the user has just taken out of a multiple
+// selection: the pick and the update act on the selected product the panel shows.
+TEST_F(ProductListTest, PickAndUpdateTakeTheSelectedProductThePanelShows)
+{
+    ScriptedPrompts prompts;
+    AddPart(1, QStringLiteral("P1"), 12);
+    AddPart(2, QStringLiteral("P2"), 12);
+    WritePicture(ProgramPath(QStringLiteral("\\product\\jpg\\P1.jpg")), 64, 48, qRgb(9, 9, 9));
+    TFormSelParts form;
+    form.SelMode = 2;
+    form.FormShow();
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("抛光砖")));
+    form.ListView1->clearSelection();
+    form.ListView1->setCurrentItem(form.ListView1->item(0));  // P2
+    form.ListView1->item(1)->setSelected(true);               // P1
+    form.ListView1->item(0)->setSelected(false);              // P2 stays current, unselected
+    ASSERT_EQ(form.EditPartsNumber->text(), QStringLiteral("P1"));
+
+    form.setResult(0);
+    form.BitBtnSelectClick();
+    EXPECT_EQ(Messages(prompts), QStringList());
+    EXPECT_EQ(form.result(), 1);
+
+    form.SelMode = 0;
+    form.EditPartsName->setText(QStringLiteral("新名"));
+    form.ButtonUpdateClick();
+    EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("P1更新成功！")});
+    EXPECT_EQ(form.ListView1->item(1)->text(), QStringLiteral("新名"));
+    EXPECT_EQ(form.ListView1->item(0)->text(), QStringLiteral("name P2"));
 }
 
 TEST_F(ProductListTest, DetailsAreEditedAndThePhotoPreviewed)
