@@ -3,6 +3,7 @@
 #include "catalog/data_module.h"
 #include "catalog/form_login.h"
 #include "catalog/password_hash.h"
+#include "platform/errors.h"
 #include "platform/prompts.h"
 #include "scene/registry_helpers.h"
 
@@ -27,13 +28,18 @@ struct StoredPassword {
     QString power;
 };
 
-// A password that matched in the clear is stored hashed from now on.
+// A password that matched in the clear is stored hashed from now on. A
+// database that cannot be written (read-only, busy) keeps the clear one, which
+// still logs in: the login does not fail for it.
 void HashIfClear(TDataModule_Manager &module, const QString &table, const QString &column,
                  const StoredPassword &stored, const QString &password)
 {
     if (IsPasswordHash(stored.password)) return;
-    module.RunSqlCommand(QStringLiteral("update %1 set %2=? where rowid=?").arg(table, column),
-                         {HashPassword(password), stored.rowId});
+    try {
+        module.RunSqlCommand(QStringLiteral("update %1 set %2=? where rowid=?").arg(table, column),
+                             {HashPassword(password), stored.rowId});
+    } catch (const DatabaseError &) {
+    }
 }
 
 LoginOutcome CheckSuperUser(TDataModule_Manager &module, const QString &password, LoginRightsState &rights)
@@ -50,10 +56,11 @@ LoginOutcome CheckSuperUser(TDataModule_Manager &module, const QString &password
     q.Close();
     if (!stored.found) {
         if (password != FirstSuperUserPassword()) return LoginOutcome::Failed;
-        rights.power = QString::fromLatin1(kSuperUserPower);
+        // The rights come only once the superuser's row is written.
         module.RunSqlCommand(QStringLiteral("insert into TableSuperUser(SUserID,SUserName,SUserFullName,"
                                             "SUserPassWord,SUserDescription) values(-999,'superuser','',?,'')"),
                              {HashPassword(password)});
+        rights.power = QString::fromLatin1(kSuperUserPower);
         return LoginOutcome::LoggedIn;
     }
     if (!PasswordMatches(stored.password, password)) return LoginOutcome::Failed;

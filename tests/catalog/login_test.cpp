@@ -5,6 +5,7 @@
 #include "catalog/form_login.h"
 #include "catalog/login_rights.h"
 #include "catalog/password_hash.h"
+#include "platform/errors.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "scene/registry_helpers.h"
@@ -110,6 +111,21 @@ TEST_F(LoginTest, TheFirstSuperUserPasswordIsASetting)
     EXPECT_EQ(Login(LoginKind::Super, QStringLiteral("superuser"), QStringLiteral("Start-2013")),
               LoginOutcome::LoggedIn);
     EXPECT_EQ(rights.power, QStringLiteral("-999"));
+}
+
+TEST_F(LoginTest, ADatabaseThatRefusesWritesGrantsNoRightsItCouldNotRecord)
+{
+    for (const char *table : {"TableSuperUser", "TableUser"})
+        for (const char *when : {"insert", "update"})
+            module->RunSqlCommand(QStringLiteral("create trigger refuse_%1_%2 before %1 on %2 "
+                                                 "begin select raise(abort, 'read-only'); end")
+                                      .arg(QLatin1String(when), QLatin1String(table)));
+    // The first superuser's row cannot be written: no superuser rights.
+    EXPECT_THROW(Login(LoginKind::Super, QStringLiteral("superuser"), QString()), DatabaseError);
+    EXPECT_TRUE(rights.power.isEmpty());
+    // A clear password that cannot be rewritten as a hash still logs in.
+    EXPECT_EQ(Login(LoginKind::User, QStringLiteral("anna"), QStringLiteral("Secret")), LoginOutcome::LoggedIn);
+    EXPECT_EQ(rights.power, QStringLiteral("0"));
 }
 
 TEST_F(LoginTest, DialogsRunTheCheckAndTheCatalogueRuleAsksForALogin)
