@@ -63,7 +63,6 @@ namespace {
 const QString kOpenPictureFilter = QStringLiteral("选择jpg文件 (*.jpg);;选择bmp文件 (*.bmp)");
 const QString kOpenTavFilter = QStringLiteral("打开家居雅筑2D文件(*.tav)");
 const QString kSaveTavFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
-const QString kTavFolder = QStringLiteral("\\tav");
 constexpr int kBiaoqianWidth = 14;
 
 // The small arrow pictures of the right panel's tab.
