@@ -19,6 +19,7 @@
 #include "forge/view_zoom.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
+#include "platform/input_state.h"
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -63,7 +64,6 @@ namespace {
 const QString kOpenPictureFilter = QStringLiteral("选择jpg文件 (*.jpg);;选择bmp文件 (*.bmp)");
 const QString kOpenTavFilter = QStringLiteral("打开家居雅筑2D文件(*.tav)");
 const QString kSaveTavFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
-const QString kTavFolder = QStringLiteral("\\tav");
 constexpr int kBiaoqianWidth = 14;
 
 // The small arrow pictures of the right panel's tab.
@@ -108,6 +108,9 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     : QMainWindow(parent), options_(std::move(options)), neighbours_(std::move(neighbours))
 {
     if (!neighbours_) neighbours_ = std::make_unique<ForgeEditingLinks>();
+    // Ctrl+Z undoes once per press of Control: the keyboard is watched from
+    // the start, or the first press of a run goes unseen and its undo is lost.
+    RealInputState();
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(kMainCaption);
     productTolerance = 10;

@@ -2,6 +2,7 @@
 // save as.
 #include "forge/form_main.h"
 
+#include "forge/document_folder.h"
 #include "forge/picture_image.h"
 #include "forge/temp_folder.h"
 #include "platform/bitmap.h"
@@ -18,7 +19,6 @@
 namespace tav {
 
 namespace {
-const QString kTavFolder = QStringLiteral("\\tav");
 }
 
 void TFormMain::ToolButtonOpenImageClick()
@@ -65,7 +65,7 @@ void TFormMain::ToolButtonOpenImageClick()
 void TFormMain::NOpenTavFileClick()
 {
     FileDialogRequest request;
-    request.initialPath = ProgramPath(kTavFolder);
+    request.initialPath = DocumentFolder();
     request.filter = QStringLiteral("打开家居雅筑2D文件(*.tav)");
     const QString path = prompts().ChooseFile(request);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
@@ -78,7 +78,7 @@ QString TFormMain::SaveDialogPath(const QString &filter, const QString &suffix)
 {
     FileDialogRequest request;
     request.save = true;
-    request.initialPath = ProgramPath(kTavFolder);
+    request.initialPath = DocumentFolder();
     request.filter = filter;
     request.defaultSuffix = suffix;
     for (;;) {

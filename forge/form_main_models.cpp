@@ -8,6 +8,7 @@
 #include "catalog/form_product_ie.h"
 #include "catalog/product_pick.h"
 #include "catalog/web_service.h"
+#include "forge/document_folder.h"
 #include "forge/document_links.h"
 #include "forge/picture_image.h"
 #include "placement/product_download.h"
@@ -35,7 +36,6 @@ namespace tav {
 
 namespace {
 
-const QString kTavFolder = QStringLiteral("\\tav");
 const QString kChooseModel = QStringLiteral("请选择模型");
 
 // Mouse moves and releases on the move handle, and the scene picture's
@@ -186,7 +186,7 @@ void TFormMain::RenderAllRegions()
 void TFormMain::NOpenModelFileClick()
 {
     FileDialogRequest request;
-    request.initialPath = ProgramPath(kTavFolder);
+    request.initialPath = DocumentFolder();
     request.filter = QStringLiteral("打开家居雅筑2D模型文件(*.c2d)");
     TrackBarScale->setValue(100);
     zoom = 1.0f;
@@ -251,7 +251,7 @@ void TFormMain::NInserModelClick()
 
     if (!FormLoadType->RadioButtonWeb->isChecked()) {
         FileDialogRequest request;
-        request.initialPath = ProgramPath(kTavFolder);
+        request.initialPath = DocumentFolder();
         request.filter = QStringLiteral("打开家居雅筑2D模型文件(*.c2d);;png模型文件 (*.png)");
         const QString path = prompts().ChooseFile(request);
         if (path.isEmpty() || !QFileInfo(path).isFile()) return;

@@ -41,6 +41,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tav {
 
@@ -445,8 +446,11 @@ void TFormMain::Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shi
         MoveBand(view);
         return;
     }
-    Edit1->setText(QString::number(double(view.x() / zoom), 'g', 15));
-    Edit2->setText(QString::number(double(view.y() / zoom), 'g', 15));
+    // The division is made in Extended; the boxes show the number from its start.
+    for (const auto &[box, v] : {std::pair{Edit1, view.x()}, std::pair{Edit2, view.y()}}) {
+        box->setText(QString::number(double(Extended(v) / Extended(zoom)), 'g', 15));
+        box->setCursorPosition(0);
+    }
     nodebutton->hide();
     Image1->setCursor(edit.NearCurrentContourStart(view, zoom) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if ((shift & Qt::ControlModifier) && outlineOverlay.IsDrawnAt(view.x(), view.y(), OutlineColor))

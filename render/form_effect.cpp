@@ -30,6 +30,14 @@ QSlider *TrackBar(QWidget *parent, int lowest, int highest)
     return bar;
 }
 
+// The groups have fixed heights; the style's default margins would leave too
+// little room for their rows under a CJK caption.
+void TightGroupMargins(QBoxLayout *layout)
+{
+    layout->setContentsMargins(6, 0, 6, 2);
+    layout->setSpacing(2);
+}
+
 }  // namespace
 
 TFormEffect::TFormEffect(QWidget *parent) : QDialog(parent)
@@ -41,9 +49,10 @@ TFormEffect::TFormEffect(QWidget *parent) : QDialog(parent)
     // Fixed places: the reflection group lies below 185 pixels, out of
     // sight while the dialog is that high.
     RadioGroupBump = new QGroupBox(QStringLiteral("凹凸效果"), this);
-    RadioGroupBump->setGeometry(8, 4, kWidth - 16, 46);
+    RadioGroupBump->setGeometry(8, 2, kWidth - 16, 52);
     BumpButtons = new QButtonGroup(this);
     auto *bumps = new QHBoxLayout(RadioGroupBump);
+    TightGroupMargins(bumps);
     const QString names[3] = {QStringLiteral("无"), QStringLiteral("凸起"), QStringLiteral("凹陷")};
     for (int i = 0; i < 3; ++i) {
         auto *button = new QRadioButton(names[i], RadioGroupBump);
@@ -53,8 +62,9 @@ TFormEffect::TFormEffect(QWidget *parent) : QDialog(parent)
     BumpButtons->button(0)->setChecked(true);
 
     auto *offsets = new QGroupBox(QStringLiteral("偏移"), this);
-    offsets->setGeometry(8, 54, kWidth - 16, 78);
+    offsets->setGeometry(8, 56, kWidth - 16, 78);
     auto *offsetRows = new QVBoxLayout(offsets);
+    TightGroupMargins(offsetRows);
     const auto offsetRow = [&](const QString &caption, QSlider *&bar, QLineEdit *&box) {
         auto *line = new QHBoxLayout;
         line->addWidget(new QLabel(caption, offsets));
@@ -71,6 +81,7 @@ TFormEffect::TFormEffect(QWidget *parent) : QDialog(parent)
     auto *specular = new QGroupBox(QStringLiteral("高光效果"), this);
     specular->setGeometry(8, 136, kWidth - 16, 46);
     auto *specularRow = new QHBoxLayout(specular);
+    TightGroupMargins(specularRow);
     specularRow->addWidget(new QLabel(QStringLiteral("高光范围"), specular));
     TrackBarSpecular = TrackBar(specular, 0, 500);
     specularRow->addWidget(TrackBarSpecular, 1);
@@ -78,6 +89,7 @@ TFormEffect::TFormEffect(QWidget *parent) : QDialog(parent)
     GroupBoxBlur = new QGroupBox(QStringLiteral("反射模糊"), this);
     GroupBoxBlur->setGeometry(8, 190, kWidth - 16, 54);
     auto *blurRow = new QHBoxLayout(GroupBoxBlur);
+    TightGroupMargins(blurRow);
     blurRow->addWidget(new QLabel(QStringLiteral("模糊程度"), GroupBoxBlur));
     TrackBarBlur = TrackBar(GroupBoxBlur, 0, 50);
     EditBlur = new QLineEdit(QStringLiteral("0"), GroupBoxBlur);

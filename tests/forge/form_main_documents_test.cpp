@@ -90,6 +90,27 @@ TEST_F(DocumentTest, OpenReadsAnExistingDocumentAndEmptiesTheTemporaryFolder)
     EXPECT_EQ(window->LabelHelp->text(), kHintNewDocument);
 }
 
+// A file dialog pointed at a missing folder opens its parent with "tav" typed
+// in as the file name; every document and model dialog finds the folder made.
+TEST_F(DocumentTest, TheFileDialogsOpenInTheTemplateFolderMadeWhenMissing)
+{
+    ScriptedPrompts prompts;
+    const std::vector<std::pair<const char *, std::function<void()>>> commands = {
+        {"open", [&] { window->NOpenTavFileClick(); }},
+        {"save as", [&] { window->NSaveAsClick(); }},
+        {"open model", [&] { window->NOpenModelFileClick(); }},
+    };
+    for (const auto &[name, command] : commands) {
+        ASSERT_TRUE(QDir(Path("tav")).removeRecursively() || !QFileInfo::exists(Path("tav")));
+        prompts.records.clear();
+        command();
+        ASSERT_FALSE(prompts.records.empty()) << name;
+        EXPECT_EQ(prompts.records.back().kind, QStringLiteral("file")) << name;
+        EXPECT_TRUE(QFileInfo(Path("tav")).isDir()) << name;
+    }
+    EXPECT_TRUE(log->calls.isEmpty());
+}
+
 TEST_F(DocumentTest, NewPhotoStartsAgainOrReplacesABackgroundOfTheSameSize)
 {
     AddRegion();

@@ -9,12 +9,14 @@
 #include "scene/bitmap_ops.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <cstdlib>
 
 namespace tav::testing {
 namespace {
@@ -73,6 +75,23 @@ TEST_F(ListWindowTest, CtrlZUndoesOncePerControlPress)
     input.controlPressed = true;
     QTest::keyClick(window->ListBoxPoly, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(window->scene().undoStack.empty());
+}
+
+// The real keyboard state, as the program runs: the window watches for Control
+// from the start, so the first Ctrl+Z of a run already undoes. Run in a process
+// of its own, where no earlier test has asked about the keyboard yet.
+class FirstControlPressTest : public EditingWindowTest {};
+
+TEST_F(FirstControlPressTest, TheFirstControlPressOfARunIsSeen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+            QCoreApplication::sendEvent(window->ListBoxPoly, &press);
+            std::_Exit(inputState().ControlPressedSinceLastAsked() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ListWindowTest, DeleteAsksAndUndoSelectsWhatCameBack)

@@ -150,6 +150,18 @@ TEST_F(OutlineWindowTest, YesContinuesWithFurtherContours)
     EXPECT_EQ(window->scene().RegionAt(0)->contourCount, 4);
 }
 
+// The pointer's picture position is divided at full precision and shown from
+// its start, not as the single-precision tail of a long number.
+TEST_F(OutlineWindowTest, ThePointerPositionReadsAsAPictureCoordinate)
+{
+    window->TrackBarScale->setValue(150);
+    ASSERT_FLOAT_EQ(window->zoom, 1.5f);
+    window->Image1MouseMove({}, {}, QPoint(104, 3), QPoint());
+    EXPECT_EQ(window->Edit1->text(), QStringLiteral("69.3333333333333"));
+    EXPECT_EQ(window->Edit2->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->Edit1->cursorPosition(), 0);
+}
+
 TEST_F(OutlineWindowTest, ZoomTwoClosesWithinOnePicturePixel)
 {
     window->TrackBarScale->setValue(200);

@@ -129,6 +129,14 @@ TEST_F(ShadowDialogTest, APartIsDrawnThroughItsParentAndTheFocusedValueCountsOnC
     EXPECT_NE(parent->texture, before);
 }
 
+TEST_F(ShadowDialogTest, EveryGroupShowsItsControlsWhole)
+{
+    form.show();
+    for (QGroupBox *box : form.findChildren<QGroupBox *>())
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->title().toStdString();
+    form.hide();
+}
+
 class EffectDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -208,6 +216,17 @@ TEST_F(EffectDialogTest, OpeningActsNeverADragOnceAKeyAtOnce)
     form.BumpButtons->button(1)->click();
     EXPECT_EQ(region->bump, 1);
     EXPECT_EQ(rendered.size(), 2u);
+    form.hide();
+}
+
+// The groups keep their fixed places; each must still be tall enough for its
+// caption and controls, or the relief choices and the highlight bar are cut.
+TEST_F(EffectDialogTest, EveryGroupShowsItsControlsWhole)
+{
+    region->reflection = 40;
+    form.show();
+    for (QGroupBox *box : form.findChildren<QGroupBox *>())
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->title().toStdString();
     form.hide();
 }
 
