@@ -130,7 +130,10 @@ QImage EqualizeLighting(const QImage &source)
             const int64_t whole = int64_t(1000) * (win.x1 - win.x0) * (win.y1 - win.y0);
             const int local = sum % whole != 0 ? static_cast<int>(sum / whole) : NaiveWindowLuminance(picture, win);
             const float f = static_cast<float>(1.0 + (average - local) / 255.0);
-            for (int c = 0; c < 3; ++c) out[4 * x + c] = static_cast<uchar>(std::min(255, Trunc(in[4 * x + c] * f)));
+            // The product is taken at full precision: a float product can round
+            // up to the next whole number and truncate one too high.
+            for (int c = 0; c < 3; ++c)
+                out[4 * x + c] = static_cast<uchar>(std::min(255, TruncL(in[4 * x + c] * Extended(f))));
             out[4 * x + 3] = 0;
         }
     }

@@ -98,7 +98,7 @@ QImage NaiveLightCorrection(const QImage &picture)
             const float f = static_cast<float>(1.0 + (a - l) / 255.0);
             const uchar *in = picture.constScanLine(y) + 4 * x;
             uchar *o = out.scanLine(y) + 4 * x;
-            for (int c = 0; c < 3; ++c) o[c] = uchar(std::min(255, Trunc(in[c] * f)));
+            for (int c = 0; c < 3; ++c) o[c] = uchar(std::min(255, Trunc(double(in[c] * static_cast<long double>(f)))));
             o[3] = 0;
         }
     return out;
@@ -142,6 +142,28 @@ TEST(MaptoolPictures, LightCorrection)
     for (int y = 0; y < 22; ++y)
         for (int x = 0; x < 31; ++x) grey.setPixel(x, y, qRgb(100 + (x / 10) * 50, 100 + (x / 10) * 50, 100 + (x / 10) * 50));
     for (const QImage &p : {noise, grey, halves, bright}) EXPECT_TRUE(SameBytes(EqualizeLighting(p), NaiveLightCorrection(p)));
+}
+
+// Byte times factor is taken at full precision before truncation: a float
+// product would round 85 x 1.0235294 up to 87 where the exact product is
+// just under it.
+TEST(MaptoolPictures, LightCorrectionTruncatesTheExactProductOfByteAndFactor)
+{
+    bool found = false;
+    for (int g = 86; g < 160 && !found; ++g) {
+        QImage picture(100, 100, QImage::Format_RGB32);
+        picture.fill(qRgb(g, g, g));
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, 10, 10, QColor(85, 85, 85));
+        painter.end();
+        const int a = AverageLuminance(picture), l = WindowLuminance(picture, 0, 0);
+        const float f = static_cast<float>(1.0 + (a - l) / 255.0);
+        const int exact = std::min(255, Trunc(double(85 * static_cast<long double>(f))));
+        if (exact == std::min(255, Trunc(85 * f))) continue;
+        found = true;
+        EXPECT_EQ(qRed(EqualizeLighting(picture).pixel(0, 0)), exact) << "grey " << g;
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(MaptoolPictures, EdgeStrokeIsABandOfTheWidthInside)
