@@ -95,8 +95,11 @@ void SizePictureModel(TavPolygon &model, const RegionPtr &target, const QString 
         g = static_cast<float>(double(width) * RegionPixelSize(*target).x() / target->realWidth / w);
     else
         g = static_cast<float>(width * 0.2 / w);
-    model.scaleX = model.scaleY = Trunc(g * 100);
-    const int right = Trunc(model.texture.width() * g - 1), bottom = Trunc(model.texture.height() * g - 1);
+    // The factor is a float, its products are not: a float product can round
+    // up to the next whole number and truncate one too high.
+    const Extended factor = g;
+    model.scaleX = model.scaleY = TruncL(factor * 100);
+    const int right = TruncL(model.texture.width() * factor - 1), bottom = TruncL(model.texture.height() * factor - 1);
     model.quad = {QPoint(0, 0), QPoint(right, 0), QPoint(right, bottom), QPoint(0, bottom)};
 }
 

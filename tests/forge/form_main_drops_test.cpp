@@ -431,6 +431,16 @@ TEST_F(DropWindowTest, LampsHangStandAndReplaceAndPictureModelsAreSizedByTheWidt
     Drop(window->ImageParts, QPoint(200, 250));
     EXPECT_EQ(scene().RegionAt(3)->scaleX, 66);
     EXPECT_EQ(scene().RegionAt(3)->meshFlag, 1);
+
+    // The float factor 0.29 lies just under 0.29: times 100 it truncates to
+    // 28 (a float product would round it up to 29), the picture's right
+    // edge to 200 x 0.29 - 1 = 56.
+    CurrentProduct(kProductModel, QStringLiteral("PartsNumber=L1"), "290");
+    Drop(window->ImageParts, QPoint(500, 650));
+    const RegionPtr narrow = scene().RegionAt(scene().RegionCount() - 1);
+    EXPECT_EQ(narrow->scaleX, 28);
+    EXPECT_EQ(narrow->scaleY, 28);
+    EXPECT_EQ(narrow->quad[2], QPoint(56, 27));
 }
 
 TEST_F(DropWindowTest, CatalogueModelsAskTheObjectSize)
