@@ -64,7 +64,7 @@ bool TFormImageSize::eventFilter(QObject *watched, QEvent *event)
 
 void TFormImageSize::EditWidthKeyPress(QChar &key)
 {
-    if (!key.isDigit() && key != QChar(8)) key = QChar();
+    if ((key < QLatin1Char('0') || key > QLatin1Char('9')) && key != QChar(8)) key = QChar();
 }
 
 void TFormImageSize::EditWidthChange()

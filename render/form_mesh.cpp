@@ -347,7 +347,11 @@ void TFormMesh::FormShow()
     SButtonDevide->setChecked(false);
     SButtonEdit->setChecked(true);
     ImageGrid->Clear();
-    if (!MeshPicture.isNull()) ShowPictureAt(MeshPicture.size());
+    // Without a picture of this region, none of an earlier one stays shown.
+    if (MeshPicture.isNull())
+        ImageMat->hide();
+    else
+        ShowPictureAt(MeshPicture.size());
     DrawDividerLines();
     SButtonEditClick();
 }

@@ -27,8 +27,10 @@ struct Scale {
 QImage ScaledPicture(const QImage &picture, Scale s)
 {
     if (picture.isNull()) return picture;
-    const int w = std::max(1, Trunc(double(s.x * static_cast<float>(picture.width()))));
-    const int h = std::max(1, Trunc(double(s.y * static_cast<float>(picture.height()))));
+    // The scales are floats, but their products with a size are truncated
+    // unrounded: 0.7f x 10 is 6, not the 7 of a float product.
+    const int w = std::max(1, TruncL(Extended(s.x) * picture.width()));
+    const int h = std::max(1, TruncL(Extended(s.y) * picture.height()));
     if (!FitsPictureLimits(w, h)) return picture;
     return ResampleBitmap(picture, w, h);
 }

@@ -80,7 +80,8 @@ TEST_F(ImageSizeTest, OnlyDigitsAndBackspaceReachTheBoxes)
         form.EditWidthKeyPress(key);
         EXPECT_EQ(key, c);
     }
-    for (const QChar c : {QChar('a'), QChar('-'), QChar('.'), QChar(' '), QChar(0x4E00)}) {
+    // A full-width or other script's digit is no number the boxes can read.
+    for (const QChar c : {QChar('a'), QChar('-'), QChar('.'), QChar(' '), QChar(0x4E00), QChar(0xFF11), QChar(0x0663)}) {
         QChar key = c;
         form.EditWidthKeyPress(key);
         EXPECT_TRUE(key.isNull()) << int(c.unicode());

@@ -183,5 +183,25 @@ TEST_F(MeshFormTest, ALoadedMeshOpensInPerspectiveEditAndTheLimitIsShown)
     EXPECT_EQ(prompts.Texts().last(), kTooManyRowLines + "20");
 }
 
+TEST_F(MeshFormTest, AMeshOpenedWithoutAPictureShowsNoneOfAnEarlierOne)
+{
+    form.MeshLoaded = 0;
+    form.show();
+    form.hide();
+    ASSERT_TRUE(form.ImageMat->isVisibleTo(&form));
+
+    // A region whose box is too large for a picture: its mesh opens without one.
+    TavPolygonMesh mesh;
+    mesh.columns = 2;
+    mesh.rows = 2;
+    mesh.source = {{0, 0}, {81, 0}, {0, 61}, {81, 61}};
+    mesh.edited = mesh.source;
+    form.grid.Load(mesh);
+    form.MeshPicture = QImage();
+    form.MeshLoaded = 1;
+    form.show();
+    EXPECT_FALSE(form.ImageMat->isVisibleTo(&form));
+}
+
 }  // namespace
 }  // namespace tav

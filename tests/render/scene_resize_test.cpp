@@ -93,6 +93,21 @@ TEST_F(SceneResizeTest, UnequalScalesAndTheSameSize)
     EXPECT_EQ(scene.background.size(), QSize(1500, 375));
 }
 
+TEST_F(SceneResizeTest, PictureSizesTruncateTheExactProductOfTheFloatScale)
+{
+    // 700 / 1000 as a float lies just below 0.7: 10 pixels scale to
+    // 6.99999988, which truncates to 6, though the product rounded to a float
+    // would be 7.
+    auto region = RectRegion(kPlainRegion, QRect(10, 10, 100, 30));
+    region->texture = Picture(10, 30);
+    region->cached = Picture(20, 30);
+    scene.AppendRegion(region);
+
+    ASSERT_TRUE(ResizeScene(scene, 700, 750));
+    EXPECT_EQ(region->texture.size(), QSize(6, 30));
+    EXPECT_EQ(region->cached.size(), QSize(13, 30));  // 13.9999998
+}
+
 TEST_F(SceneResizeTest, PictureModelsScaleTheirAnglePicturesAndTheirLampsLight)
 {
     auto lamp = RectRegion(kPictureModel, QRect(0, 0, 200, 300));
