@@ -305,6 +305,9 @@ void TFormMain::NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y)
     const RegionPtr target = modelDrag.Move(scene_, CurrentEntry(), x, y, zoom);
     if (!target) return;
     NodeMove->move(NodeMove->pos() + QPoint(x, y));
+    // A picture model shows no outline while it moves.
+    if (target->kind == kModelRegion || target->kind == kShadowRegion || target->kind == kRenderedLikeModel)
+        DrawRegionOutline(*target);
 }
 
 void TFormMain::NodeMoveMouseUp()
@@ -315,7 +318,9 @@ void TFormMain::NodeMoveMouseUp()
     RegionRenderer renderer(scene_, view);
     RenderMovedModel(renderer, target);
     Image2->SetPicture(scenePicture);
+    if (target->kind == kModelRegion || target->kind == kShadowRegion) DrawRegionOutline(*target);
     if (target->kind == kModelRegion) neighbours_->PlaceQuadHandles(*this);
+    if (target->kind == kPictureModel) ShowPictureModelHandles();
 }
 
 // --- the context menu -----------------------------------------------------------------

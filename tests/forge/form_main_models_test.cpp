@@ -202,5 +202,33 @@ TEST_F(ModelWindowTest, MoveHandleDragIsOneUndoStepAndTheMenuFollowsTheSelection
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("请选择模型")});
 }
 
+TEST_F(ModelWindowTest, MoveHandleDragRedrawsTheOutlineOrThePictureModelHandles)
+{
+    // A model and a shadow region: the outline follows every mouse move and
+    // stands at the new place after the release.
+    for (const uint8_t kind : {kModelRegion, kShadowRegion}) {
+        window->scene().Clear();
+        window->scene().AppendRegion(Box("椅", kind, QRect(5, 5, 20, 20)));
+        window->RenderAllRegions();
+        Select(0);
+        window->NodeMoveMouseMove(Qt::LeftButton, 10, 0);
+        EXPECT_TRUE(window->outlineOverlay.IsDrawnAt(15, 15, window->OutlineColor)) << int(kind);
+        EXPECT_FALSE(window->outlineOverlay.IsDrawnAt(5, 15, window->OutlineColor)) << int(kind);
+        window->NodeMoveMouseUp();
+        EXPECT_TRUE(window->outlineOverlay.IsDrawnAt(15, 15, window->OutlineColor)) << int(kind);
+    }
+
+    // A picture model shows its angle handles and hint again once released.
+    window->scene().Clear();
+    window->scene().AppendRegion(Box("灯", kPictureModel, QRect(0, 0, 20, 20)));
+    window->RenderAllRegions();
+    Select(0);
+    window->LabelHelp->setText(QString());
+    window->NodeMoveMouseMove(Qt::LeftButton, 10, 0);
+    window->NodeMoveMouseUp();
+    EXPECT_EQ(window->scene().RegionAt(0)->offsetX, 10);
+    EXPECT_EQ(window->LabelHelp->text(), QStringLiteral("旋转模型角度请按快捷键R,或点击左右按钮"));
+}
+
 }  // namespace
 }  // namespace tav::testing
