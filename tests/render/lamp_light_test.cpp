@@ -147,6 +147,41 @@ TEST_F(LampTest, MovedLampLeavesNoGlowBehind)
     EXPECT_TRUE(test::SameBytes(view.picture, fresh.picture));
 }
 
+TEST_F(LampTest, LightChangesRedrawTheGlowOnly)
+{
+    RegionPtr wall = test::RectRegion(kPlainRegion, QRect(0, 0, 300, 250));
+    wall->texture = FlatPicture(300, 250, 0xFF3060A0);
+    scene.AppendRegion(wall);
+    RegionPtr lamp = Lamp(QStringLiteral("壁灯"));
+    lamp->offsetX = 200;
+    lamp->offsetY = 100;
+    scene.AppendRegion(lamp);
+    renderer.RenderAllRegions();
+    ASSERT_EQ(scene.lamps.size(), 1u);
+    TLightObject &light = *scene.lamps[0];
+    const std::function<void()> changes[] = {
+        [&] { light.on = false; },
+        [&] { light.on = true; },
+        [&] {
+            light.radius = 500.0;
+            BuildGlowSprite(light);
+        },
+        [&] {
+            light.color = 0x00FF0000;
+            BuildGlowSprite(light);
+        },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        renderer.RerenderRegion(lamp);
+        OffscreenRenderView fresh;
+        RegionRenderer whole(scene, fresh);
+        whole.RenderAllRegions();
+        EXPECT_TRUE(test::SameBytes(view.picture, fresh.picture));
+    }
+}
+
 TEST_F(LampTest, GlowTakesThePerspectiveOfTheWallUnderIt)
 {
     RegionPtr wall = test::RectRegion(kPlainRegion, QRect(0, 0, 600, 500));
