@@ -231,12 +231,9 @@ void SelectNewModel(TFormMain &window, const RegionPtr &model)
     window.neighbours().ListBoxPolyClick(window);
 }
 
-void ClearSelection(TFormMain &window)
-{
-    window.neighbours().ResetEditState(window);
-    window.scene().CurrentRegion.reset();
-    window.ListBoxPoly->clearSelection();
-}
+// Outline drawing ends too: while it is on, a list click would only end it,
+// and the new model's outline and handles would not show.
+void ClearSelection(TFormMain &window) { window.BitBtnClearClick(); }
 
 }  // namespace
 
