@@ -231,12 +231,9 @@ void SelectNewModel(TFormMain &window, const RegionPtr &model)
     window.neighbours().ListBoxPolyClick(window);
 }
 
-void ClearSelection(TFormMain &window)
-{
-    window.neighbours().ResetEditState(window);
-    window.scene().CurrentRegion.reset();
-    window.ListBoxPoly->clearSelection();
-}
+// Outline drawing ends too: while it is on, a list click would only end it,
+// and the new model's outline and handles would not show.
+void ClearSelection(TFormMain &window) { window.BitBtnClearClick(); }
 
 }  // namespace
 
@@ -305,6 +302,9 @@ void TFormMain::NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y)
     const RegionPtr target = modelDrag.Move(scene_, CurrentEntry(), x, y, zoom);
     if (!target) return;
     NodeMove->move(NodeMove->pos() + QPoint(x, y));
+    // A picture model shows no outline while it moves.
+    if (target->kind == kModelRegion || target->kind == kShadowRegion || target->kind == kRenderedLikeModel)
+        DrawRegionOutline(*target);
 }
 
 void TFormMain::NodeMoveMouseUp()
@@ -315,7 +315,9 @@ void TFormMain::NodeMoveMouseUp()
     RegionRenderer renderer(scene_, view);
     RenderMovedModel(renderer, target);
     Image2->SetPicture(scenePicture);
+    if (target->kind == kModelRegion || target->kind == kShadowRegion) DrawRegionOutline(*target);
     if (target->kind == kModelRegion) neighbours_->PlaceQuadHandles(*this);
+    if (target->kind == kPictureModel) ShowPictureModelHandles();
 }
 
 // --- the context menu -----------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QToolButton>
 
 namespace tav::testing {
 namespace {
@@ -200,6 +201,52 @@ TEST_F(ModelWindowTest, MoveHandleDragIsOneUndoStepAndTheMenuFollowsTheSelection
     window->ListBoxPoly->setCurrentRow(-1);
     window->NDownLayerClick();
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("请选择模型")});
+}
+
+TEST_F(ModelWindowTest, MoveHandleDragRedrawsTheOutlineOrThePictureModelHandles)
+{
+    // A model and a shadow region: the outline follows every mouse move and
+    // stands at the new place after the release.
+    for (const uint8_t kind : {kModelRegion, kShadowRegion}) {
+        window->scene().Clear();
+        window->scene().AppendRegion(Box("椅", kind, QRect(5, 5, 20, 20)));
+        window->RenderAllRegions();
+        Select(0);
+        window->NodeMoveMouseMove(Qt::LeftButton, 10, 0);
+        EXPECT_TRUE(window->outlineOverlay.IsDrawnAt(15, 15, window->OutlineColor)) << int(kind);
+        EXPECT_FALSE(window->outlineOverlay.IsDrawnAt(5, 15, window->OutlineColor)) << int(kind);
+        window->NodeMoveMouseUp();
+        EXPECT_TRUE(window->outlineOverlay.IsDrawnAt(15, 15, window->OutlineColor)) << int(kind);
+    }
+
+    // A picture model shows its angle handles and hint again once released.
+    window->scene().Clear();
+    window->scene().AppendRegion(Box("灯", kPictureModel, QRect(0, 0, 20, 20)));
+    window->RenderAllRegions();
+    Select(0);
+    window->LabelHelp->setText(QString());
+    window->NodeMoveMouseMove(Qt::LeftButton, 10, 0);
+    window->NodeMoveMouseUp();
+    EXPECT_EQ(window->scene().RegionAt(0)->offsetX, 10);
+    EXPECT_EQ(window->LabelHelp->text(), QStringLiteral("旋转模型角度请按快捷键R,或点击左右按钮"));
+}
+
+TEST_F(ModelWindowTest, ACopiedModelIsSelectedEvenWhileAnOutlineIsBeingDrawn)
+{
+    window->scene().AppendRegion(Box("椅", kModelRegion, QRect(5, 5, 20, 20)));
+    window->RenderAllRegions();
+    Select(0);
+    window->ListBoxPolyClick();
+    // The author starts drawing an outline, then copies the model.
+    window->SpeedButtonStart->setChecked(true);
+    window->NCopyModelClick();
+    ASSERT_EQ(window->scene().RegionCount(), 2);
+    const RegionPtr copy = window->scene().RegionAt(1);
+    EXPECT_FALSE(window->SpeedButtonStart->isChecked());
+    EXPECT_EQ(window->scene().CurrentRegion.lock(), copy);
+    EXPECT_EQ(window->SelectedEntries(), std::vector<int>{1});
+    // The copy's outline is shown where it lies, 15 pixels on.
+    EXPECT_TRUE(window->outlineOverlay.IsDrawnAt(20, 30, window->OutlineColor));
 }
 
 }  // namespace

@@ -46,6 +46,26 @@ protected:
         scene.background = FlatPicture(600, 500, 0xFF646464);
     }
     int Red(const QImage &p, int x, int y) { return qRed(p.pixel(x, y)); }
+    // A wall lit by a wall lamp at (200, 100), the whole scene rendered.
+    RegionPtr LitWall()
+    {
+        RegionPtr wall = test::RectRegion(kPlainRegion, QRect(0, 0, 300, 250));
+        wall->texture = FlatPicture(300, 250, 0xFF3060A0);
+        scene.AppendRegion(wall);
+        RegionPtr lamp = Lamp(QStringLiteral("壁灯"));
+        lamp->offsetX = 200;
+        lamp->offsetY = 100;
+        scene.AppendRegion(lamp);
+        renderer.RenderAllRegions();
+        return wall;
+    }
+    bool SameAsAFullRender()
+    {
+        OffscreenRenderView fresh;
+        RegionRenderer whole(scene, fresh);
+        whole.RenderAllRegions();
+        return test::SameBytes(view.picture, fresh.picture);
+    }
 
     Scene scene;
     OffscreenRenderView view;
@@ -128,23 +148,39 @@ TEST_F(LampTest, CeilingLampGlowsFlatWhereNoSurfaceHasAPerspective)
 
 TEST_F(LampTest, MovedLampLeavesNoGlowBehind)
 {
-    RegionPtr wall = test::RectRegion(kPlainRegion, QRect(0, 0, 300, 250));
-    wall->texture = FlatPicture(300, 250, 0xFF3060A0);
-    scene.AppendRegion(wall);
-    RegionPtr lamp = Lamp(QStringLiteral("壁灯"));
-    lamp->offsetX = 200;
-    lamp->offsetY = 100;
-    scene.AppendRegion(lamp);
-    renderer.RenderAllRegions();
+    const RegionPtr wall = LitWall();
+    const RegionPtr lamp = scene.RegionAt(1);
     lamp->offsetX = 400;
     lamp->offsetY = 300;
     renderer.RerenderRegion(lamp);
     renderer.RerenderRegion(wall);
+    EXPECT_TRUE(SameAsAFullRender());
+}
 
-    OffscreenRenderView fresh;
-    RegionRenderer whole(scene, fresh);
-    whole.RenderAllRegions();
-    EXPECT_TRUE(test::SameBytes(view.picture, fresh.picture));
+TEST_F(LampTest, LightChangesRedrawAsAFullRenderWould)
+{
+    LitWall();
+    const RegionPtr lamp = scene.RegionAt(1);
+    ASSERT_EQ(scene.lamps.size(), 1u);
+    TLightObject &light = *scene.lamps[0];
+    const std::function<void()> changes[] = {
+        [&] { light.on = false; },
+        [&] { light.on = true; },
+        [&] {
+            light.radius = 500.0;
+            BuildGlowSprite(light);
+        },
+        [&] {
+            light.color = 0x00FF0000;
+            BuildGlowSprite(light);
+        },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        renderer.RerenderRegion(lamp);
+        EXPECT_TRUE(SameAsAFullRender());
+    }
 }
 
 TEST_F(LampTest, GlowTakesThePerspectiveOfTheWallUnderIt)
