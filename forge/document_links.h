@@ -3,7 +3,7 @@
 // writes through the scene's document code and brings the view in step
 // afterwards; model files open as the scene and the selection saves as a
 // model file; the template library opens its browser and reads the template
-// picked. The editing tools are not linked yet and do nothing.
+// picked. The editing tools' part is the window's own (ForgeEditingLinks).
 #include "forge/forge_neighbours.h"
 #include "render/render_view.h"
 #include "scene/document_services.h"
@@ -41,7 +41,7 @@ private:
     TFormMain &window_;
 };
 
-class ForgeDocumentLinks : public PendingNeighbours {
+class ForgeDocumentLinks : public ForgeNeighbours {
 public:
     bool LoadTemplateDocument(TFormMain &window, const QString &path) override;
     bool SaveTemplateDocument(TFormMain &window, const QString &path) override;

@@ -2,8 +2,7 @@
 // What the authoring window asks of the pieces around it: reading and writing
 // template documents and model files, pattern files, the template library,
 // and the editing state of the outline tools. The window holds one
-// implementation; PendingNeighbours stands in until the real pieces join,
-// and tests install recording ones.
+// implementation (ForgeEditingLinks); tests install recording ones.
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -35,20 +34,6 @@ public:
     virtual void ListBoxPolyClick(TFormMain &window) = 0;
     // Places the perspective handles for the panel's position.
     virtual void PlaceQuadHandles(TFormMain &window) = 0;
-};
-
-// Until the document, library and editing pieces join, their commands do nothing.
-class PendingNeighbours : public ForgeNeighbours {
-public:
-    bool LoadTemplateDocument(TFormMain &, const QString &) override { return false; }
-    bool SaveTemplateDocument(TFormMain &, const QString &) override { return false; }
-    bool OpenModelAsDocument(TFormMain &, const QString &) override { return false; }
-    bool SaveSelectionAsModel(TFormMain &, const QString &) override { return false; }
-    std::optional<QImage> ReadPatternFile(TFormMain &, const QString &, int32_t &) override { return std::nullopt; }
-    void ToolButtonSampleClick(TFormMain &) override {}
-    void ResetEditState(TFormMain &) override {}
-    void ListBoxPolyClick(TFormMain &) override {}
-    void PlaceQuadHandles(TFormMain &) override {}
 };
 
 }  // namespace tav

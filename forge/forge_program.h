@@ -18,7 +18,7 @@ struct ForgeStart {
     QStringList arguments;      // the command line without the program
     int splashMilliseconds = 1000;
     bool advertBrowser = true;
-    std::unique_ptr<ForgeNeighbours> neighbours;  // null: ForgeDocumentLinks
+    std::unique_ptr<ForgeNeighbours> neighbours;  // null: ForgeEditingLinks
     // Called after the forms are created, before the message loop; tests use
     // it to look at the window and end the loop.
     std::function<void(TFormMain &)> started;

@@ -66,7 +66,7 @@ public:
         bool advertBrowser = true;     // tests leave the advert page out
         QSize designPicture{800, 600};  // the picture the window starts with in Image2
     };
-    // Builds the window and runs FormCreate; neighbours may be null (ForgeDocumentLinks).
+    // Builds the window and runs FormCreate; neighbours may be null (ForgeEditingLinks).
     explicit TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours = nullptr,
                        QWidget *parent = nullptr);
     ~TFormMain() override;
