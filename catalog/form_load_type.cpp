@@ -1,4 +1,5 @@
 #include "catalog/form_load_type.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 
@@ -28,7 +29,7 @@ TFormLoadType::TFormLoadType(QWidget *parent) : QDialog(parent)
     layout->addWidget(Button2, 1, 1);
     setMinimumSize(174, 107);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }); });
+    ConnectGuarded(Button1, &QPushButton::clicked, this, &TFormLoadType::Button1Click);
     connect(Button2, &QPushButton::clicked, this, [this] { reject(); });
 }
 

@@ -1,4 +1,5 @@
 #include "catalog/form_login.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/data_module.h"
 #include "platform/errors.h"
@@ -37,7 +38,7 @@ TLoginDialog::TLoginDialog(LoginKind kind, const QString &objectName, const QStr
     buttons->addWidget(BitBtnClose);
     layout->addLayout(buttons, 2, 0, 1, 2);
 
-    connect(BitBtnOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnOkClick(); }); });
+    ConnectGuarded(BitBtnOk, &QPushButton::clicked, this, &TLoginDialog::BitBtnOkClick);
     connect(BitBtnClose, &QPushButton::clicked, this, [this] { reject(); });
 }
 

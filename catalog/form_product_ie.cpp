@@ -1,4 +1,5 @@
 #include "catalog/form_product_ie.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/navigate_post.h"
 #include "catalog/product_pick.h"
@@ -48,8 +49,8 @@ TFormProductIE::TFormProductIE(QWidget *parent) : QDialog(parent)
             [this] { RunGuarded([this] { CppWebBrowserNavigateComplete2(); }); });
     connect(CppWebBrowser, &TCppWebBrowser::ProgressChange, this,
             [this](int p, int m) { RunGuarded([&] { CppWebBrowserProgressChange(p, m); }); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonBackClick(); }); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonNextClick(); }); });
+    ConnectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormProductIE::SpeedButtonBackClick);
+    ConnectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormProductIE::SpeedButtonNextClick);
 }
 
 void TFormProductIE::showEvent(QShowEvent *event)

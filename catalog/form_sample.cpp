@@ -1,4 +1,5 @@
 #include "catalog/form_sample.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/character_filter.h"
 #include "catalog/data_module.h"
@@ -70,15 +71,14 @@ TFormSample::TFormSample(Options options, QWidget *parent) : QDialog(parent), op
     setFixedSize(800, 600);
     OpenWebPage = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
 
-    auto guarded = [this](auto handler) { return [this, handler] { RunGuarded([&] { (this->*handler)(); }); }; };
     PopupMenu1 = new QMenu(this);
     DeleteTemple = PopupMenu1->addAction(QStringLiteral("删除该模板"));
     DeleteTemple->setObjectName(QStringLiteral("DeleteTemple"));
-    connect(DeleteTemple, &QAction::triggered, this, guarded(&TFormSample::DeleteTempleClick));
+    ConnectGuarded(DeleteTemple, &QAction::triggered, this, &TFormSample::DeleteTempleClick);
     if (options_.staging) {
         N1 = PopupMenu1->addAction(QStringLiteral("添加到更新"));
         N1->setObjectName(QStringLiteral("N1"));
-        connect(N1, &QAction::triggered, this, guarded(&TFormSample::N1Click));
+        ConnectGuarded(N1, &QAction::triggered, this, &TFormSample::N1Click);
     }
 
     QFont bold = font();
@@ -140,14 +140,14 @@ TFormSample::TFormSample(Options options, QWidget *parent) : QDialog(parent), op
     auto *pageLabel = new QLabel(QStringLiteral("页"), this);
     pageLabel->setGeometry(644, 522, 20, 24);
 
-    connect(SButtonPageUp, &QPushButton::clicked, this, guarded(&TFormSample::SButtonPageUpClick));
-    connect(SButtonPageDown, &QPushButton::clicked, this, guarded(&TFormSample::SButtonPageDownClick));
-    connect(SButtonClose, &QPushButton::clicked, this, guarded(&TFormSample::SButtonCloseClick));
-    connect(EditJump, &QLineEdit::returnPressed, this, guarded(&TFormSample::EditJumpEnter));
+    ConnectGuarded(SButtonPageUp, &QPushButton::clicked, this, &TFormSample::SButtonPageUpClick);
+    ConnectGuarded(SButtonPageDown, &QPushButton::clicked, this, &TFormSample::SButtonPageDownClick);
+    ConnectGuarded(SButtonClose, &QPushButton::clicked, this, &TFormSample::SButtonCloseClick);
+    ConnectGuarded(EditJump, &QLineEdit::returnPressed, this, &TFormSample::EditJumpEnter);
 
     FormCreate();
-    connect(ComboBoxStyle, &QComboBox::currentIndexChanged, this, guarded(&TFormSample::FilterChange));
-    connect(ComboBoxSales, &QComboBox::currentIndexChanged, this, guarded(&TFormSample::FilterChange));
+    ConnectGuarded(ComboBoxStyle, &QComboBox::currentIndexChanged, this, &TFormSample::FilterChange);
+    ConnectGuarded(ComboBoxSales, &QComboBox::currentIndexChanged, this, &TFormSample::FilterChange);
 }
 
 void TFormSample::FormCreate()

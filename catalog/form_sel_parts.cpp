@@ -1,4 +1,5 @@
 #include "catalog/form_sel_parts.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/category_commands.h"
 #include "catalog/category_tree.h"
@@ -150,10 +151,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     NDelStype = PopupMenu2->addAction(QStringLiteral("删除次类"));
     NModStype = PopupMenu2->addAction(QStringLiteral("修改次类"));
 
-    auto guarded = [this](void (TFormSelParts::*handler)()) {
-        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(TreeViewParts, &QTreeWidget::currentItemChanged, this, guarded(&TFormSelParts::TreeViewPartsChange));
+    ConnectGuarded(TreeViewParts, &QTreeWidget::currentItemChanged, this, &TFormSelParts::TreeViewPartsChange);
     connect(TreeViewParts, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { RunGuarded([&] { RequestCaptionEdit(item); }); });
     auto *rename = new QShortcut(QKeySequence(Qt::Key_F2), TreeViewParts, nullptr, nullptr, Qt::WidgetShortcut);
@@ -171,17 +169,17 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     connect(ListView1, &QListWidget::itemSelectionChanged, this, [this] {
         if (QListWidgetItem *item = ShownItem()) RunGuarded([&] { ListView1Change(item); });
     });
-    connect(ListView1, &QListWidget::itemDoubleClicked, this, guarded(&TFormSelParts::ListView1DblClick));
-    connect(NAddMtype, &QAction::triggered, this, guarded(&TFormSelParts::NAddMtypeClick));
-    connect(NDelMtype, &QAction::triggered, this, guarded(&TFormSelParts::NDelMtypeClick));
-    connect(NAddStype, &QAction::triggered, this, guarded(&TFormSelParts::NAddStypeClick));
-    connect(NDelStype, &QAction::triggered, this, guarded(&TFormSelParts::NDelStypeClick));
-    connect(NModStype, &QAction::triggered, this, guarded(&TFormSelParts::NModStypeClick));
-    connect(N1, &QAction::triggered, this, guarded(&TFormSelParts::N1Click));
-    connect(N2, &QAction::triggered, this, guarded(&TFormSelParts::N2Click));
-    connect(BitBtnSelect, &QPushButton::clicked, this, guarded(&TFormSelParts::BitBtnSelectClick));
-    connect(ButtonUpdate, &QPushButton::clicked, this, guarded(&TFormSelParts::ButtonUpdateClick));
-    connect(BitBtnAddParts, &QPushButton::clicked, this, guarded(&TFormSelParts::BitBtnAddPartsClick));
+    ConnectGuarded(ListView1, &QListWidget::itemDoubleClicked, this, &TFormSelParts::ListView1DblClick);
+    ConnectGuarded(NAddMtype, &QAction::triggered, this, &TFormSelParts::NAddMtypeClick);
+    ConnectGuarded(NDelMtype, &QAction::triggered, this, &TFormSelParts::NDelMtypeClick);
+    ConnectGuarded(NAddStype, &QAction::triggered, this, &TFormSelParts::NAddStypeClick);
+    ConnectGuarded(NDelStype, &QAction::triggered, this, &TFormSelParts::NDelStypeClick);
+    ConnectGuarded(NModStype, &QAction::triggered, this, &TFormSelParts::NModStypeClick);
+    ConnectGuarded(N1, &QAction::triggered, this, &TFormSelParts::N1Click);
+    ConnectGuarded(N2, &QAction::triggered, this, &TFormSelParts::N2Click);
+    ConnectGuarded(BitBtnSelect, &QPushButton::clicked, this, &TFormSelParts::BitBtnSelectClick);
+    ConnectGuarded(ButtonUpdate, &QPushButton::clicked, this, &TFormSelParts::ButtonUpdateClick);
+    ConnectGuarded(BitBtnAddParts, &QPushButton::clicked, this, &TFormSelParts::BitBtnAddPartsClick);
 
     FormCreate();
 }
@@ -222,7 +220,7 @@ void TFormSelParts::FormShow()
     if (!picking) {
         const QString number = EditPartsNumber->text();
         const QString photo = ProductFile(kProductJpgFolder, number, QStringLiteral(".jpg"));
-        if (IsPlainFileName(number) && QFileInfo::exists(photo)) ShowDetailPicture(LoadProductPicture(photo));
+        if (IsPlainFileName(number) && QFileInfo::exists(photo)) ShowDetailPicture(LoadPicture(photo));
     }
     ListView1->setEnabled(true);
 }
@@ -445,7 +443,7 @@ void TFormSelParts::ImagePartsDblClick()
     if (!IsPlainFileName(number)) return;
     const QString photo = ProductFile(kProductJpgFolder, number, QStringLiteral(".jpg"));
     if (!QFileInfo::exists(photo) || !FormHxImage) return;
-    const QImage picture = LoadProductPicture(photo);
+    const QImage picture = LoadPicture(photo);
     if (picture.isNull()) throw TavError(QStringLiteral("%1 不是有效的 JPEG 图片。").arg(photo));
     FormHxImage->setWindowTitle(QStringLiteral("产品照片"));
     FormHxImage->SetPicture(picture);

@@ -1,4 +1,5 @@
 #include "catalog/form_sel_type.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/category_commands.h"
 #include "platform/errors.h"
@@ -40,7 +41,7 @@ TFormSelType::TFormSelType(QWidget *parent) : QDialog(parent)
 
     connect(ComboBoxSubType, &QComboBox::currentIndexChanged, this,
             [this] { RunGuarded([this] { ComboBoxSubTypeChange(); }); });
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { ButtonOkClick(); }); });
+    ConnectGuarded(ButtonOk, &QPushButton::clicked, this, &TFormSelType::ButtonOkClick);
 }
 
 void TFormSelType::showEvent(QShowEvent *event)

@@ -1,4 +1,5 @@
 #include "catalog/form_temple.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/data_module.h"
 #include "catalog/id_combo_box.h"
@@ -62,10 +63,10 @@ TFormTemple::TFormTemple(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons, 3, 0, 1, 2);
 
     FormCreate();
-    connect(ComboBoxSales, &QComboBox::activated, this, [this] { RunGuarded([this] { ComboBoxSalesChange(); }); });
-    connect(ComboBoxStyle, &QComboBox::activated, this, [this] { RunGuarded([this] { ComboBoxStyleChange(); }); });
-    connect(BitBtnOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnOkClick(); }); });
-    connect(BitBtnClose, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnCloseClick(); }); });
+    ConnectGuarded(ComboBoxSales, &QComboBox::activated, this, &TFormTemple::ComboBoxSalesChange);
+    ConnectGuarded(ComboBoxStyle, &QComboBox::activated, this, &TFormTemple::ComboBoxStyleChange);
+    ConnectGuarded(BitBtnOk, &QPushButton::clicked, this, &TFormTemple::BitBtnOkClick);
+    ConnectGuarded(BitBtnClose, &QPushButton::clicked, this, &TFormTemple::BitBtnCloseClick);
 }
 
 void TFormTemple::FormCreate()

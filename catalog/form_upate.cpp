@@ -1,4 +1,5 @@
 #include "catalog/form_upate.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/character_filter.h"
 #include "catalog/data_module.h"
@@ -58,7 +59,7 @@ TFormUpate::TFormUpate(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1, 1);
     layout->addWidget(Panel1);
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunGuarded([this] { SpeedButton1Click(); }); });
+    ConnectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormUpate::SpeedButton1Click);
 
     FormCreate();
 }

@@ -1,4 +1,5 @@
 #include "catalog/form_web_temp.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/main_window_hint.h"
 #include "catalog/navigate_post.h"
@@ -62,8 +63,8 @@ TFormWebTemp::TFormWebTemp(QWidget *parent) : QDialog(parent)
             [this] { RunGuarded([this] { CppWebBrowserTempleDocumentComplete(); }); });
     connect(CppWebBrowserTemple, &TCppWebBrowser::NavigateError, this,
             [this](const QUrl &url) { RunGuarded([&] { CppWebBrowserTempleNavigateError(url); }); });
-    connect(SpeedButtonBack, &QPushButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonBackClick(); }); });
-    connect(SpeedButtonNext, &QPushButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonNextClick(); }); });
+    ConnectGuarded(SpeedButtonBack, &QPushButton::clicked, this, &TFormWebTemp::SpeedButtonBackClick);
+    ConnectGuarded(SpeedButtonNext, &QPushButton::clicked, this, &TFormWebTemp::SpeedButtonNextClick);
 }
 
 void TFormWebTemp::showEvent(QShowEvent *event)

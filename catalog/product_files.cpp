@@ -1,10 +1,9 @@
 #include "catalog/product_files.h"
 
-#include "platform/bitmap.h"
 #include "platform/program_folder.h"
 
-
 namespace tav {
+
 QString ProductFileStem(const QString &number, const QString &name)
 {
     const QString stem = number.isEmpty() ? name : number;
@@ -24,12 +23,6 @@ QStringList ProductFileSet(const QString &number)
             QString::fromLatin1(kProductMapsFolder) + number + QStringLiteral(".jpg"),
             QString::fromLatin1(kProductMapsFolder) + number + QStringLiteral(".h2d"),
             QString::fromLatin1(kProductC2dFolder) + number + QStringLiteral(".c2d")};
-}
-
-QImage LoadProductPicture(const QString &path)
-{
-    // The one picture reader sizes it before decoding.
-    return LoadPicture(path);
 }
 
 }  // namespace tav

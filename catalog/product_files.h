@@ -4,7 +4,6 @@
 // not a plain file name names no file: lookups, staging and deletes pass it by.
 #include "scene/text_helpers.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +27,5 @@ QString ProductFile(const char *folder, const QString &stem, const QString &exte
 // The five files a product is delivered and staged with, as backslash-relative
 // texts ("\product\jpg\<n>.jpg", ...); empty for a number that names no file.
 QStringList ProductFileSet(const QString &number);
-
-// A JPEG or other picture file, its size checked before it is decoded; a
-// null picture when it is missing, too large or not a picture.
-QImage LoadProductPicture(const QString &path);
 
 }  // namespace tav

@@ -24,7 +24,7 @@ std::optional<QImage> RowPicture(const QString &stem, int kind)
     if (stem.isEmpty()) return std::nullopt;
     const QString thumbnail = ProductFile(kProductXjpgFolder, stem, QStringLiteral(".jpg"));
     if (QFileInfo::exists(thumbnail)) {
-        const QImage picture = LoadProductPicture(thumbnail);
+        const QImage picture = LoadPicture(thumbnail);
         if (picture.isNull()) return std::nullopt;
         return picture;
     }
@@ -187,7 +187,7 @@ int FillPartsListByMasterType(QListWidget *list, const QString &masterId, int ki
 
 int MakeJpegThumbnail(const QString &source, const QString &target, int width)
 {
-    const QImage picture = LoadProductPicture(source);
+    const QImage picture = LoadPicture(source);
     if (picture.isNull() || width <= 0)
         throw TavError(QStringLiteral("%1 不是有效的 JPEG 图片。").arg(QFileInfo(source).fileName()));
     const int height = Trunc(static_cast<double>(picture.height()) * width / picture.width());
@@ -200,7 +200,7 @@ QImage ProductDetailPicture(const QString &number, const QString &name, const QS
     const bool plainNumber = IsPlainFileName(number);
     if (plainNumber) {
         const QString photo = ProductFile(kProductJpgFolder, number, QStringLiteral(".jpg"));
-        if (QFileInfo::exists(photo)) return LoadProductPicture(photo);
+        if (QFileInfo::exists(photo)) return LoadPicture(photo);
     }
     if (kind == QLatin1String("2")) {
         const QString stem = ProductFileStem(number, name);
@@ -210,12 +210,12 @@ QImage ProductDetailPicture(const QString &number, const QString &name, const QS
             return ReadPatternFile(pattern, tolerance).value_or(QImage());
         }
         const QString maps = ProductFile(kProductMapsFolder, number, QStringLiteral(".jpg"));
-        if (plainNumber && QFileInfo::exists(maps)) return LoadProductPicture(maps);
+        if (plainNumber && QFileInfo::exists(maps)) return LoadPicture(maps);
         return QImage();
     }
     if (kind == QLatin1String("1") && plainNumber) {
         const QString thumbnail = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
-        if (QFileInfo::exists(thumbnail)) return LoadProductPicture(thumbnail);
+        if (QFileInfo::exists(thumbnail)) return LoadPicture(thumbnail);
         return LoadModelPreview(ProductFile(kProductC2dFolder, number, QStringLiteral(".c2d")));
     }
     return QImage();

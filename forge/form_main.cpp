@@ -169,8 +169,8 @@ void TFormMain::BuildMenus()
     N9 = MenuFile->addAction(QStringLiteral("退出"));
     ConnectGuarded(NOpenImage, &QAction::triggered, this, &TFormMain::ToolButtonOpenImageClick);
     ConnectGuarded(NOpenTavFile, &QAction::triggered, this, &TFormMain::NOpenTavFileClick);
-    connect(NSaveTavFile, &QAction::triggered, this, [this] { RunGuarded([this] { NSaveTavFileClick(); }); });
-    connect(NSaveAs, &QAction::triggered, this, [this] { RunGuarded([this] { NSaveAsClick(); }); });
+    ConnectGuarded(NSaveTavFile, &QAction::triggered, this, &TFormMain::NSaveTavFileClick);
+    ConnectGuarded(NSaveAs, &QAction::triggered, this, &TFormMain::NSaveAsClick);
     ConnectGuarded(N9, &QAction::triggered, this, &TFormMain::N9Click);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("视图"));
@@ -310,8 +310,8 @@ void TFormMain::BuildClientArea()
     imgleft->setGeometry(0, 0, kBiaoqianWidth, 40);
     imgleft->setCursor(Qt::PointingHandCursor);
     imgleft->hide();
-    connect(imgright, &TImage::clicked, this, [this] { RunGuarded([this] { imgrightClick(); }); });
-    connect(imgleft, &TImage::clicked, this, [this] { RunGuarded([this] { imgleftClick(); }); });
+    ConnectGuarded(imgright, &TImage::clicked, this, &TFormMain::imgrightClick);
+    ConnectGuarded(imgleft, &TImage::clicked, this, &TFormMain::imgleftClick);
 
     BuildRightPanel();
     column->addWidget(BuildBottomBar());
@@ -321,7 +321,7 @@ void TFormMain::BuildClientArea()
     TimerShowWeb->setObjectName(QStringLiteral("TimerShowWeb"));
     TimerShowWeb->setSingleShot(true);
     TimerShowWeb->setInterval(1000);
-    connect(TimerShowWeb, &QTimer::timeout, this, [this] { RunGuarded([this] { TimerShowWebTimer(); }); });
+    ConnectGuarded(TimerShowWeb, &QTimer::timeout, this, &TFormMain::TimerShowWebTimer);
 }
 
 void TFormMain::BuildRightPanel()
@@ -411,7 +411,7 @@ QWidget *TFormMain::BuildBottomBar()
     row->addWidget(PanelHelp, 1);
     CheckBoxHelp = new QCheckBox(QStringLiteral("隐藏提示"), bar);
     row->addWidget(CheckBoxHelp);
-    connect(CheckBoxHelp, &QCheckBox::clicked, this, [this] { RunGuarded([this] { CheckBoxHelpClick(); }); });
+    ConnectGuarded(CheckBoxHelp, &QCheckBox::clicked, this, &TFormMain::CheckBoxHelpClick);
     row->addSpacing(12);
 
     row->addWidget(new QLabel(QStringLiteral("缩放"), bar));
@@ -429,7 +429,7 @@ QWidget *TFormMain::BuildBottomBar()
     TrackBarScale->setValue(100);
     TrackBarScale->setFixedWidth(200);
     row->addWidget(TrackBarScale);
-    connect(TrackBarScale, &QSlider::valueChanged, this, [this] { RunGuarded([this] { TrackBarScaleChange(); }); });
+    ConnectGuarded(TrackBarScale, &QSlider::valueChanged, this, &TFormMain::TrackBarScaleChange);
     return bar;
 }
 

@@ -248,7 +248,7 @@ void DropCatalogueMaterial(TFormMain &w, const QListWidgetItem *item, int hit, i
         // Read into the window's colour tolerance; a failed read leaves it.
         picture = w.neighbours().ReadPatternFile(w, pattern, w.productTolerance).value_or(QImage());
     } else if (QFileInfo(jpeg).isFile()) {
-        picture = ToScenePicture(LoadProductPicture(jpeg));
+        picture = ToScenePicture(LoadPicture(jpeg));
     } else {
         return;
     }

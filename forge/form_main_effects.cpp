@@ -3,6 +3,7 @@
 // panel on a plain region, and the scene-wide "开启阴影" switch. The dialogs
 // act on the scene through the window's renderer and laying.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "platform/prompts.h"
@@ -43,7 +44,7 @@ void TFormMain::BuildEffectCommands()
         NShadowState->setChecked(!NShadowState->isChecked());
         RunGuarded([this] { NShadowStateClick(); });
     });
-    connect(NSetShadow, &QAction::triggered, this, [this] { RunGuarded([this] { NSetShadowClick(); }); });
+    ConnectGuarded(NSetShadow, &QAction::triggered, this, &TFormMain::NSetShadowClick);
     connect(SpeedButtonEffect, &QAbstractButton::clicked, this,
             [this] { RunGuarded([this] { SpeedButtonEffectClick(); }); });
 
@@ -52,11 +53,11 @@ void TFormMain::BuildEffectCommands()
     if (auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar1"))) {
         ToolButtonMesh = AddToolButton(bar, QStringLiteral("透视网格"), QStyle::SP_FileDialogDetailedView);
         ToolButtonMesh->setObjectName(QStringLiteral("ToolButtonMesh"));
-        connect(ToolButtonMesh, &QToolButton::clicked, this, [this] { RunGuarded([this] { NTransMeshClick(); }); });
+        ConnectGuarded(ToolButtonMesh, &QToolButton::clicked, this, &TFormMain::NTransMeshClick);
     }
     for (QAction *opens : {N29, NTransMesh})
-        connect(opens, &QAction::triggered, this, [this] { RunGuarded([this] { NTransMeshClick(); }); });
-    connect(NDelMesh, &QAction::triggered, this, [this] { RunGuarded([this] { NDelMeshClick(); }); });
+        ConnectGuarded(opens, &QAction::triggered, this, &TFormMain::NTransMeshClick);
+    ConnectGuarded(NDelMesh, &QAction::triggered, this, &TFormMain::NDelMeshClick);
 }
 
 LayingOptions TFormMain::LayingSwitches() const

@@ -1,6 +1,7 @@
 // The main window's side of the pattern generator: its tool button and menu
 // command, and the hand-over of the product picture both ways.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 #include "forge/picture_image.h"
 #include "placement/form_maptool.h"
 #include "platform/errors.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolButton>
 
 namespace tav {
@@ -18,14 +18,17 @@ void TFormMain::BuildMaptoolCommands()
 {
     N30 = ToolsMenu()->addAction(QStringLiteral("图案生成器"));
     N30->setObjectName(QStringLiteral("N30"));
-    connect(N30, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButtonMaptoolClick(); }); });
+    ConnectGuarded(N30, &QAction::triggered, this, &TFormMain::ToolButtonMaptoolClick);
 
-    connect(ToolButtonMaptool, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButtonMaptoolClick(); }); });
+    ConnectGuarded(ToolButtonMaptool, &QToolButton::clicked, this, &TFormMain::ToolButtonMaptoolClick);
 }
 
 void TFormMain::ToolButtonMaptoolClick()
 {
-    if (!FormMaptool) return;
+    if (!FormMaptool) {
+        ShowMessage(QStringLiteral("图案生成器窗口尚未建立。"));
+        return;
+    }
     TFormMaptool &tool = *FormMaptool;
     if (!ImageParts->Picture().isNull()) tool.TakeNewPicture(ImageParts->Picture());
     tool.outlineColor = OutlineColor;

@@ -2,6 +2,7 @@
 // add points and close contours, the region-settings dialog that turns the
 // outline into a region, the selection click, the laying band and panning.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "forge/document_links.h"
 #include "forge/form_main_product.h"
@@ -150,10 +151,10 @@ void TFormMain::BuildOutlineTools()
     poly->addLayout(values);
 
     ListBoxPoly->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(ListBoxPoly, &QListWidget::clicked, this, [this] { RunGuarded([this] { ListBoxPolyClick(); }); });
-    connect(SpeedButtonStart, &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonStartClick(); }); });
-    connect(BitBtnClear, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnClearClick(); }); });
-    connect(SpeedButtonClear, &QToolButton::clicked, this, [this] { RunGuarded([this] { BitBtnClearClick(); }); });
+    ConnectGuarded(ListBoxPoly, &QListWidget::clicked, this, &TFormMain::ListBoxPolyClick);
+    ConnectGuarded(SpeedButtonStart, &QToolButton::clicked, this, &TFormMain::SpeedButtonStartClick);
+    ConnectGuarded(BitBtnClear, &QPushButton::clicked, this, &TFormMain::BitBtnClearClick);
+    ConnectGuarded(SpeedButtonClear, &QToolButton::clicked, this, &TFormMain::BitBtnClearClick);
 
     // Product panel: reflection, laying buttons and the foreground colour.
     auto *form = static_cast<QFormLayout *>(GroupBoxProduct->layout());

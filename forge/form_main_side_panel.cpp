@@ -77,10 +77,10 @@ void TFormMain::BuildSidePanel()
     connect(TrackBarLight, &QSlider::valueChanged, EditLighten, [this](int v) { EditLighten->setText(QString::number(v)); });
     connect(TrackBarReflect, &QSlider::valueChanged, EditReflect, [this](int v) { EditReflect->setText(QString::number(v)); });
     connect(TrackBarBlur, &QSlider::valueChanged, EditBlur, [this](int v) { EditBlur->setText(QString::number(v)); });
-    connect(EditLighten, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { EditLightenChange(); }); });
-    connect(EditReflect, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { EditReflectChange(); }); });
-    connect(EditBlur, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { EditBlurChange(); }); });
-    connect(TrackBarLight, &QSlider::sliderPressed, this, [this] { RunGuarded([this] { TrackBarLightEnter(); }); });
+    ConnectGuarded(EditLighten, &QLineEdit::textEdited, this, &TFormMain::EditLightenChange);
+    ConnectGuarded(EditReflect, &QLineEdit::textEdited, this, &TFormMain::EditReflectChange);
+    ConnectGuarded(EditBlur, &QLineEdit::textEdited, this, &TFormMain::EditBlurChange);
+    ConnectGuarded(TrackBarLight, &QSlider::sliderPressed, this, &TFormMain::TrackBarLightEnter);
     for (QWidget *control : std::initializer_list<QWidget *>{TrackBarLight, EditLighten, TrackBarReflect, EditReflect,
                                                              TrackBarBlur, EditBlur, EditPartW, EditPartH})
         control->installEventFilter(this);

@@ -2,6 +2,7 @@
 // which opens the library browser, and "保存为模板", which adds the scene to
 // the library.
 #include "forge/form_main.h"
+#include "platform/guarded_connect.h"
 
 #include "catalog/data_module.h"
 #include "catalog/form_login.h"
@@ -28,7 +29,7 @@ void TFormMain::BuildTemplateCommands()
     const QList<QAction *> items = MenuFile->actions();
     const qsizetype exit = items.indexOf(N9);
     MenuFile->insertAction(exit > 0 ? items.at(exit - 1) : N9, N35);
-    connect(N35, &QAction::triggered, this, [this] { RunGuarded([this] { N35Click(); }); });
+    ConnectGuarded(N35, &QAction::triggered, this, &TFormMain::N35Click);
 
     if (auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar1"))) {
         auto *before = qobject_cast<QAction *>(ToolButtonMatedit->property("toolAction").value<QObject *>());

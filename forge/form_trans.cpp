@@ -1,4 +1,5 @@
 #include "forge/form_trans.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "platform/gbk.h"
@@ -55,9 +56,9 @@ TTransForm::TTransForm(QWidget *parent) : QDialog(parent)
     grid->addWidget(RadioButton2, 3, 3);
     grid->addWidget(CheckBoxTcopy, 4, 1, 1, 3);
     grid->addWidget(BitBtn1, 5, 1, 1, 2);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
+    ConnectGuarded(BitBtn1, &QPushButton::clicked, this, &TTransForm::BitBtn1Click);
     for (QRadioButton *kind : {RadioButton1, RadioButton2})
-        connect(kind, &QRadioButton::clicked, this, [this] { RunGuarded([this] { RadioButton1Click(); }); });
+        ConnectGuarded(kind, &QRadioButton::clicked, this, &TTransForm::RadioButton1Click);
 }
 
 void TTransForm::BitBtn1Click()

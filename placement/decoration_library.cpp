@@ -1,7 +1,7 @@
 #include "placement/decoration_library.h"
+#include "platform/bitmap.h"
 
 #include "catalog/product_list.h"
-#include "placement/picture_reading.h"
 #include "platform/errors.h"
 #include "render/model_insertion.h"
 #include "scene/file_helpers.h"
@@ -33,7 +33,7 @@ QImage ItemPicture(const QString &modelPath)
 {
     const QFileInfo info(modelPath);
     const QString jpeg = info.dir().filePath(FileBaseName(modelPath) + QStringLiteral(".jpg"));
-    if (QFileInfo(jpeg).isFile()) return ReadPictureWithinLimits(jpeg, "JPG");
+    if (QFileInfo(jpeg).isFile()) return LoadPicture(jpeg, "JPG");
     return LoadModelPreview(modelPath);
 }
 
@@ -96,7 +96,7 @@ QString NewLibraryItemPath(const QString &folder, const QString &category, int i
 bool WriteLibraryItem(const QString &picturePath, const QString &category, SizeMm size, const QString &path)
 {
     const bool bitmap = QFileInfo(picturePath).fileName().endsWith(QStringLiteral(".bmp"));
-    const QImage picture = ReadPictureWithinLimits(picturePath, bitmap ? "BMP" : "JPG");
+    const QImage picture = LoadPicture(picturePath, bitmap ? "BMP" : "JPG");
     if (picture.isNull()) throw TavError(QStringLiteral("图片文件打不开：%1").arg(picturePath));
     const RegionPtr region = MakePictureRegion(picture, category);
     region->realWidth = size.width;

@@ -1,6 +1,6 @@
 #include "placement/form_maptool.h"
+#include "platform/guarded_connect.h"
 
-#include "placement/maptool_picture_file.h"
 #include "platform/gbk.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
@@ -239,33 +239,30 @@ void TFormMaptool::BuildForm()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { Timer1Timer(); }); });
+    ConnectGuarded(Timer1, &QTimer::timeout, this, &TFormMaptool::Timer1Timer);
 
-    auto on = [this](QAbstractButton *b, void (TFormMaptool::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
-    };
-    on(SButtonImageFile, &TFormMaptool::SButtonImageFileClick);
-    on(SButtonSave, &TFormMaptool::SButtonSaveClick);
-    on(SpeedButtonModel, &TFormMaptool::SpeedButtonModelClick);
-    on(SpeedButtonOK, &TFormMaptool::SpeedButtonOKClick);
-    on(SButtonUndo, &TFormMaptool::SButtonUndoClick);
-    on(SButtonSelRect, &TFormMaptool::SButtonSelRectClick);
-    on(SButtonSkew, &TFormMaptool::SButtonSkewClick);
-    on(BitBtnOk, &TFormMaptool::BitBtnOkClick);
-    on(BitBtnEsc, &TFormMaptool::BitBtnEscClick);
-    on(SButtonCut, &TFormMaptool::SButtonCutClick);
-    on(SButtonSize, &TFormMaptool::SButtonSizeClick);
-    on(SButtonRot, &TFormMaptool::SButtonRotClick);
-    on(SButtonLeft, &TFormMaptool::SButtonLeftClick);
-    on(SButtonRight, &TFormMaptool::SButtonRightClick);
-    on(SButtonUp, &TFormMaptool::SButtonUpClick);
-    on(SButtonUnder, &TFormMaptool::SButtonUnderClick);
-    on(SButtonRcopy, &TFormMaptool::SButtonRcopyClick);
-    on(SButtonDcopy, &TFormMaptool::SButtonDcopyClick);
-    on(SButtonMRcopy, &TFormMaptool::SButtonMRcopyClick);
-    on(SButtonMDcopy, &TFormMaptool::SButtonMDcopyClick);
-    on(SpeedButtonLight, &TFormMaptool::SpeedButtonLightClick);
-    on(SButtonEdge, &TFormMaptool::SButtonEdgeClick);
+    ConnectGuarded(SButtonImageFile, &QAbstractButton::clicked, this, &TFormMaptool::SButtonImageFileClick);
+    ConnectGuarded(SButtonSave, &QAbstractButton::clicked, this, &TFormMaptool::SButtonSaveClick);
+    ConnectGuarded(SpeedButtonModel, &QAbstractButton::clicked, this, &TFormMaptool::SpeedButtonModelClick);
+    ConnectGuarded(SpeedButtonOK, &QAbstractButton::clicked, this, &TFormMaptool::SpeedButtonOKClick);
+    ConnectGuarded(SButtonUndo, &QAbstractButton::clicked, this, &TFormMaptool::SButtonUndoClick);
+    ConnectGuarded(SButtonSelRect, &QAbstractButton::clicked, this, &TFormMaptool::SButtonSelRectClick);
+    ConnectGuarded(SButtonSkew, &QAbstractButton::clicked, this, &TFormMaptool::SButtonSkewClick);
+    ConnectGuarded(BitBtnOk, &QAbstractButton::clicked, this, &TFormMaptool::BitBtnOkClick);
+    ConnectGuarded(BitBtnEsc, &QAbstractButton::clicked, this, &TFormMaptool::BitBtnEscClick);
+    ConnectGuarded(SButtonCut, &QAbstractButton::clicked, this, &TFormMaptool::SButtonCutClick);
+    ConnectGuarded(SButtonSize, &QAbstractButton::clicked, this, &TFormMaptool::SButtonSizeClick);
+    ConnectGuarded(SButtonRot, &QAbstractButton::clicked, this, &TFormMaptool::SButtonRotClick);
+    ConnectGuarded(SButtonLeft, &QAbstractButton::clicked, this, &TFormMaptool::SButtonLeftClick);
+    ConnectGuarded(SButtonRight, &QAbstractButton::clicked, this, &TFormMaptool::SButtonRightClick);
+    ConnectGuarded(SButtonUp, &QAbstractButton::clicked, this, &TFormMaptool::SButtonUpClick);
+    ConnectGuarded(SButtonUnder, &QAbstractButton::clicked, this, &TFormMaptool::SButtonUnderClick);
+    ConnectGuarded(SButtonRcopy, &QAbstractButton::clicked, this, &TFormMaptool::SButtonRcopyClick);
+    ConnectGuarded(SButtonDcopy, &QAbstractButton::clicked, this, &TFormMaptool::SButtonDcopyClick);
+    ConnectGuarded(SButtonMRcopy, &QAbstractButton::clicked, this, &TFormMaptool::SButtonMRcopyClick);
+    ConnectGuarded(SButtonMDcopy, &QAbstractButton::clicked, this, &TFormMaptool::SButtonMDcopyClick);
+    ConnectGuarded(SpeedButtonLight, &QAbstractButton::clicked, this, &TFormMaptool::SpeedButtonLightClick);
+    ConnectGuarded(SButtonEdge, &QAbstractButton::clicked, this, &TFormMaptool::SButtonEdgeClick);
 }
 
 void TFormMaptool::FormCreate()
@@ -554,9 +551,9 @@ void TFormMaptool::SButtonImageFileClick()
     const QString extension = QFileInfo(path).suffix().toLower();
     QImage picture;
     if (extension == QLatin1String("bmp"))
-        picture = LoadMaptoolPicture(path, "BMP");
+        picture = ToScenePicture(LoadPicture(path, "BMP"));
     else if (extension == QLatin1String("jpg"))
-        picture = LoadMaptoolPicture(path, "JPG");
+        picture = ToScenePicture(LoadPicture(path, "JPG"));
     if (picture.isNull()) {
         ShowMessage(QStringLiteral("图片文件打不开：%1").arg(path));
         return;

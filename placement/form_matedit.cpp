@@ -1,4 +1,5 @@
 #include "placement/form_matedit.h"
+#include "platform/guarded_connect.h"
 
 #include "placement/fitted_picture.h"
 #include "platform/errors.h"
@@ -151,10 +152,10 @@ TFormMatedit::TFormMatedit(QWidget *parent) : QDialog(parent)
 
     connect(ImageMat, &FittedPictureView::pressed, this,
             [this](QPoint at) { RunGuarded([&] { ImageMatMouseDown(at); }); });
-    connect(ImageWenli, &FittedPictureView::clicked, this, [this] { RunGuarded([this] { ImageWenliClick(); }); });
-    connect(SButtonReset, &QPushButton::clicked, this, [this] { RunGuarded([this] { SButtonResetClick(); }); });
-    connect(SpeedButtonOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { SpeedButtonOKClick(); }); });
-    connect(EditTolerance, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { EditToleranceChange(); }); });
+    ConnectGuarded(ImageWenli, &FittedPictureView::clicked, this, &TFormMatedit::ImageWenliClick);
+    ConnectGuarded(SButtonReset, &QPushButton::clicked, this, &TFormMatedit::SButtonResetClick);
+    ConnectGuarded(SpeedButtonOK, &QPushButton::clicked, this, &TFormMatedit::SpeedButtonOKClick);
+    ConnectGuarded(EditTolerance, &QLineEdit::textChanged, this, &TFormMatedit::EditToleranceChange);
     // The number box follows the track bar; the texture follows only the user's change.
     connect(TrackBarScale, &QSlider::valueChanged, this, [this](int position) {
         if (!editor_.entries.empty()) EditScale->setText(QString::number(position));

@@ -1,6 +1,5 @@
 #include "placement/maptool_snapshots.h"
 
-#include "placement/maptool_picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/program_folder.h"
 #include "scene/file_helpers.h"
@@ -30,7 +29,7 @@ std::optional<QImage> MaptoolSnapshots::Pop()
     if (paths_.isEmpty()) return std::nullopt;
     const QString path = paths_.takeLast();
     if (!QFile::exists(path)) return std::nullopt;
-    QImage picture = LoadMaptoolPicture(path, "BMP");
+    QImage picture = ToScenePicture(LoadPicture(path, "BMP"));
     if (picture.isNull()) return std::nullopt;
     return picture;
 }

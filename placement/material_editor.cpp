@@ -1,6 +1,5 @@
 #include "placement/material_editor.h"
 
-#include "placement/picture_reading.h"
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
 #include "scene/bitmap_ops.h"
@@ -116,8 +115,8 @@ QImage FillAreaWithTexture(const QImage &edited, const QImage &source, uint32_t 
 QImage ReadTextureFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("bmp")) return ReadPictureWithinLimits(path, "BMP");
-    if (suffix == QLatin1String("jpg")) return ReadPictureWithinLimits(path, "JPG");
+    if (suffix == QLatin1String("bmp")) return LoadPicture(path, "BMP");
+    if (suffix == QLatin1String("jpg")) return LoadPicture(path, "JPG");
     return QImage();
 }
 

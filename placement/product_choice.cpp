@@ -44,7 +44,7 @@ ChosenProduct FromPicker(const TFormSelParts &picker, QString info, int kind)
 // as the picture's loader raised it.
 QImage ReadProductJpeg(const QString &path)
 {
-    const QImage picture = LoadProductPicture(path);
+    const QImage picture = LoadPicture(path);
     if (picture.isNull()) throw TavError(QStringLiteral("%1 不是有效的 JPEG 图片。").arg(QFileInfo(path).fileName()));
     return As32Bit(picture);
 }

@@ -1,7 +1,7 @@
 #include "placement/tile_laying_link.h"
+#include "platform/bitmap.h"
 
 #include "catalog/product_files.h"
-#include "placement/picture_reading.h"
 #include "platform/program_launch.h"
 #include "platform/errors.h"
 #include "platform/gbk.h"
@@ -112,7 +112,7 @@ void ApplyTileLayout(const Scene &scene, const QString &reply, TileLayingWindow 
     if (nodeid.isEmpty() || mapfile.isEmpty()) return;
     const RegionPtr region = FindRegionByNodeId(scene, StrToInt(nodeid));
     if (!region || !QFileInfo(mapfile).isFile()) return;
-    const QImage picture = ReadPictureWithinLimits(mapfile, "JPG");
+    const QImage picture = LoadPicture(mapfile, "JPG");
     if (picture.isNull()) throw TavError(QStringLiteral("“%1”不是可读的JPEG图片。").arg(mapfile));
 
     window.SetLaidPicture(picture);

@@ -7,8 +7,9 @@
 
 namespace tav {
 
-template <class Sender, class Signal, class Form>
-QMetaObject::Connection ConnectGuarded(Sender *sender, Signal signal, Form *form, void (Form::*handler)())
+// A handler's result, where it has one, is not wanted by the signal.
+template <class Sender, class Signal, class Form, class Result>
+QMetaObject::Connection ConnectGuarded(Sender *sender, Signal signal, Form *form, Result (Form::*handler)())
 {
     return QObject::connect(sender, signal, form, [form, handler] { RunGuarded([&] { (form->*handler)(); }); });
 }

@@ -1,4 +1,5 @@
 #include "render/form_effect.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "platform/input_state.h"
@@ -109,7 +110,7 @@ TFormEffect::TFormEffect(QWidget *parent) : QDialog(parent)
     UserChangeGate::Attach(TrackBarSpecular, [this](int v) { RunGuarded([&] { TrackBarSpecularChange(v); }); });
     for (QLineEdit *box : {EditOffsetX, EditOffsetY})
         connect(box, &QLineEdit::textEdited, this, [this, box] { RunGuarded([&] { EditOffsetChange(box); }); });
-    connect(EditBlur, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { EditBlurChange(); }); });
+    ConnectGuarded(EditBlur, &QLineEdit::textEdited, this, &TFormEffect::EditBlurChange);
     connect(BumpButtons, &QButtonGroup::idClicked, this, [this](int id) { RunGuarded([&] { RadioGroupBumpClick(id); }); });
     EditOffsetX->installEventFilter(this);
     EditOffsetY->installEventFilter(this);

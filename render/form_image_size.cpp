@@ -1,4 +1,5 @@
 #include "render/form_image_size.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "platform/input_state.h"
@@ -50,9 +51,9 @@ TFormImageSize::TFormImageSize(QWidget *parent) : QDialog(parent)
 
     EditWidth->installEventFilter(this);
     EditHeight->installEventFilter(this);
-    connect(EditWidth, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { EditWidthChange(); }); });
-    connect(EditHeight, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { EditHeightChange(); }); });
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { ButtonOkClick(); }); });
+    ConnectGuarded(EditWidth, &QLineEdit::textChanged, this, &TFormImageSize::EditWidthChange);
+    ConnectGuarded(EditHeight, &QLineEdit::textChanged, this, &TFormImageSize::EditHeightChange);
+    ConnectGuarded(ButtonOk, &QPushButton::clicked, this, &TFormImageSize::ButtonOkClick);
 }
 
 bool TFormImageSize::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #include "render/form_input.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "platform/prompts.h"
@@ -30,7 +31,7 @@ TFormInput::TFormInput(QWidget *parent) : QDialog(parent)
     ButtonOk->setAutoDefault(false);
     column->addWidget(EditInput);
     column->addWidget(ButtonOk, 0, Qt::AlignHCenter);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { ButtonOkClick(); }); });
+    ConnectGuarded(ButtonOk, &QPushButton::clicked, this, &TFormInput::ButtonOkClick);
 }
 
 void TFormInput::ButtonOkClick()

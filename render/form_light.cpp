@@ -1,4 +1,5 @@
 #include "render/form_light.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "render/colour_swatch.h"
@@ -72,8 +73,8 @@ TFormLight::TFormLight(QWidget *parent) : QDialog(parent)
 
     EditRadius->installEventFilter(this);
     LightColor->installEventFilter(this);
-    connect(CheckBoxOn, &QCheckBox::clicked, this, [this] { RunGuarded([this] { CheckBoxOnClick(); }); });
-    connect(EditRadius, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { EditRadiusChange(); }); });
+    ConnectGuarded(CheckBoxOn, &QCheckBox::clicked, this, &TFormLight::CheckBoxOnClick);
+    ConnectGuarded(EditRadius, &QLineEdit::textChanged, this, &TFormLight::EditRadiusChange);
     connect(UpDownXpos, &QScrollBar::valueChanged, this, [this](int value) {
         RunGuarded([&] { EditRadius->setText(QString::number(value)); });
     });

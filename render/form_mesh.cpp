@@ -1,4 +1,5 @@
 #include "render/form_mesh.h"
+#include "platform/guarded_connect.h"
 
 #include "platform/errors.h"
 #include "platform/prompts.h"
@@ -83,9 +84,9 @@ TFormMesh::TFormMesh(QWidget *parent) : QDialog(parent)
     NDelNode = PopupMenu1->addAction(QStringLiteral("删除节点"));
     NDelLineX = PopupMenu1->addAction(QStringLiteral("删除行"));
     NDelLineY = PopupMenu1->addAction(QStringLiteral("删除列"));
-    connect(NDelNode, &QAction::triggered, this, [this] { RunGuarded([this] { NDelNodeClick(); }); });
-    connect(NDelLineX, &QAction::triggered, this, [this] { RunGuarded([this] { NDelLineXClick(); }); });
-    connect(NDelLineY, &QAction::triggered, this, [this] { RunGuarded([this] { NDelLineYClick(); }); });
+    ConnectGuarded(NDelNode, &QAction::triggered, this, &TFormMesh::NDelNodeClick);
+    ConnectGuarded(NDelLineX, &QAction::triggered, this, &TFormMesh::NDelLineXClick);
+    ConnectGuarded(NDelLineY, &QAction::triggered, this, &TFormMesh::NDelLineYClick);
 
     QFont small = font();
     small.setPixelSize(7);
@@ -155,9 +156,9 @@ TFormMesh::TFormMesh(QWidget *parent) : QDialog(parent)
         if (SButtonEdit->isChecked()) SButtonDevide->setChecked(false);
         RunGuarded([this] { SButtonEditClick(); });
     });
-    connect(BitBtnZoomOut, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnZoomOutClick(); }); });
-    connect(BitBtnZoomIn, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnZoomInClick(); }); });
-    connect(BitBtnZoom, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnZoomClick(); }); });
+    ConnectGuarded(BitBtnZoomOut, &QPushButton::clicked, this, &TFormMesh::BitBtnZoomOutClick);
+    ConnectGuarded(BitBtnZoomIn, &QPushButton::clicked, this, &TFormMesh::BitBtnZoomInClick);
+    ConnectGuarded(BitBtnZoom, &QPushButton::clicked, this, &TFormMesh::BitBtnZoomClick);
     for (QPushButton *b : {BitBtnOk, BitBtnFast})
         connect(b, &QPushButton::clicked, this, [this, b] { RunGuarded([&] { BitBtnOkClick(b); }); });
 }
