@@ -20,7 +20,7 @@
 // Peak memory is measured in a child process of this program that only loads
 // the saved document, so the other benchmarks do not inflate it.
 #include "bench/bench_support.h"
-#include "forge/quad_handles.h"
+#include "scene/quad_handles.h"
 #include "platform/bitmap.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"

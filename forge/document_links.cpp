@@ -4,7 +4,7 @@
 #include "render/lamp_light.h"
 
 #include "forge/form_main.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,9 +2,9 @@
 // save as.
 #include "forge/form_main.h"
 
-#include "forge/document_folder.h"
-#include "forge/picture_image.h"
-#include "forge/temp_folder.h"
+#include "platform/document_folder.h"
+#include "render/picture_image.h"
+#include "scene/temp_folder.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"

@@ -9,7 +9,7 @@
 #include "catalog/data_module.h"
 #include "catalog/product_files.h"
 #include "catalog/product_list.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "placement/decoration_library.h"
 #include "placement/decorative_lines.h"
 #include "placement/object_size.h"

@@ -1,8 +1,8 @@
 // The perspective handles of the selected region and the quad drawn through them.
 #include "forge/form_main.h"
 
-#include "forge/picture_image.h"
-#include "forge/quad_handles.h"
+#include "render/picture_image.h"
+#include "scene/quad_handles.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "render/renderer.h"

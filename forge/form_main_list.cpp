@@ -3,7 +3,7 @@
 #include "forge/form_main.h"
 #include "platform/guarded_connect.h"
 
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "forge/vertex_editing.h"
 #include "platform/errors.h"
 #include "platform/input_state.h"

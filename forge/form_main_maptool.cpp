@@ -2,7 +2,7 @@
 // command, and the hand-over of the product picture both ways.
 #include "forge/form_main.h"
 #include "platform/guarded_connect.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"

@@ -3,7 +3,7 @@
 #include "forge/form_main.h"
 #include "platform/guarded_connect.h"
 
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "placement/form_matedit.h"
 #include "placement/tile_laying_listener.h"
 #include "platform/errors.h"

@@ -8,7 +8,7 @@
 #include "forge/form_main_product.h"
 #include "forge/form_trans.h"
 #include "forge/outline_region.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"

@@ -1,7 +1,7 @@
 #include "forge/form_main_product.h"
 
 #include "forge/form_main.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "render/form_effect.h"
 
 #include <QCheckBox>

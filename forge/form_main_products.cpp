@@ -12,7 +12,7 @@
 #include "catalog/form_upate.h"
 #include "forge/document_links.h"
 #include "forge/form_main_product.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "placement/product_choice.h"
 #include "platform/errors.h"
 #include "platform/program_launch.h"

@@ -5,8 +5,8 @@
 #include "platform/guarded_connect.h"
 
 #include "forge/document_links.h"
-#include "forge/picture_image.h"
-#include "forge/temp_folder.h"
+#include "render/picture_image.h"
+#include "scene/temp_folder.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"

@@ -3,7 +3,7 @@
 // picture area.
 #include "forge/form_main.h"
 
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "platform/numbers.h"
 #include "platform/user_change.h"
 #include "render/warps.h"

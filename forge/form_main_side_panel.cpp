@@ -7,7 +7,7 @@
 #include "platform/guarded_connect.h"
 
 #include "forge/form_main_product.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "platform/errors.h"
 #include "platform/input_state.h"
 #include "platform/numbers.h"

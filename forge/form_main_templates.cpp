@@ -9,7 +9,7 @@
 #include "catalog/form_sample.h"
 #include "catalog/form_temple.h"
 #include "catalog/template_library.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 

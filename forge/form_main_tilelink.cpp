@@ -2,7 +2,7 @@
 // and the laying of a reply with the window's product panel.
 #include "forge/form_main.h"
 
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "placement/tile_laying_link.h"
 #include "placement/tile_laying_listener.h"
 #include "platform/prompts.h"

@@ -2,7 +2,7 @@
 // Alt-click deletion, dragging, and the Ctrl-click insert on the outline.
 #include "forge/form_main.h"
 
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "forge/vertex_editing.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"

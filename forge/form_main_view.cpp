@@ -2,8 +2,8 @@
 // panel's tab and the hint switches.
 #include "forge/form_main.h"
 
-#include "forge/picture_image.h"
-#include "forge/view_zoom.h"
+#include "render/picture_image.h"
+#include "scene/view_zoom.h"
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"

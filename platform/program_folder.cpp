@@ -95,4 +95,13 @@ QString ProgramPath(const QString &relative)
     return ProgramFolder() + r;
 }
 
+bool ProgramFolderVerified()
+{
+    const QString folder = ProgramFolder();
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) return false;
+    const QFileInfo info(folder);
+    if (!info.exists() || !info.isDir()) return false;
+    return !QDir(info.canonicalFilePath()).isRoot();
+}
+
 }  // namespace tav

@@ -20,6 +20,10 @@ void SetProgramFolder(const QString &folder);
 // "\temp\temp.tav" -> "<program folder>/temp/temp.tav". Backslashes become
 // slashes; letter case is kept exactly.
 QString ProgramPath(const QString &relative);
+
+// True when the program folder is an existing absolute folder other than the
+// file system's root, so files may be made or deleted below it.
+bool ProgramFolderVerified();
 // Backslash-relative text to a path with slashes, without a folder.
 QString ToNativeRelative(const QString &relative);
 

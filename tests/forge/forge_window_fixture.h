@@ -5,7 +5,7 @@
 #include "catalog/product_schema.h"
 #include "forge/form_main.h"
 #include "forge/forge_neighbours.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 #include "scene/region.h"

@@ -9,7 +9,7 @@
 #include "catalog/data_module.h"
 #include "catalog/product_schema.h"
 #include "forge/form_main.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "placement/product_choice.h"
 #include "platform/bitmap.h"
 #include "platform/program_launch.h"

@@ -3,7 +3,7 @@
 #include "forge_window_fixture.h"
 
 #include "forge/document_links.h"
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 #include "platform/input_state.h"
 #include "platform/prompts.h"
 #include "render/form_effect.h"

@@ -7,7 +7,7 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 #include "forge/forge_program.h"
-#include "forge/shell_open.h"
+#include "platform/shell_open.h"
 #include "platform/prompts.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // The window's zoom box and track bar, scroll bars, right panel and hint switches.
 #include "forge_window_fixture.h"
 
-#include "forge/view_zoom.h"
+#include "scene/view_zoom.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"

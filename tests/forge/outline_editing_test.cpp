@@ -1,6 +1,6 @@
 // The rules of outlining by mouse, without the window.
 #include "forge/outline_editing.h"
-#include "forge/quad_handles.h"
+#include "scene/quad_handles.h"
 
 #include <gtest/gtest.h>
 

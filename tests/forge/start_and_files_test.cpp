@@ -1,7 +1,7 @@
 // The start document, the temporary folder and the settings file.
 #include "forge/settings_file.h"
 #include "forge/start_document.h"
-#include "forge/temp_folder.h"
+#include "scene/temp_folder.h"
 #include "platform/program_folder.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Vertex insert, delete and move keep the outline's invariants.
-#include "forge/quad_handles.h"
+#include "scene/quad_handles.h"
 #include "forge/vertex_editing.h"
 
 #include <gtest/gtest.h>

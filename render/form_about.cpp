@@ -1,6 +1,6 @@
-#include "forge/form_about.h"
+#include "render/form_about.h"
 
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 
 #include <QFont>
 #include <QGuiApplication>

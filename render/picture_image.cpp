@@ -1,4 +1,4 @@
-#include "forge/picture_image.h"
+#include "render/picture_image.h"
 
 #include "platform/bitmap.h"
 

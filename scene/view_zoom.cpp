@@ -1,4 +1,4 @@
-#include "forge/view_zoom.h"
+#include "scene/view_zoom.h"
 
 #include "platform/numbers.h"
 

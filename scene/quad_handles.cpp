@@ -1,4 +1,4 @@
-#include "forge/quad_handles.h"
+#include "scene/quad_handles.h"
 
 #include "platform/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "forge/shell_open.h"
+#include "platform/shell_open.h"
 
 #include <QDesktopServices>
 #include <QUrl>

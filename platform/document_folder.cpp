@@ -1,6 +1,5 @@
-#include "forge/document_folder.h"
+#include "platform/document_folder.h"
 
-#include "forge/temp_folder.h"
 #include "platform/program_folder.h"
 
 #include <QDir>

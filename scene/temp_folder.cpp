@@ -1,4 +1,4 @@
-#include "forge/temp_folder.h"
+#include "scene/temp_folder.h"
 
 #include "platform/program_folder.h"
 #include "scene/file_helpers.h"
@@ -8,15 +8,6 @@
 #include <QFileInfo>
 
 namespace tav {
-
-bool ProgramFolderVerified()
-{
-    const QString folder = ProgramFolder();
-    if (folder.isEmpty() || QDir::isRelativePath(folder)) return false;
-    const QFileInfo info(folder);
-    if (!info.exists() || !info.isDir()) return false;
-    return !QDir(info.canonicalFilePath()).isRoot();
-}
 
 bool EmptyTemporaryFolder(const QString &spare)
 {

@@ -3,14 +3,12 @@
 // files (sub-folders stay). It is emptied only below a program folder that is
 // an existing absolute folder other than the file system's root, so a wrong
 // setting can never delete files elsewhere.
+#include "platform/program_folder.h"
 #include <QString>
 
 namespace tav {
 
 inline const QString kTempFolder = QStringLiteral("\\temp");
-
-// True when the program folder is safe to delete below.
-bool ProgramFolderVerified();
 
 // Creates the folder when missing and deletes every file in it except
 // `spare` (a full path; empty spares nothing). False when nothing was done

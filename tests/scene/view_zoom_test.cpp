@@ -1,5 +1,5 @@
 // The view's arithmetic: panel size, centring, the zoom box and scrolling.
-#include "forge/view_zoom.h"
+#include "scene/view_zoom.h"
 #include "platform/errors.h"
 
 #include <gtest/gtest.h>
