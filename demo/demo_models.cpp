@@ -218,7 +218,9 @@ std::vector<DemoModel> DemoModels()
     return {
         {kDoor, QStringLiteral("实木门"), QStringLiteral("门"), QStringLiteral("门"), 900, 2100, 1280.0},
         {kCabinet, QStringLiteral("电视柜"), QStringLiteral("柜子"), QString(), 1800, 600, 1680.0},
-        {kPainting, QStringLiteral("山水装饰画"), QStringLiteral("装饰画"), QStringLiteral("装饰画"), 900, 600, 360.0},
+        // A picture model takes no kind: dropped on a wall it is sized to
+        // the wall's millimetres and centred on the point.
+        {kPainting, QStringLiteral("山水装饰画"), QStringLiteral("装饰画"), QString(), 900, 600, 360.0},
         {kLamp, QStringLiteral("圆形吸顶灯"), QStringLiteral("吸顶灯"), QString(), 600, 210, 420.0},
         {kSofaSet, QStringLiteral("沙发组合"), QStringLiteral("组合家具"), QString(), 2000, 650, 5980.0},
     };
