@@ -5,9 +5,13 @@ set -euo pipefail
 build="$1"; demo="$2"
 schema="$(cd "$(dirname "$0")/.." && pwd)/catalog/schema"
 mkdir -p "$demo"/{temp,start,db,product/jpg,product/xjpg,product/maps,product/c2d,say,report,updatedb,temple/local,temple/TempData}
-for f in tavforge tavdesk Update libTavExtDll.so libReadZip.so; do
-  [ -f "$build/$f" ] && install -m 755 "$build/$f" "$demo/$f"
-done
+# An installation ships the data alone (TAV_SEED_ONLY=1): its programs stay
+# below the prefix.
+if [ -z "${TAV_SEED_ONLY:-}" ]; then
+  for f in tavforge tavdesk Update libTavExtDll.so libReadZip.so; do
+    [ -f "$build/$f" ] && install -m 755 "$build/$f" "$demo/$f"
+  done
+fi
 
 # The product databases: made once, never touched again, so the user's
 # catalogue survives every run. Built under a temporary name first, so an
