@@ -16,7 +16,9 @@ namespace {
 // share/tav without it is not ours.
 const QString kShippedMarker = QStringLiteral(".tav-shipped");
 
-bool CopyMissingFiles(const QString &from, const QString &to, QString *error)
+}  // namespace
+
+bool CopyShippedData(const QString &from, const QString &to, QString *error)
 {
     if (!QDir().mkpath(to)) {
         if (error) *error = QStringLiteral("无法创建文件夹：%1").arg(to);
@@ -54,8 +56,6 @@ bool CopyMissingFiles(const QString &from, const QString &to, QString *error)
     return true;
 }
 
-}  // namespace
-
 QString ExecutableFolder()
 {
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
@@ -85,7 +85,7 @@ bool PrepareInstalledProgramFolder(QString *error)
     const QString shipped = ShippedDataFolder();
     if (shipped.isEmpty()) return true;
     const QString folder = UserProgramFolder();
-    if (!CopyMissingFiles(shipped, folder, error)) return false;
+    if (!CopyShippedData(shipped, folder, error)) return false;
     SetProgramFolder(folder);
     return true;
 }

@@ -29,6 +29,11 @@ QString UserProgramFolder();
 // False, with `error` set, when the folder cannot be made.
 bool PrepareInstalledProgramFolder(QString *error = nullptr);
 
+// Copies every file of `from` that `to` does not hold yet, folders included,
+// never replacing a file and never following a link; the marker of the
+// shipped data stays behind.
+bool CopyShippedData(const QString &from, const QString &to, QString *error = nullptr);
+
 // The absolute path of a program or loadable library of the suite: the
 // program folder's file when there is one (build and demo folders, and tests
 // that put a library variant there); for an installed program without one,
