@@ -4,9 +4,13 @@
 set -euo pipefail
 build="$1"; demo="$2"
 mkdir -p "$demo"/{temp,start,db,product/jpg,product/xjpg,product/maps,product/c2d,say,report,updatedb,temple/local,temple/TempData}
-for f in tavforge tavdesk Update libTavExtDll.so libReadZip.so; do
-  [ -f "$build/$f" ] && install -m 755 "$build/$f" "$demo/$f"
-done
+# An installation ships the data alone (TAV_SEED_ONLY=1): its programs stay
+# below the prefix.
+if [ -z "${TAV_SEED_ONLY:-}" ]; then
+  for f in tavforge tavdesk Update libTavExtDll.so libReadZip.so; do
+    [ -f "$build/$f" ] && install -m 755 "$build/$f" "$demo/$f"
+  done
+fi
 
 # The local page the advert banner shows when the web service cannot be reached.
 if [ ! -f "$demo/say/ssno.htm" ]; then
