@@ -107,9 +107,12 @@ public:
             if (Headers()) stall.start();
         });
         QObject::connect(reply_, &QNetworkReply::readyRead, &loop, [this, &stall] {
-            const int64_t before = received_;
+            // Bytes count as they arrive, read or still waiting to make up a chunk.
             ReadAvailable(false);
-            sinceStall_ += received_ - before;
+            if (!reply_) return;
+            const int64_t arrived = received_ + reply_->bytesAvailable();
+            if (arrived > arrived_) sinceStall_ += arrived - arrived_;
+            arrived_ = std::max(arrived_, arrived);
             if (sinceStall_ >= kStallProgressBytes) {
                 sinceStall_ = 0;
                 stall.start();
@@ -195,7 +198,9 @@ private:
                 Stop(TransferOutcome::Incomplete);
                 return;
             }
-            if (available < want && !ended) return;
+            // An announced length is read in whole chunks (the last one what is
+            // missing); without one, what has come is read at once.
+            if (available < want && !ended && result_.length >= 0) return;
             buffer_.resize(static_cast<size_t>(std::min(want, available)));
             const int64_t got = reply_->read(buffer_.data(), static_cast<qint64>(buffer_.size()));
             if (got <= 0) return;
@@ -251,6 +256,7 @@ private:
     std::vector<char> buffer_;
     int64_t received_ = 0;
     int64_t sinceStall_ = 0;
+    int64_t arrived_ = 0;
     bool headersSeen_ = false;
     bool stopped_ = false;
 };
