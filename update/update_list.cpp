@@ -78,6 +78,8 @@ QString PackageFileOfItem(const QString &item)
     const QString pack = GetParamValue(QStringLiteral("pack"), item);
     const QString path = GetParamValue(QStringLiteral("path"), item);
     if (!IsDownloadAddress(pack)) return QString();
+    // An address ending in "/" names a folder, whatever segment precedes it.
+    if (pack.section(QLatin1Char('?'), 0, 0).endsWith(QLatin1Char('/'))) return QString();
     const QString name = UrlFileName(pack);
     if (!IsDownloadedFileName(name)) return QString();
     // The list names folders the system's way, "\product\maps\".

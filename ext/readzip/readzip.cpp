@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,11 @@
 
 namespace {
 
-// An update package is a few MB; a bomb is stopped here whatever it declares.
+// An update package is a few MB and inflates a few times its size; a bomb
+// is stopped at a multiple of the archive's size whatever it declares.
 constexpr long long kUnpackCap = 1LL << 30;
+constexpr long long kUnpackFloor = 64LL << 20;
+constexpr long long kUnpackRatio = 20;
 constexpr size_t kMaxEntries = 10000;
 constexpr size_t kMaxName = 4096;
 
@@ -87,6 +91,7 @@ struct Unpacker {
     std::string programs;      // the program folder, resolved
     std::vector<std::string> made;
     long long written = 0;
+    long long cap = kUnpackCap;
 
     std::string Join(const Entry &entry, size_t count) const
     {
@@ -153,7 +158,7 @@ struct Unpacker {
         for (;;) {
             const la_ssize_t got = archive_read_data(in, buffer.data(), buffer.size());
             if (got == 0) break;
-            if (got < 0 || written + got > kUnpackCap) {
+            if (got < 0 || written + got > cap) {
                 ok = false;
                 break;
             }
@@ -222,6 +227,10 @@ extern "C" unsigned char UnZipFile(const char *archivePath, const char *folder, 
     struct stat st {};
     if (stat(unpacker.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
     unpacker.programs = ProgramFolder();
+    struct stat archiveStat {};
+    if (stat(archivePath, &archiveStat) != 0 || !S_ISREG(archiveStat.st_mode)) return 0;
+    const long long size = static_cast<long long>(archiveStat.st_size);
+    unpacker.cap = size > kUnpackCap / kUnpackRatio ? kUnpackCap : std::max(kUnpackFloor, size * kUnpackRatio);
 
     // First pass: every header is checked before anything is written.
     archive *in = OpenZip(archivePath);
