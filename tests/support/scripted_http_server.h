@@ -47,10 +47,10 @@ public:
         return total;
     }
 
-    static void Answer(QTcpSocket *socket, int status, const QByteArray &body)
+    static void Answer(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &type = {})
     {
         socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") +
-                      "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                      (type.isEmpty() ? QByteArray() : "\r\nContent-Type: " + type) + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
                       body);
         socket->flush();
         socket->disconnectFromHost();
@@ -80,7 +80,16 @@ private:
             socket->setProperty("pending", request);
             return;
         }
-        // A posted body is not needed by any script; take the headers only.
+        // A posted body is waited for, so the answer never cuts the request short.
+        const qsizetype lengthAt = request.toLower().indexOf("\r\ncontent-length:");
+        if (lengthAt >= 0 && lengthAt < end) {
+            const qsizetype lineEnd = request.indexOf("\r\n", lengthAt + 2);
+            const qsizetype length = request.mid(lengthAt + 17, lineEnd - lengthAt - 17).trimmed().toLongLong();
+            if (request.size() < end + 4 + length) {
+                socket->setProperty("pending", request);
+                return;
+            }
+        }
         socket->setProperty("served", true);
         const QByteArray path = request.split(' ').value(1);
         ++counts_[path];

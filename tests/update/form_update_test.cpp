@@ -16,30 +16,6 @@
 namespace tav::testing {
 namespace {
 
-// Answers as the update page would: completion after each post, the list
-// function with the encoded list.
-class FakePage : public UpdatePage {
-public:
-    explicit FakePage(TFormUpdate &form) : form_(form) {}
-    void Navigate(const QString &url, const QByteArray &body) override
-    {
-        posts << url + QLatin1Char(' ') + QString::fromLatin1(body);
-        QTimer::singleShot(0, &form_, [this] { RunGuarded([this] { form_.CppWebBrowser1DocumentComplete(); }); });
-    }
-    QString Location() const override { return location.isNull() ? UpdateUrl() : location; }
-    void CallListFunction(const std::function<void(bool, const QString &)> &done) override
-    {
-        done(answered, EncodeList(list));
-    }
-    QStringList posts;
-    QString location;
-    QString list;
-    bool answered = true;
-
-private:
-    TFormUpdate &form_;
-};
-
 class FormUpdateTest : public UpdateFolderTest {
 protected:
     void SetUp() override

@@ -5,11 +5,15 @@
 #include "platform/program_folder.h"
 #include "platform/program_launch.h"
 #include "platform/gbk.h"
+#include "platform/errors.h"
+#include "update/form_update.h"
+#include "update/update_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
@@ -102,6 +106,30 @@ inline QString EncodeList(const QString &list)
     std::reverse(hex.begin(), hex.end());
     return QString::fromLatin1(hex);
 }
+
+// Answers as the update page would: completion after each post, the list
+// function with the encoded list.
+class FakePage : public UpdatePage {
+public:
+    explicit FakePage(TFormUpdate &form) : form_(form) {}
+    void Navigate(const QString &url, const QByteArray &body) override
+    {
+        posts << url + QLatin1Char(' ') + QString::fromLatin1(body);
+        QTimer::singleShot(0, &form_, [this] { RunGuarded([this] { form_.CppWebBrowser1DocumentComplete(); }); });
+    }
+    QString Location() const override { return location.isNull() ? UpdateUrl() : location; }
+    void CallListFunction(const std::function<void(bool, const QString &)> &done) override
+    {
+        done(answered, EncodeList(list));
+    }
+    QStringList posts;
+    QString location;
+    QString list;
+    bool answered = true;
+
+private:
+    TFormUpdate &form_;
+};
 
 class UpdateFolderTest : public ::testing::Test {
 protected:
