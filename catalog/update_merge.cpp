@@ -19,44 +19,41 @@ namespace tav {
 
 namespace {
 
-// Reads the package through its own statements; every value is checked for
-// its kind and size before it reaches the local database.
+// Reads the package on QyBackup, one row at a time, so no more than one
+// template's values are held; every value is checked for its kind and size
+// before it reaches the local database.
 class PackageReader {
 public:
-    explicit PackageReader(const QSqlDatabase &db) : db_(db) {}
+    explicit PackageReader(TQuery &query) : query_(query) {}
 
     void QuickCheck()
     {
-        QSqlQuery query(db_);
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("pragma quick_check(1)")) || !query.next() ||
-            query.value(0).toString() != QLatin1String("ok"))
-            throw DatabaseError(QStringLiteral("The package fails SQLite's quick check."));
+        query_.SetSql(QStringLiteral("pragma quick_check(1)"));
+        query_.Open();
+        const bool ok = query_.RecordCount() == 1 && query_.FieldCount() == 1 &&
+                        query_.FieldByName(query_.FieldNames().at(0)).AsString() == QLatin1String("ok");
+        query_.Close();
+        if (!ok) throw DatabaseError(QStringLiteral("The package fails SQLite's quick check."));
     }
 
     // A view or anything else by that name is no package table.
     void RequireTable(const QString &table)
     {
-        QSqlQuery query(db_);
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("select type from sqlite_master where name = ? collate nocase"));
-        query.addBindValue(table);
-        if (!query.exec()) Fail(query);
-        if (!query.next() || query.value(0).toString() != QLatin1String("table"))
+        const QString type = LookupText(query_, QStringLiteral("select type from sqlite_master where name = ? collate nocase"),
+                                        {table}, QStringLiteral("type"));
+        if (type != QLatin1String("table"))
             throw DatabaseError(QStringLiteral("The package has no table %1.").arg(table));
     }
 
     // The rowids of a table, at most kPackageMaxRows of them.
     QList<qlonglong> RowIds(const QString &table)
     {
-        QSqlQuery query(db_);
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("select rowid from \"%1\" order by rowid limit %2")
-                            .arg(table)
-                            .arg(kPackageMaxRows + 1)))
-            Fail(query);
+        query_.SetSql(QStringLiteral("select rowid as PackageRow from \"%1\" order by rowid limit ?").arg(table),
+                      {kPackageMaxRows + 1});
+        query_.Open();
         QList<qlonglong> ids;
-        while (query.next()) ids << query.value(0).toLongLong();
+        for (; !query_.Eof(); query_.Next()) ids << query_.FieldByName(QStringLiteral("PackageRow")).Value().toLongLong();
+        query_.Close();
         if (ids.size() > kPackageMaxRows)
             throw DatabaseError(QStringLiteral("The package's table %1 has too many rows.").arg(table));
         return ids;
@@ -67,18 +64,19 @@ public:
     {
         QStringList quoted;
         for (const QString &c : columns) quoted << QLatin1Char('"') + c + QLatin1Char('"');
-        QSqlQuery query(db_);
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("select %1 from \"%2\" where rowid = ?").arg(quoted.join(QLatin1Char(',')), table));
-        query.addBindValue(rowId);
-        if (!query.exec()) Fail(query);
-        if (!query.next()) throw DatabaseError(QStringLiteral("A row of the package's table %1 is gone.").arg(table));
+        query_.SetSql(QStringLiteral("select %1 from \"%2\" where rowid = ?").arg(quoted.join(QLatin1Char(',')), table),
+                      {rowId});
+        query_.Open();
+        if (query_.IsEmpty()) {
+            query_.Close();
+            throw DatabaseError(QStringLiteral("A row of the package's table %1 is gone.").arg(table));
+        }
         QVariantList values;
-        for (int i = 0; i < columns.size(); ++i) values << query.value(i);
+        for (const QString &c : columns) values << query_.FieldByName(c).Value();
+        query_.Close();
         return values;
     }
 
-    // Statements over all rows, for the ids in scene order.
     QList<QVariantList> Rows(const QString &table, const QStringList &columns)
     {
         QList<QVariantList> rows;
@@ -87,11 +85,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void Fail(const QSqlQuery &query)
-    {
-        throw DatabaseError(QStringLiteral("The package cannot be read: %1").arg(query.lastError().text()));
-    }
-    QSqlDatabase db_;
+    TQuery &query_;
 };
 
 QVariant WholeNumber(const QVariant &value, const QString &column, bool nullable)
@@ -207,7 +201,7 @@ bool MergeUpdatePackage(TDataModule_Manager &module, const QString &packagePath,
         module.DbConBackup.SetDataSourceFile(packagePath);
         module.DbConBackup.SetForeignFile(true, kPackageMaxValueBytes);
         OpenConnection(module.DbConBackup);
-        PackageReader package(module.DbConBackup.Database());
+        PackageReader package(module.QyBackup);
         package.QuickCheck();
         for (const char *table : {"TableStyle", "TableRoomType", "TableSample"})
             package.RequireTable(QString::fromLatin1(table));
@@ -225,6 +219,7 @@ bool MergeUpdatePackage(TDataModule_Manager &module, const QString &packagePath,
         inTransaction = false;
         module.QuerySelect.Close();
         module.DbConBackup.Close();
+        module.DbConBackup.SetForeignFile(false);
         return true;
     } catch (const std::exception &e) {
         if (module.QuerySelect.Active()) {
@@ -233,7 +228,10 @@ bool MergeUpdatePackage(TDataModule_Manager &module, const QString &packagePath,
         }
         if (inTransaction) local.rollback();
         for (const QString &path : written) QFile::remove(path);
+        if (module.QyBackup.Active()) module.QyBackup.Close();
         module.DbConBackup.Close();
+        // The builder writes packages on the same connection.
+        module.DbConBackup.SetForeignFile(false);
         if (error) *error = QString::fromUtf8(e.what());
         return false;
     }

@@ -178,11 +178,12 @@ void TFormUpdate::NMHTTP1Success()
         return;
     }
     const QString version = GetParamValue(QStringLiteral("version"), updateList_.last());
-    if (!WriteRegValue(kHKeyLocalMachine, kUpdateRegistryKey, kUpdateValueName, version)) {
-        FinishRun();
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(version));
-    }
+    const bool recorded = WriteRegValue(kHKeyLocalMachine, kUpdateRegistryKey, kUpdateValueName, version);
     FinishRun();
+    // An integer UPDATE takes no version that is no number; say so, as the
+    // conversion would have.
+    if (!recorded)
+        RunGuarded([&] { throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(version)); });
 }
 
 void TFormUpdate::NMHTTP1Failure() { FinishRun(); }
