@@ -221,7 +221,8 @@ void TFormUpdate::FinishRun()
     // before, a close question during a download): the first one ends the run.
     if (ended_) return;
     ended_ = true;
-    StartProgramFromFolder(kDesignProgram, {});
+    // As the shell did, a missing program is passed over without a word.
+    StartProgramFromFolder(kDesignProgram, {}, MissingProgram::Ignore);
     if (ProgramEnd) ProgramEnd();
 }
 

@@ -9,6 +9,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The hidden update page is a QtWebEngine view, which wants this before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("家居雅筑-展示销售软件"));
     QApplication::setApplicationName(QStringLiteral("家居雅筑-展示销售软件"));
