@@ -101,11 +101,14 @@ void TFormUpdate::FormShow()
 
 void TFormUpdate::CppWebBrowser1DocumentComplete()
 {
-    if (ended_ || !askedLoad_) return;
+    // Once the list is taken, later loads of the page (its own script
+    // navigating, say) neither end the run nor start it again.
+    if (ended_ || !askedLoad_ || listTaken_) return;
     if (NormalisedAddress(QUrl(page_->Location())) != NormalisedAddress(QUrl(UpdateUrl()))) {
         FinishRun();
         return;
     }
+    listTaken_ = true;
     page_->CallListFunction([this](bool answered, const QString &text) {
         // Whatever goes wrong with the list ends the run.
         if (!RunGuarded([&] { ListRead(answered, text); })) FinishRun();

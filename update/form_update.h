@@ -84,6 +84,7 @@ private:
     QString body_;  // the package file of the running download
     bool ended_ = false;
     bool askedLoad_ = false;
+    bool listTaken_ = false;
 };
 
 }  // namespace tav

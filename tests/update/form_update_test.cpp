@@ -199,5 +199,17 @@ TEST_F(FormUpdateTest, CloseQuestionDuringADownload)
     EXPECT_FALSE(QFile::exists(Path("slow.zip")));
 }
 
+TEST_F(FormUpdateTest, ALaterLoadOfThePageChangesNothing)
+{
+    server.On("/pkg/slow.zip", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 4000, QByteArray(200, 'z'), 20); });
+    page.list = Item("/pkg/slow.zip", "4");
+    QTimer::singleShot(150, &form, [&] { form.CppWebBrowser1DocumentComplete(); });
+    Run();
+    EXPECT_EQ(page.listCalls, 1);
+    EXPECT_EQ(server.Count("/pkg/slow.zip"), 1);
+    EXPECT_EQ(TavdeskStarts(), 1);
+    EXPECT_EQ(ends, 1);
+}
+
 }  // namespace
 }  // namespace tav::testing

@@ -120,12 +120,14 @@ public:
     QString Location() const override { return location.isNull() ? UpdateUrl() : location; }
     void CallListFunction(const std::function<void(bool, const QString &)> &done) override
     {
+        ++listCalls;
         done(answered, EncodeList(list));
     }
     QStringList posts;
     QString location;
     QString list;
     bool answered = true;
+    int listCalls = 0;
 
 private:
     TFormUpdate &form_;
