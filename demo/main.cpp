@@ -1,6 +1,8 @@
 // Writes the demo content of a program folder: tavdemo <program folder>.
 // Files that are already there are kept, so a user's changes survive.
+#include "demo/demo_colours.h"
 #include "demo/demo_pictures.h"
+#include "demo/demo_report.h"
 #include "demo/demo_room.h"
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
@@ -44,6 +46,10 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     bool ok = WriteMaterials(folder);
+    ok = tav::demo::WriteReportTemplate(folder) && ok;
+    // The database is made before this program runs; without one there are no colour rows to add.
+    const QString database = folder + QStringLiteral("/db/product.cdb");
+    if (!Missing(database)) ok = tav::demo::WriteDemoColours(database) && ok;
     QDir().mkpath(folder + QStringLiteral("/start"));
     const QString room = folder + QStringLiteral("/start/room.jpg");
     if (Missing(room)) ok = tav::SaveJpeg(tav::demo::DrawRoomPhoto(), room) && ok;
