@@ -76,6 +76,7 @@ void TLoginDialog::MakeDesignProgramLogin()
     delete BitBtnClose;
     BitBtnClose = nullptr;
     setFixedSize(311, 199);
+    BitBtnOk->setCursor(Qt::PointingHandCursor);
     // Enter is taken before the dialog's default button sees it, so one key
     // runs the check once.
     EditUserName->installEventFilter(this);
