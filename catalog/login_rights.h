@@ -41,9 +41,10 @@ enum class LoginOutcome { EmptyName, Failed, LoggedIn };
 // rights may still pass the superuser login of the template commands.
 // A success sets the rights; a password found in the clear is stored hashed.
 // While TableSuperUser is empty, "superuser" with the password of the
-// setting creates the row. Database errors throw DatabaseError.
+// setting creates the row, unless the caller may not create it (tavdesk's
+// user login): then it fails. Database errors throw DatabaseError.
 LoginOutcome CheckLogin(TDataModule_Manager &module, LoginKind kind, const QString &typedName,
-                        const QString &password, LoginRightsState &rights);
+                        const QString &password, LoginRightsState &rights, bool mayCreateSuperUser = true);
 
 // The password that creates the superuser row (the setting; empty by default).
 QString FirstSuperUserPassword();

@@ -158,14 +158,16 @@ bool UpdateProduct(TDataModule_Manager &module, const QString &number, const QSt
     return true;
 }
 
-void DeleteProducts(TDataModule_Manager &module, const QStringList &partsIds)
+void DeleteProducts(TDataModule_Manager &module, const QStringList &partsIds, ProductFilesDeleted which)
 {
     for (const QString &id : partsIds) {
         const QString number = NumberOfProduct(module, id);
         module.RunSqlCommand(QStringLiteral("delete from TableParts where PartsID=?"), {id});
         const QStringList files = ProductFileSet(number);
         if (files.isEmpty()) continue;
-        for (const QString &file : files) QFile::remove(ProgramPath(file));
+        for (const QString &file : files)
+            if (which == ProductFilesDeleted::All || file.endsWith(QLatin1String(".jpg")))
+                QFile::remove(ProgramPath(file));
         // The names are compared, not matched as a mask: a number may hold
         // characters that a mask would read as a pattern ("[1]").
         const QDir models(ProgramPath(QString::fromLatin1(kProductModelsFolder)));

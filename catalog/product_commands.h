@@ -45,8 +45,13 @@ AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files,
 bool UpdateProduct(TDataModule_Manager &module, const QString &number, const QString &name,
                    const NewProductValues &values);
 
-// Deletes the rows of the PartsIDs and every file named after their numbers.
-void DeleteProducts(TDataModule_Manager &module, const QStringList &partsIds);
+// Which files a product's delete takes: every file named after its number,
+// or (tavdesk) its three JPEG pictures only, keeping its pattern and model
+// files; the "\product\models" entries of the number go in both.
+enum class ProductFilesDeleted { All, PicturesOnly };
+// Deletes the rows of the PartsIDs and their files.
+void DeleteProducts(TDataModule_Manager &module, const QStringList &partsIds,
+                    ProductFilesDeleted files = ProductFilesDeleted::All);
 
 // Moves the products to another sub type.
 void MoveProducts(TDataModule_Manager &module, const QStringList &partsIds, const QString &subTypeId);

@@ -238,10 +238,13 @@ int ThumbnailHeight(int width, int height)
 QImage TemplateThumbnail(const QImage &scenePicture, ThumbnailShape shape)
 {
     if (scenePicture.isNull()) return {};
-    const int height = shape == ThumbnailShape::Stretch200x150
-                           ? 150
-                           : std::clamp(ThumbnailHeight(scenePicture.width(), scenePicture.height()), 1,
-                                        kMaxPictureSide);
+    // tavdesk's thumbnail is a plain stretch blit, without smoothing.
+    if (shape == ThumbnailShape::Stretch200x150)
+        return As32Bit(scenePicture)
+            .scaled(kThumbnailWidth, 150, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(kSceneFormat);
+    const int height =
+        std::clamp(ThumbnailHeight(scenePicture.width(), scenePicture.height()), 1, kMaxPictureSide);
     return ResampleBitmap(scenePicture, kThumbnailWidth, height);
 }
 

@@ -76,8 +76,8 @@ struct NewTemplate {
     int roomTypeId = 0;
     int styleId = 0;
 };
-// tavforge keeps the scene's proportions at 200 pixels wide; tavdesk
-// stretches the scene to 200 × 150.
+// tavforge keeps the scene's proportions at 200 pixels wide (resampled);
+// tavdesk stretches the scene to 200 × 150 without smoothing.
 enum class ThumbnailShape { KeepProportions, Stretch200x150 };
 // truncate(200 × (height ÷ width)), the quotient in single precision.
 int ThumbnailHeight(int width, int height);

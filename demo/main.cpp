@@ -3,6 +3,8 @@
 // survive; a second run writes only what is missing.
 #include "demo/demo_folder.h"
 #include "platform/prompts.h"
+#include "demo/demo_colours.h"
+#include "demo/demo_report.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,7 +46,9 @@ int main(int argc, char **argv)
     tav::SetPrompts(&prompts);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     // The imaging library lies beside this program in the build folder.
-    const QStringList problems = tav::demo::WriteDemoFolder(folder, QCoreApplication::applicationDirPath());
+    QStringList problems = tav::demo::WriteDemoFolder(folder, QCoreApplication::applicationDirPath());
+    if (!tav::demo::WriteReportTemplate(folder)) problems << QStringLiteral("report/index.htm");
+    if (!tav::demo::WriteDemoColours(folder + QStringLiteral("/db/product.cdb"))) problems << QStringLiteral("colour rows");
     for (const QString &problem : problems)
         std::fprintf(stderr, "tavdemo: not written: %s\n", problem.toLocal8Bit().constData());
     tav::SetPrompts(nullptr);
