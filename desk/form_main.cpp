@@ -202,6 +202,8 @@ void TFormMain::BuildTopBar()
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setFixedSize(64, 46);
+        // White captions on the banner: a focus frame would hide them.
+        b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("QToolButton{color:white;}"));
         buttons->addWidget(b);
         return b;
