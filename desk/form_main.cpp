@@ -63,8 +63,6 @@ namespace {
 constexpr int kBiaoqianWidth = 14;
 constexpr int kTopBarHeight = 56;
 
-const QString kSaveFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
-
 QImage ArrowPicture(bool pointsRight)
 {
     QImage picture(kBiaoqianWidth, 40, QImage::Format_RGB32);
@@ -223,6 +221,7 @@ void TFormMain::BuildTopBar()
     LabelAdd->hide();
     SpeedButtonAdd->setText(LabelAdd->text());
     ConnectGuarded(SpeedButtonLocalTemp, &QToolButton::clicked, this, &TFormMain::SpeedButtonLocalTempClick);
+    ConnectGuarded(SpeedButtonOpenFile, &QToolButton::clicked, this, &TFormMain::SpeedButtonOpenFileClick);
     ConnectGuarded(SpeedButtonSaveFile, &QToolButton::clicked, this, &TFormMain::SpeedButtonSaveFileClick);
 
     if (options_.advertBrowser) {
@@ -538,6 +537,7 @@ void TFormMain::BuildMenus()
     PopupMenu2->addSeparator();
     N2 = PopupMenu2->addAction(QStringLiteral("退出软件"));
     ConnectGuarded(NEditPoly, &QAction::triggered, this, &TFormMain::NEditPolyClick);
+    ConnectGuarded(OpenFile, &QAction::triggered, this, &TFormMain::SpeedButtonOpenFileClick);
     ConnectGuarded(N3, &QAction::triggered, this, &TFormMain::SpeedButtonSaveFileClick);
     ConnectGuarded(N2, &QAction::triggered, this, &TFormMain::N2Click);
 
@@ -785,53 +785,6 @@ void TFormMain::CppWebBrowserAdNavigateComplete2()
     // The local page replaces a failed advert once; should it fail itself, it stays.
     if (CppWebBrowserAd->LocationURL() == localUrl) return;
     NavigatePost(*CppWebBrowserAd, localUrl, {});
-}
-
-// --- documents ------------------------------------------------------------------------
-
-bool TFormMain::SpeedButtonSaveFileClick()
-{
-    if (scene_.RegionCount() == 0) {
-        ShowMessage(kNoRegions);
-        return false;
-    }
-    FileDialogRequest request;
-    request.save = true;
-    request.filter = kSaveFilter;
-    request.defaultSuffix = QStringLiteral("tav");
-    request.initialPath = ProgramPath(QStringLiteral("\\tav"));
-    QDir().mkpath(request.initialPath);
-    const QString path = ChooseFileAskingToReplace(request);
-    if (path.isEmpty()) return false;
-    return SaveSchemeDocument(path);
-}
-
-bool TFormMain::LoadSchemeDocument(const QString &path)
-{
-    ClearSelection();
-    DeskDocumentServices services(*this);
-    const bool read = LoadTemplateDocument(scene_, services, path);
-    ShowScenePicture();
-    ShowAtZoomOne();
-    return read;
-}
-
-bool TFormMain::SaveSchemeDocument(const QString &path)
-{
-    DeskDocumentServices services(*this);
-    return SaveTemplateDocument(scene_, services, path);
-}
-
-void TFormMain::ShowAtZoomOne()
-{
-    {
-        const QSignalBlocker blocker(TrackBarScale);
-        TrackBarScale->setValue(100);
-    }
-    EditScaleZoom->setText(QStringLiteral("100"));
-    zoom = 1.0f;
-    PanelImage->resize(PanelSizeForZoom(scene_.background.size(), zoom));
-    CentrePanelImage();
 }
 
 // --- events -------------------------------------------------------------------------

@@ -103,6 +103,8 @@ public:
     void NEditPolyClick();
     void CppWebBrowserAdNavigateError();
     void CppWebBrowserAdNavigateComplete2();
+    // The open command ("打开方案").
+    void SpeedButtonOpenFileClick();
     // The save command; true when a scheme was written.
     bool SpeedButtonSaveFileClick();
     // The scene replaced by the document, rendered and shown at zoom 1.
