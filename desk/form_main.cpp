@@ -132,6 +132,7 @@ TFormMain::TFormMain(Options options, QWidget *parent) : QMainWindow(parent), op
     column->addWidget(PanelBottom);
     setCentralWidget(central);
     BuildMenus();
+    BuildModelCommands();
 
     TimerShowWeb = new QTimer(this);
     TimerShowWeb->setObjectName(QStringLiteral("TimerShowWeb"));
