@@ -16,7 +16,12 @@
 //
 // Each ratio is the median over pairs of a step and its reference run one
 // right after the other. The last line printed is
-//   ratios: render=… rerender=… scaling=… lay=… load=… memory=… drag=…
+//   ratios: render=… rerender=… scaling=… lay=… load=… memory=… drag=… desk_render=… desk_nudge=…
+//           load_scheme=…
+// The last two compare the design program's rendering setting with the
+// authoring program's on ten shadowed, scaled models: a full render, and a
+// nudge of one model (every model repainted). load_scheme is the design
+// program's reading of the document over LoadTemplateDocument's.
 // Peak memory is measured in a child process of this program that only loads
 // the saved document, so the other benchmarks do not inflate it.
 #include "bench/bench_support.h"
@@ -295,6 +300,17 @@ struct Fixture {
             if (!r->texture.isNull() && r->kind != tav::kPictureModel) jpegs.push_back(tav::EncodeJpeg(r->texture));
             if (!r->lightMap.isNull()) jpegs.push_back(tav::EncodeJpeg(r->lightMap));
         }
+
+        models.background = scene.background;
+        for (int i = 0; i < 10; ++i) {
+            const QRect box(150 + (i % 5) * 760, 400 + (i / 5) * 1300, 560, 700);
+            auto model = Model(box, 10 + i * 5, 0x403020u + uint32_t(i) * 0x050301u);
+            model->scaleX = 85 + i * 3;
+            model->scaleY = 110 - i * 2;
+            models.AppendRegion(model);
+        }
+        modelsRenderer.RenderAllRegions();
+        modelsDeskRenderer.RenderAllRegions();
     }
 
     tav::Scene scene;
@@ -315,6 +331,13 @@ struct Fixture {
     QTemporaryDir folder;
     QString documentPath;
     std::vector<QByteArray> jpegs;
+
+    // Ten shadowed, scaled models over the photo, rendered as each program
+    // renders them.
+    tav::Scene models;
+    tav::OffscreenRenderView modelsView, modelsDeskView;
+    tav::RegionRenderer modelsRenderer{models, modelsView};
+    tav::RegionRenderer modelsDeskRenderer{models, modelsDeskView, tav::kDeskRendering};
 };
 
 Fixture &Shared()
@@ -501,6 +524,12 @@ public:
         benchmark::DoNotOptimize(f_.wallView.picture.constBits());
     }
 
+    void RenderModels() { RenderWith(f_.modelsRenderer); }
+    void DeskRenderModels() { RenderWith(f_.modelsDeskRenderer); }
+    // A model moved by a pixel and the scene repainted, as an arrow key does.
+    void NudgeModels() { NudgeWith(f_.modelsRenderer); }
+    void DeskNudgeModels() { NudgeWith(f_.modelsDeskRenderer); }
+
     // The window stays open from one document to the next, and so does its
     // scene picture.
     bool Load()
@@ -511,7 +540,29 @@ public:
         return read;
     }
 
+    // The design program's reading of the same document.
+    bool LoadScheme()
+    {
+        tav::Scene loaded;
+        const bool read = tav::ReadSchemeFile(loaded, services_, f_.documentPath);
+        benchmark::DoNotOptimize(services_.view.picture.constBits());
+        return read;
+    }
+
 private:
+    void RenderWith(tav::RegionRenderer &renderer)
+    {
+        renderer.RenderAllRegions();
+        benchmark::DoNotOptimize(renderer.view().ScenePicture().constBits());
+    }
+    void NudgeWith(tav::RegionRenderer &renderer)
+    {
+        nudgeSign_ = -nudgeSign_;
+        f_.models.RegionAt(4)->offsetX += nudgeSign_;
+        renderer.RepaintAllRegions();
+        benchmark::DoNotOptimize(renderer.view().ScenePicture().constBits());
+    }
+    int nudgeSign_ = 1;
     tav::OutlineOverlay overlay_;
     std::array<QPoint, 8> handles_{};
     tav::QuadPoints dragQuad_{};
@@ -753,6 +804,24 @@ void PairLoad(benchmark::State &state)
           });
 }
 
+void PairDeskRender(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "desk_render", [&] { s.DeskRenderModels(); }, [&] { s.RenderModels(); });
+}
+
+void PairDeskNudge(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "desk_nudge", [&] { s.DeskNudgeModels(); }, [&] { s.NudgeModels(); });
+}
+
+void PairLoadScheme(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "load_scheme", [&] { s.LoadScheme(); }, [&] { s.Load(); });
+}
+
 double Figure(const char *name)
 {
     const auto it = g_ratios.find(name);
@@ -787,6 +856,13 @@ void Register()
     pair("Pair_lay", PairLay);
     pair("Pair_load", PairLoad);
     pair("Pair_drag", PairDrag);
+    pair("Pair_desk_render", PairDeskRender);
+    pair("Pair_desk_nudge", PairDeskNudge);
+    // A pair of loads takes seconds: a fixed number of them, for a median.
+    benchmark::RegisterBenchmark("Pair_load_scheme", PairLoadScheme)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(9);
     const auto part = [](const char *name, void (*fn)(benchmark::State &)) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
@@ -830,8 +906,18 @@ int main(int argc, char **argv)
     std::printf("memory   peak resident %lld MB / pictures %lld MB     %s (goal <= 1.5)\n",
                 static_cast<long long>(peak >> 20), static_cast<long long>(pictures >> 20), Ratio(memory).c_str());
     std::printf("drag     handle drag step / R_view                   %s (goal <= 3)\n", Ratio(drag).c_str());
-    std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s drag=%s\n", Ratio(render).c_str(),
-                Ratio(rerender).c_str(), Ratio(scaling).c_str(), Ratio(lay).c_str(), Ratio(load).c_str(),
-                Ratio(memory).c_str(), Ratio(drag).c_str());
+    const double deskRender = Figure("desk_render"), deskNudge = Figure("desk_nudge");
+    const double loadScheme = Figure("load_scheme");
+    std::printf("desk_render  tavdesk's render / tavforge's, ten scaled models   %s (goal <= 1.0)\n",
+                Ratio(deskRender).c_str());
+    std::printf("desk_nudge   tavdesk's nudge / tavforge's repaint, ten models   %s (goal <= 1.2)\n",
+                Ratio(deskNudge).c_str());
+    std::printf("load_scheme  tavdesk's scheme reading / LoadTemplateDocument     %s (goal <= 1.05)\n",
+                Ratio(loadScheme).c_str());
+    std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s drag=%s desk_render=%s "
+                "desk_nudge=%s load_scheme=%s\n",
+                Ratio(render).c_str(), Ratio(rerender).c_str(), Ratio(scaling).c_str(), Ratio(lay).c_str(),
+                Ratio(load).c_str(), Ratio(memory).c_str(), Ratio(drag).c_str(), Ratio(deskRender).c_str(),
+                Ratio(deskNudge).c_str(), Ratio(loadScheme).c_str());
     return 0;
 }

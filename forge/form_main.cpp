@@ -423,7 +423,7 @@ QWidget *TFormMain::BuildBottomBar()
     row->addWidget(new QLabel(QStringLiteral("%"), bar));
     TrackBarScale = new QSlider(Qt::Horizontal, bar);
     TrackBarScale->setObjectName(QStringLiteral("TrackBarScale"));
-    TrackBarScale->setRange(kZoomTrackMin, kZoomTrackMax);
+    TrackBarScale->setRange(kForgeViewLayout.zoomTrackMin, kForgeViewLayout.zoomTrackMax);
     TrackBarScale->setPageStep(50);
     TrackBarScale->setTickPosition(QSlider::NoTicks);
     TrackBarScale->setValue(100);

@@ -9,6 +9,7 @@
 #include "render/model_editing.h"
 #include "render/outline_overlay.h"
 #include "scene/scene.h"
+#include "scene/view_zoom.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -514,7 +515,7 @@ private:
     bool libraryBound_ = false;
     bool shown_ = false;
     bool destroyed_ = false;
-    int rightPanelWidth_ = 220;
+    int rightPanelWidth_ = kForgeViewLayout.rightPanelWidth;
     QWidget *clientArea_ = nullptr;
 };
 

@@ -136,7 +136,7 @@ void TFormMain::imgleftClick()
 {
     imgright->show();
     imgleft->hide();
-    rightPanelWidth_ = kRightPanelWidth;
+    rightPanelWidth_ = kForgeViewLayout.rightPanelWidth;
     LayOutClientArea();
     CentrePanelImage();
 }

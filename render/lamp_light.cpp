@@ -106,7 +106,8 @@ bool LampGlows(const Scene &scene, const TavPolygon &region)
     return found < 0 || scene.lamps[size_t(found)]->on;
 }
 
-void DrawLampLight(Scene &scene, const RegionPtr &lamp, QImage &picture, const RegionLocator &regionAt)
+void DrawLampLight(Scene &scene, const RegionPtr &lamp, QImage &picture, const RegionLocator &regionAt,
+                   bool unsmoothedStretch)
 {
     if (!lamp || !IsLampModel(*lamp)) return;
     const TLightObject &light = LightOfLamp(scene, lamp);
@@ -138,7 +139,9 @@ void DrawLampLight(Scene &scene, const RegionPtr &lamp, QImage &picture, const R
         if (m < 1) return;
         x = Trunc(at.x() - light.radius / kLightScale);
         y = at.y() - m / 2;
-        glow = AddBitmapSaturated(ResampleBitmap(sprite, sprite.width(), m), picture, x, y);
+        const QImage flat = unsmoothedStretch ? StretchToBitmap(sprite, sprite.width(), m)
+                                              : ResampleBitmap(sprite, sprite.width(), m);
+        glow = AddBitmapSaturated(flat, picture, x, y);
     }
     CopyInto(picture, glow, x, y);
 }

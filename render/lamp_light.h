@@ -52,8 +52,10 @@ bool LampGlows(const Scene &scene, const TavPolygon &region);
 
 // Lamp light of a picture model onto the picture: the lamp's light is found
 // or made, and when on its glow added at the lamp point. Nothing for a
-// region that is not a lamp.
-void DrawLampLight(Scene &scene, const RegionPtr &lamp, QImage &picture, const RegionLocator &regionAt);
+// region that is not a lamp. The flat glow is squashed unsmoothed
+// (StretchToBitmap) when told, else resampled.
+void DrawLampLight(Scene &scene, const RegionPtr &lamp, QImage &picture, const RegionLocator &regionAt,
+                   bool unsmoothedStretch = false);
 
 // The light's sprite laid into the region's perspective around the lamp
 // point, its size following the region's pixels per millimetre; out holds

@@ -176,7 +176,8 @@ void RenderModelRegion(RegionRenderer &renderer, const RegionPtr &model)
         const int64_t w = Trunc(double(picture.width()) * m.scaleX / 100);
         const int64_t h = Trunc(double(picture.height()) * m.scaleY / 100);
         if (!FitsPictureLimits(w, h)) return;
-        picture = ResampleBitmap(picture, int(w), int(h));
+        picture = renderer.settings().unsmoothedStretch ? StretchToBitmap(picture, int(w), int(h))
+                                                        : ResampleBitmap(picture, int(w), int(h));
     }
     PaintRegionPicture(m, picture, scenePicture, scenePicture, renderer.scene().AmbientColor, &outline);
     m.cached = picture;
@@ -192,7 +193,7 @@ void RenderPictureModel(RegionRenderer &renderer, const RegionPtr &model)
     const int64_t dh = PictureModelSide(picture.height(), m.scaleY);
 
     // The light lies beneath the shadow, the shadow beneath the picture.
-    DrawLampLight(renderer.scene(), model, scenePicture, RegionUnderLamp);
+    DrawLampLight(renderer.scene(), model, scenePicture, RegionUnderLamp, renderer.settings().unsmoothedStretch);
     if (CastsShadow(m)) {
         const int b = std::clamp(m.shadowBlur, 0, kPictureModelMaxShadowBlur);
         const int64_t w = PictureModelSide(picture.width(), m.scaleX, b);

@@ -85,7 +85,10 @@ QRect FrameRows(QRect frame, int64_t from, int64_t to)
 
 }  // namespace
 
-RegionRenderer::RegionRenderer(Scene &scene, RenderView &view) : scene_(scene), view_(view) {}
+RegionRenderer::RegionRenderer(Scene &scene, RenderView &view, RenderSettings settings)
+    : scene_(scene), view_(view), settings_(settings)
+{
+}
 
 RegionRenderer::~RegionRenderer()
 {
@@ -94,7 +97,7 @@ RegionRenderer::~RegionRenderer()
 
 int RegionRenderer::ShowRenderProgress(double fraction)
 {
-    view_.SetProgressCaption(kProgressCaption);
+    if (settings_.progressCaption) view_.SetProgressCaption(kProgressCaption);
     view_.SetProgressPosition(TruncL(Extended(fraction) * 1000 * 0.1L));
     return 0;
 }
@@ -234,7 +237,12 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
         RenderPictureModel(*this, region);
         return;
     }
-    if (region->kind == kModelRegion) RepaintModelShadow(*this, region);
+    if (region->kind == kModelRegion) {
+        if (settings_.shadowRenderedOnRepaint)
+            RenderModelShadow(*this, region);
+        else
+            RepaintModelShadow(*this, region);
+    }
     if (region->cached.isNull()) return;
     if (region->kind == kModelRegion && !IsQuadBoundingBox(*region)) {
         const std::vector<QPoint> outline = MapOutlineToQuad(*region, region->quad);
@@ -293,7 +301,7 @@ void RegionRenderer::RenderAllRegions()
     ActiveScope active(this);
     PassScope pass(this);
     StartFromBackground();
-    view_.SetProgressCaption(kProgressCaption);
+    if (settings_.progressCaption) view_.SetProgressCaption(kProgressCaption);
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         RenderRegion(scene_.RegionAt(i));
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());

@@ -23,15 +23,35 @@ namespace tav {
 
 class Scene;
 
+// The steps in which the programs' renderings differ. tavforge resamples
+// smoothly, names the progress in its caption and repaints a model's shadow
+// from the mask it keeps; tavdesk stretches unsmoothed to exactly the size
+// asked, leaves the caption alone and draws a repainted model's shadow as a
+// render does, so a changed blur or colour shows at once (the kept mask is
+// made again only when its source changed, so an unchanged one costs no blur).
+struct RenderSettings {
+    // A model's percent scale and a lamp's flat glow: StretchToBitmap instead
+    // of ResampleBitmap.
+    bool unsmoothedStretch = false;
+    // Progress reports also write the caption "处理进度".
+    bool progressCaption = true;
+    // A model's repaint draws its shadow with RenderModelShadow instead of
+    // RepaintModelShadow.
+    bool shadowRenderedOnRepaint = false;
+};
+inline constexpr RenderSettings kForgeRendering{};
+inline constexpr RenderSettings kDeskRendering{true, false, true};
+
 class RegionRenderer {
 public:
-    RegionRenderer(Scene &scene, RenderView &view);
+    RegionRenderer(Scene &scene, RenderView &view, RenderSettings settings = kForgeRendering);
     virtual ~RegionRenderer();
     RegionRenderer(const RegionRenderer &) = delete;
     RegionRenderer &operator=(const RegionRenderer &) = delete;
 
     Scene &scene() const { return scene_; }
     RenderView &view() const { return view_; }
+    const RenderSettings &settings() const { return settings_; }
 
     // Full render and paint of one region by its kind; parts of composite
     // models are never painted on their own.
@@ -73,6 +93,7 @@ private:
     void RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRect> &background);
     Scene &scene_;
     RenderView &view_;
+    RenderSettings settings_;
     FrameRecord last_;
     // During a pass that rebuilds only an area: that area.
     std::optional<QRect> dirty_;

@@ -78,7 +78,11 @@ void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &sourc
 {
     const ImagingFunctions *library = Imaging();
     auto now = std::make_shared<ShadowMaskSource>();
+    // The mask is the outline's box and is placed by the caller: an outline
+    // only moved makes the same mask.
     now->shape = ShapeOf(shape);
+    const QPoint corner = RegionMinCorner(shape);
+    for (QPoint &p : now->shape.points) p -= corner;
     now->size = size;
     now->colour = colour;
     now->blur = library ? reinterpret_cast<const void *>(library->GaussBlurCV2) : nullptr;

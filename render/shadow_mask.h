@@ -30,7 +30,7 @@ QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour);
 
 // What a kept mask was made from.
 struct ShadowMaskSource {
-    OutlineShape shape;
+    OutlineShape shape;  // taken from its box's corner
     int size = 0;
     uint32_t colour = 0;
     const void *blur = nullptr;  // the imaging library's blur the mask was made with
@@ -40,8 +40,9 @@ struct ShadowMaskSource {
 
 // The mask of the shape kept with its owner between renders: `kept` (a
 // shadow region's light map, a model's angle record) is made again, and
-// `source` with it, only when the shape's outline, the size, the colour or
-// the bound blur have changed since, or `kept` holds another picture; a full
+// `source` with it, only when the shape's outline (other than by a move),
+// the size, the colour or the bound blur have changed since, or `kept` holds
+// another picture; a full
 // render of a scene would otherwise blur every unchanged shadow again. The
 // mask lives and dies with its owner.
 void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &source, const TavPolygon &shape,

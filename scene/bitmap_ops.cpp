@@ -480,6 +480,23 @@ QImage ResampleBitmap(const QImage &sourceIn, int width, int height)
     return result;
 }
 
+QImage StretchToBitmap(const QImage &sourceIn, int width, int height)
+{
+    const QImage source = As32Bit(sourceIn);
+    if (source.isNull() || width <= 0 || height <= 0) return QImage();
+    if (width == source.width() && height == source.height()) return source.copy();
+    const int64_t sw = source.width(), sh = source.height();
+    std::vector<int> cols(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i) cols[static_cast<size_t>(i)] = static_cast<int>(int64_t(i) * sw / width);
+    QImage result(width, height, source.format());
+    for (int j = 0; j < height; ++j) {
+        const uint32_t *s = Row(source, static_cast<int>(int64_t(j) * sh / height));
+        uint32_t *out = Row(result, j);
+        for (int i = 0; i < width; ++i) out[i] = s[cols[static_cast<size_t>(i)]];
+    }
+    return result;
+}
+
 QImage RemapBitmap(const QImage &sourceIn, float fx, float fy)
 {
     const QImage source = As32Bit(sourceIn);

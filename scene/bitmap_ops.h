@@ -30,6 +30,11 @@ void ResampleBilinear(QImage &target, const QImage &source);
 // A copy when the size is the source's, else ResampleBilinear into a new picture.
 QImage ResampleBitmap(const QImage &source, int width, int height);
 
+// The picture stretched unsmoothed to exactly width x height: each pixel
+// takes the source pixel its position falls in (source x = x * sw / width,
+// likewise down), as a plain stretch blit does. Null for an empty size.
+QImage StretchToBitmap(const QImage &source, int width, int height);
+
 // Stretches the picture within its own size so that the local scale runs
 // linearly from fx at the left edge to 2 - fx at the right (fy top to bottom).
 QImage RemapBitmap(const QImage &source, float fx, float fy);

@@ -8,11 +8,18 @@
 
 namespace tav {
 
-inline constexpr int kZoomTrackMin = 10;
-inline constexpr int kZoomTrackMax = 300;
 inline constexpr int kZoomBoxMin = 50;
 inline constexpr int kZoomBoxMax = 300;
-inline constexpr int kRightPanelWidth = 220;
+
+// What differs between the two main windows' views: the zoom bar's range in
+// percent and the width of the right-hand panel while shown.
+struct ViewLayout {
+    int zoomTrackMin = 10;
+    int zoomTrackMax = 300;
+    int rightPanelWidth = 220;
+};
+inline constexpr ViewLayout kForgeViewLayout{10, 300, 220};
+inline constexpr ViewLayout kDeskViewLayout{10, 200, 217};
 inline const QString kZoomRangeMessage = QStringLiteral("请输入50～300之间的数字!");
 
 // The picture panel for a photo at zoom z: trunc(size × z + 2) each way.

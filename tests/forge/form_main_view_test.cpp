@@ -121,7 +121,7 @@ TEST_F(ViewTest, ScrollBarsMoveThePanelOverTheFreeRoom)
 TEST_F(ViewTest, RightPanelHidesAndComesBackAtItsWidth)
 {
     const int right = window->PageControlRight->x() + window->PageControlRight->width();
-    EXPECT_EQ(window->PageControlRight->width(), kRightPanelWidth);
+    EXPECT_EQ(window->PageControlRight->width(), kForgeViewLayout.rightPanelWidth);
     const int backWidth = window->PanelBack->width();
 
     window->imgrightClick();
@@ -135,7 +135,7 @@ TEST_F(ViewTest, RightPanelHidesAndComesBackAtItsWidth)
     EXPECT_EQ(window->PanelImage->y(), CentredOffset(window->PanelBack->height(), hx, window->PanelImage->height()));
 
     window->imgleftClick();
-    EXPECT_EQ(window->PageControlRight->width(), kRightPanelWidth);
+    EXPECT_EQ(window->PageControlRight->width(), kForgeViewLayout.rightPanelWidth);
     EXPECT_EQ(window->PageControlRight->x() + window->PageControlRight->width(), right);
     EXPECT_EQ(window->PanelBiaoqian->x(), window->PageControlRight->x() - window->PanelBiaoqian->width());
     EXPECT_FALSE(window->imgright->isHidden());

@@ -10,6 +10,7 @@
 #include "render/renderer.h"
 #include "render/sprites.h"
 #include "scene/document_services.h"
+#include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tav {
@@ -230,6 +232,33 @@ TEST_F(LampTest, GlowTakesThePerspectiveOfTheWallUnderIt)
 
     // Without a region, the sprite itself.
     EXPECT_EQ(ProjectLightOntoRegion(light, nullptr, half).size(), light.glowSprite.size());
+}
+
+TEST_F(LampTest, TheFlatGlowIsSquashedUnsmoothedWhenTold)
+{
+    RegionPtr lamp = Lamp(QStringLiteral("吸顶灯"));
+    lamp->offsetX = 280;
+    lamp->offsetY = 200;
+    scene.AppendRegion(lamp);
+    const RegionLocator nowhere = [](const Scene &, int, int) { return -1; };
+    QImage smooth = scene.background.copy();
+    DrawLampLight(scene, lamp, smooth, nowhere);
+    QImage stretched = scene.background.copy();
+    DrawLampLight(scene, lamp, stretched, nowhere, true);
+    ASSERT_EQ(scene.lamps.size(), 1u);
+    const TLightObject &light = *scene.lamps[0];
+    const QImage &sprite = light.glowSprite;
+    const int m = int(sprite.width() * 3.0 * 0.25);
+    const QPoint at = LampPoint(light);
+    const int x = int(at.x() - light.radius / kLightScale), y = at.y() - m / 2;
+    QImage expected = scene.background.copy();
+    const QImage glow = AddBitmapSaturated(StretchToBitmap(sprite, sprite.width(), m), expected, x, y);
+    const QRect area = expected.rect() & QRect(x, y, glow.width(), glow.height());
+    for (int row = area.top(); row <= area.bottom(); ++row)
+        std::memcpy(expected.scanLine(row) + 4 * area.left(), glow.constScanLine(row - y) + 4 * (area.left() - x),
+                    4 * size_t(area.width()));
+    EXPECT_TRUE(test::SameBytes(stretched, expected));
+    EXPECT_FALSE(test::SameBytes(stretched, smooth));
 }
 
 TEST_F(LampTest, LightsComeBackFromTheStoredRecordWithinLimits)

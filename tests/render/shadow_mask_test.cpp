@@ -88,7 +88,11 @@ TEST_F(ShadowMaskTest, KeptMaskFollowsEveryChangeOfItsInputs)
     EXPECT_EQ(keep(*region, 15, 0x808080).cacheKey(), keep(*region, 15, 0x808080).cacheKey());
     EXPECT_TRUE(same(keep(*region, 9, 0x808080), MakeShadowMask(*region, 9, 0x808080)));
     EXPECT_TRUE(same(keep(*region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
+    // A move alone makes the same mask: the kept one stays.
+    const qint64 before = kept.cacheKey();
     for (QPoint &p : region->points) p += QPoint(7, 3);
+    EXPECT_EQ(keep(*region, 9, 0x0000FF).cacheKey(), before);
+    EXPECT_TRUE(same(kept, MakeShadowMask(*region, 9, 0x0000FF)));
     region->points[0] += QPoint(-5, 0);
     EXPECT_TRUE(same(keep(*region, 9, 0x0000FF), MakeShadowMask(*region, 9, 0x0000FF)));
     // Another shape in the same keeper, and another picture put into it.

@@ -1,0 +1,159 @@
+#include "desk/desk_program.h"
+
+#include "catalog/data_module.h"
+#include "catalog/form_hx_image.h"
+#include "catalog/form_load_type.h"
+#include "catalog/form_login.h"
+#include "catalog/form_product_ie.h"
+#include "catalog/form_sample.h"
+#include "catalog/form_sel_parts.h"
+#include "catalog/form_temple.h"
+#include "catalog/form_web_temp.h"
+#include "catalog/main_window_hint.h"
+#include "placement/form_matedit.h"
+#include "platform/errors.h"
+#include "platform/program_folder.h"
+#include "platform/prompts.h"
+#include "platform/shell_open.h"
+#include "render/form_about.h"
+#include "render/form_effect.h"
+#include "render/form_light.h"
+#include "render/form_shadow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+#include <memory>
+
+namespace tav::desk {
+
+const QStringList kDeskFormOrder = {
+    QStringLiteral("FormMain"),     QStringLiteral("FormWebTemp"),    QStringLiteral("FormProductIE"),
+    QStringLiteral("DataModule_Manager"), QStringLiteral("FormSelParts"), QStringLiteral("FormHxImage"),
+    QStringLiteral("FormSample"),   QStringLiteral("FormSuperLogin"), QStringLiteral("FormTemple"),
+    QStringLiteral("FormLogin"),    QStringLiteral("FormMatedit"),    QStringLiteral("FormShadow"),
+    QStringLiteral("FormLoadType"), QStringLiteral("FormEffect"),     QStringLiteral("FormAbout"),
+    QStringLiteral("FormLight")};
+
+int RunDesk(DeskStart start)
+{
+    int code = 0;
+    const bool ok = RunGuarded([&] {
+        QCoreApplication::setApplicationName(kStartTitle);
+        // Every path of the program lies below its folder; without a usable
+        // one they would all resolve against "/".
+        if (const QString fault = ProgramFolderFault(); !fault.isEmpty()) {
+            prompts().Message(fault);
+            code = 1;
+            return;
+        }
+        // (Qt's own texts in Chinese are loaded here once the platform layer
+        // offers it to both programs.)
+
+        std::unique_ptr<TFormAbout> splash;
+        if (start.splashMilliseconds > 0) {
+            splash = std::make_unique<TFormAbout>();
+            splash->setWindowFlag(Qt::FramelessWindowHint);
+            splash->resize(600, 400);
+            splash->show();
+            splash->repaint();
+            QCoreApplication::processEvents();
+            QThread::msleep(static_cast<unsigned long>(start.splashMilliseconds));
+        }
+        QDir::setCurrent(ProgramFolder());
+
+        auto note = [&](const QObject &form) {
+            if (start.created) start.created(form.objectName());
+        };
+        TFormMain::Options options;
+        options.advertBrowser = start.advertBrowser;
+        options.mergeUpdatePackage = start.mergeUpdatePackage;
+        auto window = std::make_unique<TFormMain>(options);
+        note(*window);
+        if (!window->LibraryBound()) {
+            code = 1;
+            return;
+        }
+        LabelHint hint(window->LabelHelp);
+        TFormWebTemp webTemp;
+        webTemp.MainHint = &hint;
+        note(webTemp);
+        TFormProductIE productIE;
+        note(productIE);
+        TDataModule_Manager dataModule;
+        note(dataModule);
+        TFormSelParts selParts;
+        note(selParts);
+        TFormHxImage hxImage;
+        note(hxImage);
+        TFormSample::Options sampleOptions;
+        sampleOptions.framed = false;
+        sampleOptions.staging = false;
+        sampleOptions.deleteAsksLoginEveryTime = true;
+        sampleOptions.deleteShowsFirstPage = true;
+        TFormSample sample(sampleOptions);
+        sample.MainHint = &hint;
+        sample.OpenWebPage = ShellOpen;
+        note(sample);
+        TFormSuperLogin superLogin;
+        note(superLogin);
+        TFormTemple temple;
+        note(temple);
+        TFormLogin login;
+        note(login);
+        TFormMatedit matedit;
+        note(matedit);
+        // (The colour cards' form comes here once the program has them.)
+        TFormShadow shadow(window->scene());
+        shadow.setObjectName(QStringLiteral("FormShadow"));
+        shadow.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
+        window->FormShadow = &shadow;
+        note(shadow);
+        TFormLoadType loadType(window.get());
+        note(loadType);
+        TFormEffect effect(window.get());
+        effect.setObjectName(QStringLiteral("FormEffect"));
+        effect.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
+        window->FormEffect = &effect;
+        note(effect);
+        TFormAbout about;
+        about.setObjectName(QStringLiteral("FormAbout"));
+        note(about);
+        TFormLight light(window.get());
+        light.setObjectName(QStringLiteral("FormLight"));
+        light.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
+        window->FormLight = &light;
+        note(light);
+        FormWebTemp = &webTemp;
+        FormProductIE = &productIE;
+        FormSelParts = &selParts;
+        FormHxImage = &hxImage;
+        FormSample = &sample;
+        FormSuperLogin = &superLogin;
+        FormTemple = &temple;
+        FormLogin = &login;
+        FormMatedit = &matedit;
+        FormLoadType = &loadType;
+        splash.reset();
+
+        window->show();
+        if (start.started) start.started(*window);
+        code = QApplication::exec();
+        window->FormEffect = nullptr;
+        window->FormShadow = nullptr;
+        window->FormLight = nullptr;
+        FormWebTemp = nullptr;
+        FormProductIE = nullptr;
+        FormSelParts = nullptr;
+        FormHxImage = nullptr;
+        FormSample = nullptr;
+        FormSuperLogin = nullptr;
+        FormTemple = nullptr;
+        FormLogin = nullptr;
+        FormMatedit = nullptr;
+        FormLoadType = nullptr;
+    });
+    return ok ? code : 1;
+}
+
+}  // namespace tav::desk

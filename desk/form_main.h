@@ -1,0 +1,300 @@
+#pragma once
+// The main window of tavdesk, the design program: the top bar with the
+// command buttons and the advert banner, the picture area of three stacked
+// pictures, the right-hand panel with the region list and the product panel,
+// and the bottom bar with progress, hint and zoom. It owns the scene.
+#include "render/model_editing.h"
+#include "render/outline_overlay.h"
+#include "scene/scene.h"
+#include "scene/view_zoom.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace tav {
+
+class RegionRenderer;
+class TCppWebBrowser;
+class TFormEffect;
+class TFormLight;
+class TFormShadow;
+class TImage;
+
+namespace desk {
+
+class DeskRenderView;
+
+inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2D D2013专业版");
+inline const QString kStartTitle = QStringLiteral("映川家居雅筑 配色选材软件2013");
+inline const QString kPromptCaption = QStringLiteral("操作提示：");
+inline const QString kCloseQuestion = QStringLiteral("退出软件前你要保存方案吗 ?");
+inline const QString kExitQuestion = QStringLiteral("是否退出软件?");
+inline const QString kToolMissing = QStringLiteral("找不到模板工具程序tavforge.exe,请确认是否正确安装软件。");
+inline const QString kNoRegions = QStringLiteral("当前没有区域数据。");
+inline const QString kDeleteQuestion = QStringLiteral("确实要删除选中内容?");
+inline const QString kHandOverDocument = QStringLiteral("\\temp\\temp.tav");
+inline const QString kStartDocument = QStringLiteral("\\start\\start.tav");
+inline const QString kUpdateFolder = QStringLiteral("\\updatedb");
+inline const QString kSampleSeller = QStringLiteral("映川家居");
+inline const QString kSampleProductInfo =
+    QStringLiteral("PartsName=布艺&PartsNumber=RY-043&PartsSpecs=600*600&PartsPrice=100.00&SalesName=") +
+    kSampleSeller;
+inline const QString kHintModelSelected = QStringLiteral(
+    "你可以拖动物体中心按钮，对模型移动！拖拽四个角点或中点可以改变物体透视，shift按下时保持水平或垂直。");
+inline const QString kHintRegionSelected = QStringLiteral("请点击选择产品！或者点击开始铺贴！");
+inline const QString kHintPictureModel = QStringLiteral("旋转模型角度请按快捷键R,或点击左右按钮");
+// The selection outline: yellow, as 0x00BBGGRR.
+inline constexpr uint32_t kOverlayPenColour = 0x00FFFF;
+
+// Merges one update package into the product database (the catalogue's
+// merge; tests hand in one that records).
+using PackageMerge = std::function<void(const QString &path)>;
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        bool advertBrowser = true;         // tests leave the advert page out
+        QSize designPicture{800, 600};     // Image2's picture at design time
+        // Without one the packages stay where they are, to be merged by a
+        // build that can.
+        PackageMerge mergeUpdatePackage;
+    };
+    explicit TFormMain(Options options, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // False when the imaging library did not bind: the program ends unused.
+    bool LibraryBound() const { return libraryBound_; }
+    Scene &scene() { return scene_; }
+    RegionRenderer &Renderer();
+
+    // --- the window's life (form_main.cpp) --------------------------------------
+    void FormCreate();
+    void FormShow();
+    // True when the window may close.
+    bool FormCloseQuery();
+    void FormResize();
+    void TimerShowWebTimer();
+    void SpeedButtonLocalTempClick();
+    void SpeedButtonClearClick();
+    void SpeedButtonVedioClick();
+    void N1Click();
+    void N2Click();
+    void NEditPolyClick();
+    void CppWebBrowserAdNavigateError();
+    void CppWebBrowserAdNavigateComplete2();
+    // The open command ("打开方案").
+    void SpeedButtonOpenFileClick();
+    // The save command; true when a scheme was written.
+    bool SpeedButtonSaveFileClick();
+    // The scene replaced by the document, rendered and shown at zoom 1.
+    bool LoadSchemeDocument(const QString &path);
+    bool SaveSchemeDocument(const QString &path);
+    // Shows the renderer's scene picture in Image2.
+    void ShowScenePicture();
+    // The picture panel at the photo's size for zoom 1, centred; the bar at 100.
+    void ShowAtZoomOne();
+
+    // --- selection and overlays (form_main_selection.cpp) ------------------------
+    void ClearSelection();
+    void ClearListSelection();
+    void DrawSelectionOverlay(TavPolygon r);
+    void DrawModelOverlay(const TavPolygon &member);
+    void ListBoxPolyClick();
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void DrawQuadOutline();
+    bool HandlesOutsideHorizontally() const;
+    bool HandlesOutsideVertically() const;
+    int FindRegionAt(int x, int y, int &contour);
+    // The list box's focused entry (-1 for none), and setting it without
+    // changing which entries are selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    std::vector<int> SelectedEntries() const;
+
+    // --- model handles and model editing (form_main_models.cpp) -------------------
+    // Appends a model file's regions (a composite sized by its largest
+    // member); the number appended, 0 for a missing or bad file.
+    int InsertModelFile(const QString &path);
+    // The model the handles belong to: the entry's region, or its parent.
+    RegionPtr HandledModel() const;
+    // The nine handles around the model; the quad lines redrawn unless told
+    // not to (scrolling).
+    void PlaceModelHandles(bool drawQuad = true);
+    QPoint HandleToImagePoint(int handle) const;
+    QPoint ImageToPanelPoint(QPoint view) const;
+    // A perspective handle k (0..7 for node1..node8); pointer inside the handle.
+    void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
+    void node1MouseUp(int k, Qt::MouseButton button);
+    void node7Click();
+    void node8Click();
+    // The move handle; the mouse position relative to it.
+    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y);
+    void NodeMoveMouseUp();
+    void ResetModelQuad();
+    void NResetModelClick() { ResetModelQuad(); }
+    void NMirrorXClick();
+    void NMirrorYClick();
+    void NCopyModelClick();
+    void PopupMenuModelPopup();
+    void NSetShadowClick();
+    void NLightSetClick();
+    ModelDrag modelDrag;
+    TFormShadow *FormShadow = nullptr;
+    TFormLight *FormLight = nullptr;
+
+    // --- zoom and view (form_main_view.cpp) -------------------------------------
+    void TrackBarScaleChange();
+    void EditScaleZoomKeyPress(QChar &key);
+    void ScrollBarXScroll(int position);
+    void ScrollBarYScroll(int position);
+    void imgrightClick();
+    void imgleftClick();
+    void CheckBoxHelpClick();
+    void CentrePanelImage();
+
+    // --- the region list and the side panel (form_main_list.cpp) -----------------
+    void UndoLastStep();
+    void NDeleteModelClick();
+    void ListBoxPolyDragDrop(int target);
+    void TrackBarLightChange(int position);
+    void EditLightenChange();
+    void EditReflectChange();
+    // True when the key was consumed.
+    bool FormShortCut(int key, Qt::KeyboardModifiers modifiers);
+    void RerenderRegion(const RegionPtr &region);
+    void RepaintAllRegions();
+
+    // --- state ---------------------------------------------------------------------
+    float zoom = 1.0f;
+    QImage scenePicture;   // what the renderer paints, shown by Image2
+    QImage whiteOverlay;   // the white picture Image1 and Image3 start with
+    int32_t colourTolerance = 10;
+    int productKind = 2;
+    QString productInfo = kSampleProductInfo;
+    QString advertPage;
+    QString videoPage;
+    std::vector<QFrame *> handles;  // node1..node8, NodeMove
+    OutlineOverlay outlineOverlay;  // what Image1 shows
+    OutlineOverlay quadOverlay;     // what Image3 shows
+    // The menu a right click on the picture opens: the one the last left click chose.
+    QMenu *Image1Popup = nullptr;
+    // The laying band a click on a plain surface starts.
+    bool bandActive = false;
+    QPoint bandStart, bandEnd;
+    TFormEffect *FormEffect = nullptr;
+
+    // --- components ------------------------------------------------------------------
+    QWidget *Panel3 = nullptr;
+    TImage *ImageBanner = nullptr, *ImageBlank = nullptr;
+    QToolButton *SpeedButtonLocalTemp = nullptr, *SpeedButtonWebTemp = nullptr, *SpeedButtonOpenFile = nullptr,
+                *SpeedButtonSaveFile = nullptr, *SpeedButtonAdd = nullptr, *SpeedButtonPuzhuan = nullptr,
+                *SpeedButtonTotal = nullptr, *SpeedButtonSavePic = nullptr;
+    QLabel *LabelAdd = nullptr;
+    TCppWebBrowser *CppWebBrowserAd = nullptr;
+
+    QGroupBox *GroupBoxRight = nullptr;
+    QListWidget *ListBoxPoly = nullptr;
+    QSlider *TrackBarLight = nullptr;
+    QLineEdit *EditLighten = nullptr;
+    QPushButton *BitBtnParts = nullptr, *BitBtnModel = nullptr;
+    QWidget *Panel1 = nullptr;
+    TImage *ImageParts = nullptr;
+    QLabel *LabelName = nullptr, *LabelNumber = nullptr, *LabelPrice = nullptr, *LabelFact = nullptr;
+    QLineEdit *EditPartsWidth = nullptr, *EditPartsHeight = nullptr;
+    QSlider *TrackBarReflect = nullptr;
+    QLineEdit *EditReflect = nullptr;
+    QLabel *LabelReflect = nullptr;
+    QCheckBox *CheckBoxFit = nullptr, *CheckBoxMirror = nullptr, *CheckBoxMix = nullptr;
+    QComboBox *ComboBoxRot = nullptr;
+    QPushButton *BitBtnApply = nullptr;
+    QToolButton *SpeedButtonEffect = nullptr;
+    QFrame *ShapeColor = nullptr;
+    QToolButton *SButtonColor = nullptr;
+    QRadioButton *RadioButtonFront = nullptr, *RadioButtonBack = nullptr;
+
+    QWidget *PanelBack = nullptr;
+    QWidget *PanelImage = nullptr;
+    TImage *Image2 = nullptr, *Image3 = nullptr, *Image1 = nullptr;
+    QScrollBar *ScrollBarX = nullptr, *ScrollBarY = nullptr;
+    QFrame *node1 = nullptr, *node2 = nullptr, *node3 = nullptr, *node4 = nullptr, *node5 = nullptr,
+           *node6 = nullptr, *node7 = nullptr, *node8 = nullptr, *NodeMove = nullptr;
+    QWidget *PanelHelp = nullptr;
+    QLabel *LabelHelp = nullptr;
+    QWidget *PanelBottom = nullptr;
+    QLabel *LabelStatus = nullptr;
+    QSlider *TrackBarScale = nullptr;
+    QLineEdit *EditScaleZoom = nullptr;
+    QToolButton *SpeedButtonVedio = nullptr, *SpeedButtonUndo = nullptr, *SpeedButtonClear = nullptr;
+    QCheckBox *CheckBoxHelp = nullptr;
+    QLabel *LabelPro = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QWidget *PanelBiaoqian = nullptr;
+    TImage *imgleft = nullptr, *imgright = nullptr;
+
+    QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr, *PopupMenuModel = nullptr;
+    QAction *N1 = nullptr;
+    QAction *NEditPoly = nullptr, *SaveTemple = nullptr, *OpenFile = nullptr, *N3 = nullptr, *N2 = nullptr;
+    QAction *NMirrorX = nullptr, *NMirrorY = nullptr, *NResetModel = nullptr, *NCopyModel = nullptr,
+            *NDeleteModel = nullptr, *NFrameNext = nullptr, *NSetShadow = nullptr, *NLightSet = nullptr;
+    QTimer *TimerShowWeb = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildTopBar();
+    void BuildRightPanel();
+    void BuildPictureArea();
+    void BuildBottomBar();
+    void BuildMenus();
+    void LayOutClientArea();
+    void ShowNewestMaterial();
+    void MergeUpdatePackages();
+    void ShowOverlay(OutlineOverlay &overlay, TImage *image);
+    void PrepareOverlay(OutlineOverlay &overlay, TImage *image);
+    bool ListEvent(QObject *watched, QEvent *event);
+    bool PictureEvent(QObject *watched, QEvent *event);
+    bool HandleEvent(QObject *watched, QEvent *event);
+    void BuildModelCommands();
+
+    Options options_;
+    Scene scene_;
+    std::unique_ptr<DeskRenderView> renderView_;
+    std::unique_ptr<RegionRenderer> renderer_;
+    bool libraryBound_ = false;
+    bool shown_ = false;
+    QWidget *clientArea_ = nullptr;
+    int rightPanelWidth_ = kDeskViewLayout.rightPanelWidth;
+};
+
+// The design program's main window while it exists.
+extern TFormMain *FormMain;
+
+}  // namespace desk
+}  // namespace tav

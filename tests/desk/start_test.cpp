@@ -1,0 +1,316 @@
+// Start and end of the design program: the forms in order, the temporary
+// folder, the start document, the update packages, the newest material, the
+// template library's offer, the library check, closing and the hand-over.
+#include "desk_fixture.h"
+
+#include "desk/desk_program.h"
+#include "platform/program_launch.h"
+#include "platform/prompts.h"
+#include "platform/shell_open.h"
+#include "render/picture_image.h"
+#include "scene/pattern_file.h"
+#include "scene/scene.h"
+#include "scene/template_document.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QToolButton>
+#include <QLabel>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+namespace tav::desk::testing {
+namespace {
+
+const QString kBadDocument = QStringLiteral("文件格式不正确");
+
+class DeskStartTest : public DeskFolderTest {
+protected:
+    // A product database whose newest material is T-05 of the shop, with
+    // its pattern file (tolerance 33); empty: no material.
+    void MakeDatabase(bool withMaterial)
+    {
+        QDir().mkpath(Path("db"));
+        CreateProductDatabase(Path("db/product.cdb"));
+        if (!withMaterial) return;
+        TDataModule_Manager module;
+        module.RunSqlCommand("insert into TableSales (SalesID, SalesName) values (1, 'shop')");
+        module.RunSqlCommand("insert into TablePartsSubType (PSTypeID, PSTypeName, PMTypeID, ParentID, PartsSubType) "
+                             "values (10, 'm', 1, -1, 2)");
+        module.RunSqlCommand("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, PSTypeID, SalesID) "
+                             "values (5, 'T-05', 'tile', '600*600', 10, 1)");
+        QImage tile(16, 16, QImage::Format_RGB32);
+        tile.fill(QColor(10, 120, 200));
+        ASSERT_TRUE(tile.save(Path("tile.bmp")));
+        QDir().mkpath(Path("product/maps"));
+        ASSERT_TRUE(WritePatternFile(Path("product/maps/T-05.h2d"), Path("tile.bmp"), 33));
+    }
+    // A start document of one plain region over a 300 x 200 photo.
+    void MakeStartDocument()
+    {
+        Scene scene;
+        QImage photo(300, 200, QImage::Format_RGB32);
+        photo.fill(QColor(200, 190, 180));
+        scene.background = photo;
+        scene.AppendRegion(Box(QStringLiteral("墙面"), kPlainRegion, QRect(10, 10, 100, 80)));
+        Touch("start/start.tav", WriteTemplateDocument(scene));
+    }
+    void MakePackage(const QString &name, int secondsAgo)
+    {
+        Touch("updatedb/" + name);
+        QFile file(Path("updatedb/" + name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    struct Run {
+        int code = -1;
+        QStringList created;
+        QStringList merged;
+        int offers = 0;
+        bool started = false;
+        // What the shown window held before the loop.
+        QStringList labels;
+        QString productInfo;
+        int32_t tolerance = 0;
+        bool productPicture = false;
+        int regions = 0;
+        bool packagesLeftAtOffer = true;
+        QString caption;
+    };
+    // Runs the program until the template library is offered, cancels the
+    // offer and closes the window (No to the save question).
+    Run RunProgram(ScriptedPrompts &prompts)
+    {
+        Run run;
+        DeskStart start;
+        start.splashMilliseconds = 0;
+        start.advertBrowser = false;
+        start.mergeUpdatePackage = [&](const QString &path) {
+            run.merged << QFileInfo(path).fileName() + (QFileInfo(path).isFile() ? "" : " (gone)");
+        };
+        start.created = [&](const QString &name) { run.created << name; };
+        start.started = [&](TFormMain &window) {
+            run.started = true;
+            run.labels = {window.LabelName->text(), window.LabelNumber->text(), window.LabelFact->text()};
+            run.productInfo = window.productInfo;
+            run.tolerance = window.colourTolerance;
+            run.productPicture = window.ImageParts->Picture().pixel(0, 0) == QColor(10, 120, 200).rgb();
+            run.regions = window.scene().RegionCount();
+            run.caption = window.windowTitle();
+            EXPECT_TRUE(window.TimerShowWeb->isActive());
+            EXPECT_FALSE(window.LabelHelp->isVisible());
+            window.TimerShowWeb->setInterval(0);
+            window.TimerShowWeb->start();
+        };
+        prompts.modals.push_back([&](QDialog &form) {
+            ++run.offers;
+            EXPECT_EQ(form.objectName(), QStringLiteral("FormSample"));
+            run.packagesLeftAtOffer = !QDir(Path("updatedb")).entryList({"*.cdb"}, QDir::Files).isEmpty();
+            QTimer::singleShot(0, FormMain, [] { FormMain->close(); });
+            return 2;
+        });
+        prompts.answers.push_back(Answer::No);
+        run.code = RunDesk(std::move(start));
+        return run;
+    }
+};
+
+TEST_F(DeskStartTest, StartsOnTheFixtureFolderAndOffersTheLibraryOnce)
+{
+    MakeDatabase(true);
+    MakeStartDocument();
+    Touch("temp/temp_polyimage.jpg");
+    Touch("temp/sub/keep.png");
+    MakePackage("older.cdb", 600);
+    MakePackage("newer.cdb", 60);
+    ScriptedPrompts prompts;
+    const Run run = RunProgram(prompts);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.created, kDeskFormOrder);
+    EXPECT_EQ(run.caption, kApplicationTitle);
+    EXPECT_FALSE(QFile::exists(Path("temp/temp_polyimage.jpg")));
+    EXPECT_TRUE(QFile::exists(Path("temp/sub/keep.png")));
+    EXPECT_EQ(run.regions, 1);
+    EXPECT_EQ(run.merged, (QStringList{"newer.cdb", "older.cdb"}));
+    EXPECT_FALSE(QFile::exists(Path("updatedb/newer.cdb")));
+    EXPECT_FALSE(QFile::exists(Path("updatedb/older.cdb")));
+    EXPECT_FALSE(run.packagesLeftAtOffer);
+    EXPECT_EQ(run.labels, (QStringList{"名称：tile", "编号：T-05", "品牌：shop"}));
+    EXPECT_EQ(run.productInfo, QStringLiteral("PartsName=tile&PartsNumber=T-05&SalesName=shop&PartsSpecs=600*600"));
+    EXPECT_EQ(run.tolerance, 33);
+    EXPECT_TRUE(run.productPicture);
+    EXPECT_EQ(run.offers, 1);
+    // The close question, answered No.
+    EXPECT_EQ(prompts.records.back().text, kCloseQuestion);
+}
+
+TEST_F(DeskStartTest, ABadStartDocumentAndAnEmptyCatalogueStillEndInTheOffer)
+{
+    MakeDatabase(false);
+    Touch("start/start.tav", "not a template");
+    ScriptedPrompts prompts;
+    const Run run = RunProgram(prompts);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(prompts.Texts().contains(kBadDocument));
+    EXPECT_EQ(run.offers, 1);
+    EXPECT_EQ(run.labels, (QStringList{"名称：", "编号：", "销售商："}));
+    EXPECT_EQ(run.productInfo, kSampleProductInfo);
+    EXPECT_EQ(run.tolerance, 10);
+    EXPECT_TRUE(run.merged.isEmpty());
+}
+
+// Calls of the library's names so far, from a test build loaded from `path`.
+int CallCount(const QString &path)
+{
+    void *library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return -1;
+    auto count = reinterpret_cast<int32_t (*)()>(dlsym(library, "TavExtCallCount"));
+    return count ? count() : -1;
+}
+
+TEST_F(DeskStartTest, AMissingLibraryOrNameEndsTheProgramBeforeAnyWindow)
+{
+    const QString any = QStringLiteral("TavExtDll.dll函数加载失败");
+    struct Case {
+        QString missing;  // empty: no library at all
+        QStringList messages;
+    };
+    const std::vector<Case> cases = {
+        {"", {"TavExtDll.dll加载失败", any, any, "GetBumpMap函数加载失败", any, "TransformMap函数加载失败", any, any, any,
+              any, "GaussBlurCV2函数加载失败"}},
+        {"transform", {any}},
+        {"GaussBlur", {any}},
+        {"GetBumpMap", {"GetBumpMap函数加载失败"}},
+        {"atransform", {any}},
+        {"TransformMap", {"TransformMap函数加载失败"}},
+        {"TransformMesh", {any}},
+        {"PsTransPoint", {any}},
+        {"TransPoint", {any}},
+        {"aTransPoint", {any}},
+        {"GaussBlurCV2", {"GaussBlurCV2函数加载失败"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.missing.toStdString());
+        // A library once loaded from a path stays loaded: a folder of its own each time.
+        QTemporaryDir folder;
+        SetProgramFolder(folder.path());
+        MakeStartDocument();
+        const QString library = folder.path() + "/libTavExtDll.so";
+        if (!c.missing.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/libTavExtDll_no" + c.missing + ".so",
+                                    library));
+        }
+        ScriptedPrompts prompts;
+        DeskStart start;
+        start.splashMilliseconds = 0;
+        start.advertBrowser = false;
+        QStringList created;
+        bool started = false;
+        start.created = [&](const QString &name) { created << name; };
+        start.started = [&](TFormMain &) { started = true; };
+        EXPECT_EQ(RunDesk(std::move(start)), 1);
+        EXPECT_EQ(prompts.Texts(), c.messages);
+        EXPECT_EQ(created, QStringList{"FormMain"});
+        EXPECT_FALSE(started);
+        if (!c.missing.isEmpty()) {
+            EXPECT_EQ(CallCount(library), 0);
+        }
+        UnbindImagingLibrary();
+        SetProgramFolder(dir.path());
+    }
+}
+
+class DeskCloseTest : public DeskWindowTest {
+protected:
+    void AddWall() { Add(Box(QStringLiteral("墙面"), kPlainRegion, QRect(10, 10, 50, 40))); }
+};
+
+TEST_F(DeskCloseTest, AnEmptySceneClosesWithoutAQuestion)
+{
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts.records.empty());
+}
+
+TEST_F(DeskCloseTest, YesClosesOnlyOnceTheSchemeIsWritten)
+{
+    AddWall();
+    UsePhoto(QSize(200, 150));
+    ScriptedPrompts prompts;
+    // Yes, then the save dialog cancelled: the window stays.
+    prompts.answers = {Answer::Yes};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    // Cancel keeps it too.
+    prompts.answers = {Answer::Cancel};
+    EXPECT_FALSE(window->close());
+    // Yes and a file: written, then closed.
+    prompts.answers = {Answer::Yes};
+    prompts.files = {Path("tav/room.tav")};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFileInfo(Path("tav/room.tav")).size() > 0);
+    const QStringList questions = [&] {
+        QStringList texts;
+        for (const auto &r : prompts.records)
+            if (r.kind == "ask") texts << r.text + "|" + r.caption;
+        return texts;
+    }();
+    EXPECT_EQ(questions, QStringList(3, kCloseQuestion + "|" + kPromptCaption));
+}
+
+TEST_F(DeskCloseTest, ExitAsksFirstAndThenTheSaveQuestion)
+{
+    AddWall();
+    ScriptedPrompts prompts;
+    prompts.answers = {Answer::No};
+    window->N2Click();
+    EXPECT_TRUE(window->isVisible());
+    prompts.answers = {Answer::Yes, Answer::No};
+    window->N2Click();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(prompts.records.size(), 3u);
+    EXPECT_EQ(prompts.records[1].text, kExitQuestion);
+    EXPECT_EQ(prompts.records[2].text, kCloseQuestion);
+}
+
+TEST_F(DeskCloseTest, HandOverWritesTheTemporaryDocumentAndStartsTheToolOnce)
+{
+    const QString document = Path("temp/temp.tav");
+    {
+        ScriptedPrompts prompts;
+        RecordingLauncher launcher;
+        window->NEditPolyClick();
+        EXPECT_EQ(prompts.Texts(), QStringList{kToolMissing});
+        EXPECT_TRUE(launcher.starts.empty());
+        EXPECT_FALSE(QFile::exists(document));
+    }
+    Touch("tavforge", "#!/bin/sh\n");
+    QFile(Path("tavforge")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ScriptedPrompts prompts;
+    RecordingLauncher launcher;
+    // Even an empty scene is handed over.
+    window->NEditPolyClick();
+    EXPECT_TRUE(prompts.records.empty());
+    EXPECT_GT(QFileInfo(document).size(), 0);
+    ASSERT_EQ(launcher.starts.size(), 1u);
+    EXPECT_EQ(QFileInfo(launcher.starts[0].path).fileName(), QStringLiteral("tavforge"));
+    EXPECT_EQ(launcher.starts[0].arguments, QStringList{document});
+    // The caption stays.
+    EXPECT_EQ(window->windowTitle(), kApplicationTitle);
+}
+
+TEST_F(DeskCloseTest, VideoButtonOpensTheTutorialPage)
+{
+    QStringList opened;
+    SetUrlOpener([&](const QString &url) { opened << url; });
+    window->SpeedButtonVedio->click();
+    SetUrlOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith("/demo/tavdeskpro.htm"));
+}
+
+}  // namespace
+}  // namespace tav::desk::testing
