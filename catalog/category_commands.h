@@ -9,6 +9,8 @@ namespace tav {
 class TDataModule_Manager;
 
 inline const QString kNewMasterTypeName = QStringLiteral("新大类");
+inline const QString kNewSubTypeName = QStringLiteral("新次类");
+inline constexpr int kMaterialSubType = 2;  // PartsSubType of a material category
 // The kind box: index = PartsSubType.
 const QStringList &SubTypeKinds();
 // The model kinds of 2D-model sub types (PSTypeMemo); the first is the general one.

@@ -3,10 +3,12 @@
 #include "platform/errors.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace tav {
 
@@ -18,7 +20,27 @@ QString NewConnectionName()
     return QStringLiteral("tav-connection-%1").arg(++counter);
 }
 
+bool GuardForeignDatabase(const QSqlDatabase &db, int valueLimit)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.data());
+    if (!native) return false;
+    int on = 0;
+    if (sqlite3_db_config(native, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) != SQLITE_OK || on != 1) return false;
+    if (sqlite3_db_config(native, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &on) != SQLITE_OK || on != 0) return false;
+    if (valueLimit > 0) sqlite3_limit(native, SQLITE_LIMIT_LENGTH, valueLimit);
+    return true;
+}
+
 }  // namespace
+
+void TConnection::SetForeignFile(bool foreign, int valueLimit)
+{
+    Close();
+    foreign_ = foreign;
+    valueLimit_ = valueLimit;
+}
 
 TConnection::TConnection(const QString &connectionString)
     : connectionString_(connectionString), name_(NewConnectionName()) {}
@@ -84,12 +106,18 @@ void TConnection::Open()
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     // mode=rw: SQLite must not create a missing file behind our back.
     QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=rw"));
+    uri.setQuery(foreign_ ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
     db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2")
+                             .arg(kBusyTimeoutMs)
+                             .arg(foreign_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open()) {
         const QString text = db.lastError().text();
         throw DatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, text));
+    }
+    if (foreign_ && !GuardForeignDatabase(db, valueLimit_)) {
+        db.close();
+        throw DatabaseError(QStringLiteral("Cannot open database '%1' safely.").arg(path));
     }
     // SQLite reads the file lazily; touch the schema so a damaged or foreign
     // file fails now.

@@ -27,6 +27,12 @@ public:
     // the last "Data Source" key of the connection string.
     QString DataSource() const;
 
+    // Foreign files (update packages): opened read-only, in SQLite's
+    // defensive mode with the schema untrusted (no function of a view or
+    // trigger runs), and with no single value longer than `valueLimit` bytes.
+    // Takes effect at the next Open.
+    void SetForeignFile(bool foreign, int valueLimit = 0);
+
     // Opens the file named by the data source. A missing file is an error,
     // never a new empty database; a file that is not a database fails here
     // too, not at the first statement. Throws DatabaseError.
@@ -41,6 +47,8 @@ private:
     QString connectionString_;
     QString dataSourceFile_;
     QString name_;
+    bool foreign_ = false;
+    int valueLimit_ = 0;
 };
 
 // Opens a connection component; a failure reaches the caller.

@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,8 +53,12 @@ void TLoginDialog::FormShow() { EditUserName->setFocus(); }
 
 void TLoginDialog::BitBtnOkClick()
 {
-    const LoginOutcome outcome =
-        CheckLogin(DataModule(), kind_, EditUserName->text(), EditUserPW->text(), LoginRights());
+    if (designProgram_ && (EditUserName->text().isEmpty() || EditUserPW->text().isEmpty())) {
+        ShowMessage(kLoginEmptyNameOrPassword);
+        return;
+    }
+    const LoginOutcome outcome = CheckLogin(DataModule(), kind_, EditUserName->text(), EditUserPW->text(),
+                                            LoginRights(), !designProgram_);
     if (outcome == LoginOutcome::LoggedIn) {
         done(1);
         return;
@@ -65,10 +70,41 @@ void TLoginDialog::BitBtnOkClick()
 
 void TLoginDialog::reject() { done(2); }
 
-TFormLogin::TFormLogin(QWidget *parent)
+void TLoginDialog::MakeDesignProgramLogin()
+{
+    designProgram_ = true;
+    delete BitBtnClose;
+    BitBtnClose = nullptr;
+    setFixedSize(311, 199);
+    BitBtnOk->setCursor(Qt::PointingHandCursor);
+    // Enter is taken before the dialog's default button sees it, so one key
+    // runs the check once.
+    EditUserName->installEventFilter(this);
+    EditUserPW->installEventFilter(this);
+}
+
+bool TLoginDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (designProgram_ && (watched == EditUserName || watched == EditUserPW) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunGuarded([this] { BitBtnOkClick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TFormLogin::TFormLogin(Options options, QWidget *parent)
     : TLoginDialog(LoginKind::User, QStringLiteral("FormLogin"), QStringLiteral("用户登录"), parent)
 {
+    if (!options.designProgram) return;
+    MakeDesignProgramLogin();
+    EditPassWord = EditUserPW;
+    EditPassWord->setObjectName(QStringLiteral("EditPassWord"));
 }
+
+void TFormLogin::EditUserNameKeyPress() { BitBtnOkClick(); }
 
 TFormSuperLogin::TFormSuperLogin(QWidget *parent)
     : TLoginDialog(LoginKind::Super, QStringLiteral("FormSuperLogin"), QStringLiteral("超级用户登录"), parent)

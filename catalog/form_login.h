@@ -1,8 +1,8 @@
 #pragma once
 // The two login dialogs. Both run one check (CheckLogin) and end with 1
 // after a successful one, which has set the program's rights; a failed check
-// keeps the dialog open; "关闭" and the close box end it with 2. The
-// superuser login takes the superuser only.
+// keeps the dialog open; "关闭" and the close box end it with 2. Both take
+// the same users; they differ in their form and in who shows them.
 #include "catalog/login_rights.h"
 
 #include <QDialog>
@@ -28,15 +28,32 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // tavdesk's user login: both boxes filled before any check, Enter in
+    // either box logs in, no close button, and the first superuser is never
+    // created here.
+    void MakeDesignProgramLogin();
 
 private:
     LoginKind kind_;
+    bool designProgram_ = false;
 };
+
+inline const QString kLoginEmptyNameOrPassword = QStringLiteral("用户名和密码不能为空.");
 
 class TFormLogin : public TLoginDialog {
     Q_OBJECT
 public:
-    explicit TFormLogin(QWidget *parent = nullptr);
+    struct Options {
+        bool designProgram = false;  // tavdesk's variant
+    };
+    explicit TFormLogin(Options options, QWidget *parent = nullptr);
+    explicit TFormLogin(QWidget *parent = nullptr) : TFormLogin(Options{}, parent) {}
+
+    // tavdesk's name of the password box: the same box as EditUserPW.
+    QLineEdit *EditPassWord = nullptr;
+    // Enter in either box (tavdesk).
+    void EditUserNameKeyPress();
 };
 
 class TFormSuperLogin : public TLoginDialog {

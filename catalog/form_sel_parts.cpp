@@ -81,10 +81,13 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     TreeViewParts->viewport()->installEventFilter(this);
     ComboBoxSubType = new QComboBox(GroupBox1);
     ComboBoxSubType->addItems(SubTypeKinds());
+    Label8 = new QLabel(QStringLiteral("类型： "), GroupBox1);
     auto *left = new QGridLayout(GroupBox1);
     left->addWidget(TreeViewParts, 0, 0, 1, 2);
-    left->addWidget(new QLabel(QStringLiteral("类型： "), GroupBox1), 1, 0);
+    left->addWidget(Label8, 1, 0);
     left->addWidget(ComboBoxSubType, 1, 1);
+    Label8->setVisible(options_.kindBox);
+    ComboBoxSubType->setVisible(options_.kindBox);
 
     ListView1 = new QListWidget(this);
     ListView1->setViewMode(QListView::IconMode);
@@ -149,7 +152,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     PopupMenu2->addSeparator();
     NAddStype = PopupMenu2->addAction(QStringLiteral("添加次类"));
     NDelStype = PopupMenu2->addAction(QStringLiteral("删除次类"));
-    NModStype = PopupMenu2->addAction(QStringLiteral("修改次类"));
+    if (options_.kindBox) NModStype = PopupMenu2->addAction(QStringLiteral("修改次类"));
 
     ConnectGuarded(TreeViewParts, &QTreeWidget::currentItemChanged, this, &TFormSelParts::TreeViewPartsChange);
     connect(TreeViewParts, &QTreeWidget::itemDoubleClicked, this,
@@ -174,7 +177,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     ConnectGuarded(NDelMtype, &QAction::triggered, this, &TFormSelParts::NDelMtypeClick);
     ConnectGuarded(NAddStype, &QAction::triggered, this, &TFormSelParts::NAddStypeClick);
     ConnectGuarded(NDelStype, &QAction::triggered, this, &TFormSelParts::NDelStypeClick);
-    ConnectGuarded(NModStype, &QAction::triggered, this, &TFormSelParts::NModStypeClick);
+    if (NModStype) ConnectGuarded(NModStype, &QAction::triggered, this, &TFormSelParts::NModStypeClick);
     ConnectGuarded(N1, &QAction::triggered, this, &TFormSelParts::N1Click);
     ConnectGuarded(N2, &QAction::triggered, this, &TFormSelParts::N2Click);
     ConnectGuarded(BitBtnSelect, &QPushButton::clicked, this, &TFormSelParts::BitBtnSelectClick);
@@ -182,6 +185,18 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     ConnectGuarded(BitBtnAddParts, &QPushButton::clicked, this, &TFormSelParts::BitBtnAddPartsClick);
 
     FormCreate();
+}
+
+TFormSelParts::Options TFormSelParts::DesignProgramOptions()
+{
+    Options options;
+    options.ensureModelSubTypeRow = false;
+    options.kindBox = false;
+    options.addSubTypeAsks = false;
+    options.masterTypeListsProducts = false;
+    options.reselectPickedModel = false;
+    options.deleteAllProductFiles = false;
+    return options;
 }
 
 void TFormSelParts::FormCreate()
@@ -241,7 +256,7 @@ void TFormSelParts::TreeViewPartsChange()
     NDelMtype->setEnabled(!subType);
     NAddStype->setEnabled(true);
     NDelStype->setEnabled(subType);
-    NModStype->setEnabled(subType);
+    if (NModStype) NModStype->setEnabled(subType);
     ListView1->clearSelection();
     if (subType) {
         FillPartsList(ListView1, NodeId(node));
@@ -255,7 +270,7 @@ void TFormSelParts::TreeViewPartsChange()
         }
     } else {
         ComboBoxSubType->setEnabled(false);
-        if (SelMode == 0)
+        if (SelMode == 0 || !options_.masterTypeListsProducts)
             ListView1->clear();
         else
             FillMasterPartsList(ListView1, NodeId(node), SelMode);
@@ -267,7 +282,7 @@ void TFormSelParts::SelectItemAfterChange()
 {
     if (ListView1->count() == 0) return;
     QListWidgetItem *choose = ListView1->item(0);
-    if (SelMode == 1 && !CurPartsID.isEmpty()) {
+    if (options_.reselectPickedModel && SelMode == 1 && !CurPartsID.isEmpty()) {
         choose = nullptr;
         for (int i = 0; i < ListView1->count() && !choose; ++i)
             if (ItemPartsId(ListView1->item(i)) == CurPartsID) choose = ListView1->item(i);
@@ -341,12 +356,15 @@ void TFormSelParts::NAddStypeClick()
         ShowMessage(QStringLiteral("请选择节点"));
         return;
     }
-    if (!FormSelType) throw TavError(QStringLiteral("产品类别选择窗口尚未建立。"));
-    if (prompts().ShowModal(*FormSelType) != 1) return;
+    SubTypeValues values{kNewSubTypeName, kMaterialSubType, QString()};
+    if (options_.addSubTypeAsks) {
+        if (!FormSelType) throw TavError(QStringLiteral("产品类别选择窗口尚未建立。"));
+        if (prompts().ShowModal(*FormSelType) != 1) return;
+        values = {FormSelType->EditName->text(), FormSelType->ComboBoxSubType->currentIndex(),
+                  FormSelType->ComboBoxMemo->currentText()};
+    }
     const bool subType = IsSubTypeNode(node);
     const QString master = subType ? MasterOfSubType(DataModule(), NodeId(node)) : NodeId(node);
-    const SubTypeValues values{FormSelType->EditName->text(), FormSelType->ComboBoxSubType->currentIndex(),
-                               FormSelType->ComboBoxMemo->currentText()};
     const int id = AddSubType(DataModule(), master, subType ? NodeId(node) : QString(), values);
     TreeViewParts->setCurrentItem(AddNode(TreeViewParts, node, values.name, QString::number(id)));
 }
@@ -531,7 +549,8 @@ void TFormSelParts::N1Click()
     if (prompts().Ask(QStringLiteral("产品删除后将不能恢复,你确定要删除吗 ?"), kPromptCaption, Buttons::YesNo,
                       Icon::Question) != Answer::Yes)
         return;
-    DeleteProducts(DataModule(), ids);
+    DeleteProducts(DataModule(), ids,
+                   options_.deleteAllProductFiles ? ProductFilesDeleted::All : ProductFilesDeleted::PicturesOnly);
     TreeViewPartsChange();
 }
 
@@ -561,12 +580,17 @@ void TFormSelParts::N2Click()
         ClearStagingFolders();
     const QStringList ids = SelectedPartsIds();
     if (ids.isEmpty()) return;
-    const int count = StageProducts(DataModule(), ids);
+    QStringList notCopied;
+    const int count = StageProducts(DataModule(), ids, &notCopied);
     if (count < 0) {
         ShowMessage(QStringLiteral("无法复制产品数据库到更新文件夹。"));
         return;
     }
     ShowMessage(QStringLiteral("添加%1个产品到更新。").arg(count));
+    // Missing files are passed over as always; a file that is there but
+    // could not be copied would leave the update short without a word.
+    if (!notCopied.isEmpty())
+        ShowMessage(QStringLiteral("以下产品文件无法复制到更新文件夹：\n%1").arg(notCopied.join(QLatin1Char('\n'))));
 }
 
 bool TFormSelParts::eventFilter(QObject *watched, QEvent *event)

@@ -28,7 +28,24 @@ public:
     struct Options {
         // tavforge makes sure TableSubType holds its row 1 when the dialog is created.
         bool ensureModelSubTypeRow = true;
+        // tavforge's dialog has the product-kind box and "修改次类"; tavdesk's
+        // has neither, and the tree fills its group box.
+        bool kindBox = true;
+        // "添加次类" asks for the name and kind (TFormSelType); tavdesk adds a
+        // material category "新次类" at once, to be named in place.
+        bool addSubTypeAsks = true;
+        // A master type's node lists its products in the picking modes;
+        // tavdesk's empties the list in every mode.
+        bool masterTypeListsProducts = true;
+        // After a change of category the 2D model picked last is selected
+        // again; tavdesk always selects the first product.
+        bool reselectPickedModel = true;
+        // "删除产品" deletes every file named after a product; tavdesk's
+        // only its three JPEG pictures and its "\product\models" entries.
+        bool deleteAllProductFiles = true;
     };
+    // The dialog as tavdesk carries it.
+    static Options DesignProgramOptions();
     explicit TFormSelParts(Options options, QWidget *parent = nullptr);
     explicit TFormSelParts(QWidget *parent = nullptr) : TFormSelParts(Options{}, parent) {}
 
@@ -41,6 +58,7 @@ public:
 
     QGroupBox *GroupBox1 = nullptr;
     QTreeWidget *TreeViewParts = nullptr;
+    QLabel *Label8 = nullptr;  // "类型： "
     QComboBox *ComboBoxSubType = nullptr;
     QListWidget *ListView1 = nullptr;
     QGroupBox *GroupBox2 = nullptr;
@@ -63,7 +81,7 @@ public:
     QAction *NDelMtype = nullptr;
     QAction *NAddStype = nullptr;
     QAction *NDelStype = nullptr;
-    QAction *NModStype = nullptr;
+    QAction *NModStype = nullptr;  // tavforge only
 
     // The picture of the detail panel (ImageParts); null when none.
     QImage ImagePartsPicture;

@@ -42,7 +42,8 @@ void HashIfClear(TDataModule_Manager &module, const QString &table, const QStrin
     }
 }
 
-LoginOutcome CheckSuperUser(TDataModule_Manager &module, const QString &password, LoginRightsState &rights)
+LoginOutcome CheckSuperUser(TDataModule_Manager &module, const QString &password, LoginRightsState &rights,
+                            bool mayCreate)
 {
     TQuery &q = module.QuerySelect;
     q.SetSql(QStringLiteral("select rowid as RowKey, SUserPassWord from TableSuperUser"));
@@ -55,7 +56,7 @@ LoginOutcome CheckSuperUser(TDataModule_Manager &module, const QString &password
     }
     q.Close();
     if (!stored.found) {
-        if (password != FirstSuperUserPassword()) return LoginOutcome::Failed;
+        if (!mayCreate || password != FirstSuperUserPassword()) return LoginOutcome::Failed;
         // The rights come only once the superuser's row is written.
         module.RunSqlCommand(QStringLiteral("insert into TableSuperUser(SUserID,SUserName,SUserFullName,"
                                             "SUserPassWord,SUserDescription) values(-999,'superuser','',?,'')"),
@@ -91,13 +92,12 @@ LoginOutcome CheckUser(TDataModule_Manager &module, const QString &name, const Q
 }
 }  // namespace
 
-LoginOutcome CheckLogin(TDataModule_Manager &module, LoginKind kind, const QString &typedName,
-                        const QString &password, LoginRightsState &rights)
+LoginOutcome CheckLogin(TDataModule_Manager &module, LoginKind, const QString &typedName, const QString &password,
+                        LoginRightsState &rights, bool mayCreateSuperUser)
 {
     const QString name = typedName.toLower();
     if (name.isEmpty()) return LoginOutcome::EmptyName;
-    if (name == QLatin1String(kSuperUserName)) return CheckSuperUser(module, password, rights);
-    if (kind == LoginKind::Super) return LoginOutcome::Failed;
+    if (name == QLatin1String(kSuperUserName)) return CheckSuperUser(module, password, rights, mayCreateSuperUser);
     return CheckUser(module, name, password, rights);
 }
 

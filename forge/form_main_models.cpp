@@ -283,7 +283,7 @@ void TFormMain::NInserModelClick()
     if (!FetchMissingFile(view, FormProductIE->PicUrl, local, QStringLiteral("产品图片下载失败，请咨询在线客服。"), [this] {
             LabelHelp->setText(QStringLiteral("正在下载产品图片......"));
             repaint();
-        }))
+        }, ReadableModelFile))
         return;
     neighbours_->ResetEditState(*this);
     const int added = InsertModelFile(scene_, local);

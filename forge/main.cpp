@@ -1,12 +1,18 @@
 // The template authoring program tavforge.
 #include "forge/forge_program.h"
 #include "forge/start_document.h"
+#include "platform/installed_layout.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (QString error; !tav::PrepareInstalledProgramFolder(&error)) {
+        tav::prompts().Message(error);
+        return 1;
+    }
     tav::ForgeStart start;
     // Not QApplication::arguments(): names that are not UTF-8 must reach the
     // message that names them.

@@ -1,6 +1,7 @@
 #include "placement/form_matedit.h"
 #include "platform/guarded_connect.h"
 
+#include "catalog/form_color.h"
 #include "placement/fitted_picture.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -42,11 +43,12 @@ uint32_t FromQColor(const QColor &c)
 
 }  // namespace
 
-TFormMatedit::TFormMatedit(QWidget *parent) : QDialog(parent)
+TFormMatedit::TFormMatedit(Options options, QWidget *parent) : QDialog(parent), options_(options)
 {
+    const bool desk = options_.designProgram;
     setObjectName(QStringLiteral("FormMatedit"));
-    setWindowTitle(QStringLiteral("材料编辑"));
-    setFixedSize(812, 578);
+    setWindowTitle(desk ? QStringLiteral("材料图案编辑") : QStringLiteral("材料编辑"));
+    setFixedSize(812, desk ? 584 : 578);
 
     auto *columns = new QHBoxLayout(this);
     columns->setContentsMargins(6, 6, 6, 6);
@@ -92,7 +94,15 @@ TFormMatedit::TFormMatedit(QWidget *parent) : QDialog(parent)
     ShapeColor->setObjectName(QStringLiteral("ShapeColor"));
     ShapeColor->setFixedSize(60, 24);
     ShapeColor->installEventFilter(this);
-    entry->addWidget(ShapeColor, 0, 1, 1, 2);
+    if (desk) {
+        entry->addWidget(ShapeColor, 0, 1);
+        SButtonColor = new QPushButton(QStringLiteral("色卡"), GroupBoxWenli);
+        SButtonColor->setObjectName(QStringLiteral("SButtonColor"));
+        SButtonColor->setCursor(Qt::PointingHandCursor);
+        entry->addWidget(SButtonColor, 0, 2);
+    } else {
+        entry->addWidget(ShapeColor, 0, 1, 1, 2);
+    }
     entry->addWidget(new QLabel(QStringLiteral("纹理"), GroupBoxWenli), 1, 0);
     auto *texturePanel = new QFrame(GroupBoxWenli);
     texturePanel->setFrameShape(QFrame::StyledPanel);
@@ -141,7 +151,23 @@ TFormMatedit::TFormMatedit(QWidget *parent) : QDialog(parent)
     right->addLayout(progressRow);
     right->addStretch(1);
 
-    SpeedButtonOK = new QPushButton(QStringLiteral("选定"), this);
+    if (desk) {
+        // The main window reads the name after OK; the group itself is never shown.
+        GroupBoxInfo = new QGroupBox(QStringLiteral("产品信息"), this);
+        auto *info = new QGridLayout(GroupBoxInfo);
+        EditPartsName = new QLineEdit(QStringLiteral("新材料"), GroupBoxInfo);
+        EditPartsSpecs = new QLineEdit(QStringLiteral("600*600"), GroupBoxInfo);
+        EditPartsName->setReadOnly(true);
+        EditPartsSpecs->setReadOnly(true);
+        SButtonSave = new QPushButton(QStringLiteral("加入产品库"), GroupBoxInfo);
+        info->addWidget(EditPartsName, 0, 0);
+        info->addWidget(EditPartsSpecs, 1, 0);
+        info->addWidget(SButtonSave, 2, 0);
+        GroupBoxInfo->setVisible(false);
+        right->addWidget(GroupBoxInfo);
+        ImageWenli->setEnabled(false);
+    }
+    SpeedButtonOK = new QPushButton(desk ? QStringLiteral("应用到场景") : QStringLiteral("选定"), this);
     right->addWidget(SpeedButtonOK);
 
     SetSwatch(0xFFFFFF);
@@ -155,6 +181,7 @@ TFormMatedit::TFormMatedit(QWidget *parent) : QDialog(parent)
     ConnectGuarded(ImageWenli, &FittedPictureView::clicked, this, &TFormMatedit::ImageWenliClick);
     ConnectGuarded(SButtonReset, &QPushButton::clicked, this, &TFormMatedit::SButtonResetClick);
     ConnectGuarded(SpeedButtonOK, &QPushButton::clicked, this, &TFormMatedit::SpeedButtonOKClick);
+    if (SButtonColor) ConnectGuarded(SButtonColor, &QPushButton::clicked, this, &TFormMatedit::SButtonColorClick);
     ConnectGuarded(EditTolerance, &QLineEdit::textChanged, this, &TFormMatedit::EditToleranceChange);
     // The number box follows the track bar; the texture follows only the user's change.
     connect(TrackBarScale, &QSlider::valueChanged, this, [this](int position) {
@@ -243,8 +270,21 @@ void TFormMatedit::ShapeColorMouseDown()
     if (!entry) return;
     const QColor chosen = prompts().ChooseColor(ToQColor(entry->newColor));
     if (!chosen.isValid()) return;
+    ApplyEntryColor(FromQColor(chosen));
+}
+
+void TFormMatedit::SButtonColorClick()
+{
+    if (!EntryToRevise()) return;
+    if (!FormColor) throw TavError(QStringLiteral("色卡窗口尚未建立。"));
+    if (prompts().ShowModal(*FormColor) != 1) return;
+    ApplyEntryColor(FormColor->ChosenColour());
+}
+
+void TFormMatedit::ApplyEntryColor(uint32_t colour)
+{
     const uint8_t tolerance = Tolerance();
-    editor_.ApplyEntryColor(FromQColor(chosen), CheckBoxMix->isChecked(), tolerance);
+    editor_.ApplyEntryColor(colour, CheckBoxMix->isChecked(), tolerance);
     ShowPictures();
     ShowEntry();
 }
@@ -282,7 +322,7 @@ void TFormMatedit::SButtonResetClick()
 void TFormMatedit::SpeedButtonOKClick()
 {
     if (editor_.edited.isNull()) {
-        ShowMessage(kMateditNoPicture);
+        ShowMessage(options_.designProgram ? kMateditNoEffectPicture : kMateditNoPicture);
         return;
     }
     done(QDialog::Accepted);

@@ -27,10 +27,19 @@ class FittedPictureView;
 inline const QString kMateditNoEntry = QStringLiteral("请先在左面效果图上点选操作区域。");
 inline const QString kMateditNoPicture = QStringLiteral("没有面料图。");
 
+inline const QString kMateditNoEffectPicture = QStringLiteral("没有材料效果图。");
+
 class TFormMatedit : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormMatedit(QWidget *parent = nullptr);
+    struct Options {
+        // tavdesk's editor "材料图案编辑": "应用到场景" in place of "选定",
+        // the colour-card button "色卡", a texture view that cannot be
+        // clicked, and the hidden group "产品信息".
+        bool designProgram = false;
+    };
+    explicit TFormMatedit(Options options, QWidget *parent = nullptr);
+    explicit TFormMatedit(QWidget *parent = nullptr) : TFormMatedit(Options{}, parent) {}
 
     // The product picture becomes the source pattern and the edited picture.
     void SetPictures(const QImage &picture);
@@ -50,6 +59,15 @@ public:
     void SButtonResetClick();
     void SpeedButtonOKClick();
     void EditToleranceChange();
+    // "色卡" (tavdesk): the colour cards' colour for the current entry.
+    void SButtonColorClick();
+    // The common end of the swatch and the colour cards: the current entry
+    // takes the colour (0x00BBGGRR).
+    void ApplyEntryColor(uint32_t colour);
+
+    // The product-info text the main window takes after OK; tavdesk's
+    // editor leaves it empty.
+    QString ResultText;
 
     // --- components ----------------------------------------------------------------
     QGroupBox *GroupBox1 = nullptr, *GroupBoxTex = nullptr, *GroupBox3 = nullptr, *GroupBoxWenli = nullptr;
@@ -62,6 +80,12 @@ public:
     QSlider *TrackBarScale = nullptr;
     QLineEdit *EditScale = nullptr, *EditTolerance = nullptr;
     QProgressBar *ProgressBar = nullptr;
+    // tavdesk only; null in tavforge.
+    QPushButton *SButtonColor = nullptr;   // "色卡"
+    QGroupBox *GroupBoxInfo = nullptr;     // "产品信息", never shown
+    QLineEdit *EditPartsName = nullptr;    // "新材料"
+    QLineEdit *EditPartsSpecs = nullptr;   // "600*600"
+    QPushButton *SButtonSave = nullptr;    // "加入产品库"
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +106,7 @@ private:
 
     MaterialEditor editor_;
     uint32_t swatchColor_ = 0xFFFFFF;
+    Options options_;
 };
 
 // The editor of the running program; null before it is created.

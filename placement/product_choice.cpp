@@ -122,13 +122,15 @@ std::optional<ChosenProduct> PickWebModel(TFormProductIE &picker, RenderView &pr
     }
 
     QDir().mkpath(ProgramPath(QStringLiteral("\\product\\c2d")));
-    if (!FetchMissingFile(progress, picUrl, model, kModelDownloadFailed, downloading)) return std::nullopt;
+    if (!FetchMissingFile(progress, picUrl, model, kModelDownloadFailed, downloading, ReadableModelFile))
+        return std::nullopt;
     QDir().mkpath(ProgramPath(QStringLiteral("\\product\\xjpg")));
     const QString picture = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
     QString pictureUrl = picUrl;
     ReplaceAllText(pictureUrl, QStringLiteral("/c2d/") + UrlFileName(picUrl),
                    QStringLiteral("/xjpg/") + number + QStringLiteral(".jpg"));
-    if (!FetchMissingFile(progress, pictureUrl, picture, kPictureDownloadFailed)) return std::nullopt;
+    if (!FetchMissingFile(progress, pictureUrl, picture, kPictureDownloadFailed, {}, ReadablePicture))
+        return std::nullopt;
 
     ChosenProduct product;
     product.picture = ReadProductJpeg(picture);

@@ -1,21 +1,18 @@
 #include "placement/product_download.h"
 
+#include "catalog/http_transfer.h"
 #include "catalog/product_files.h"
 
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "render/render_view.h"
+#include "scene/model_file.h"
+#include "platform/bitmap.h"
 #include "scene/text_helpers.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSaveFile>
-#include <QUrl>
 
 namespace tav {
 
@@ -27,53 +24,27 @@ int DownloadPercent(int64_t received, int64_t total)
 
 bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
 {
-    QFile::remove(path);
-    const QUrl address(url);
-    if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
-        return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-
-    QNetworkAccessManager manager;
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (file.write(reply->readAll()) < 0) reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&view](qint64 received, qint64 total) {
+    TransferEvents events;
+    events.progress = [&view](int64_t received, int64_t total) {
         const int percent = DownloadPercent(received, total);
         if (percent < 0) return;
         view.SetProgressCaption(QStringLiteral("下载进度"));
         view.SetProgressPosition(percent);
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int code = status.toInt();
-    const bool httpFailure = status.isValid() && (code < 200 || code > 299);
-    bool ok = reply->error() == QNetworkReply::NoError && !httpFailure;
-    if (ok) {
-        file.write(reply->readAll());
-        ok = file.commit();
-    } else {
-        file.cancelWriting();
-    }
-    reply->deleteLater();
-    if (ok) return true;
-    QFile::remove(path);
-    if (!httpFailure) return false;
+    };
+    const TransferResult result = TransferToFile(url, path, TransferSettings(), events);
+    if (result.Ok()) return true;
+    if (result.outcome != TransferOutcome::HttpFailure) return false;
     prompts().Message(QStringLiteral("下载失败,请咨询在线客服。"));
     view.SetProgressPosition(0);
     return true;
 }
 
 bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
-                      const std::function<void()> &before)
+                      const std::function<void()> &before, const std::function<bool(const QString &)> &readable)
 {
+    // A kept file its reader refuses (a bad answer of an earlier run) is
+    // fetched again rather than refused for ever.
+    if (readable && QFileInfo(path).isFile() && !readable(path)) QFile::remove(path);
     if (!QFileInfo::exists(path)) {
         if (before) before();
         if (!DownloadToFile(view, url, path)) {
@@ -82,6 +53,22 @@ bool FetchMissingFile(RenderView &view, const QString &url, const QString &path,
         }
     }
     return QFileInfo(path).isFile();
+}
+
+bool ReadableModelFile(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > kDownloadSizeCap || !file.open(QIODevice::ReadOnly)) return false;
+    try {
+        return !ReadModelBytes(file.readAll()).regions.empty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool ReadablePicture(const QString &path)
+{
+    return !LoadPicture(path).isNull();
 }
 
 QString WebModelLocalPath(const QString &modelUrl)

@@ -12,8 +12,9 @@ class RenderView;
 
 // Fetches the address into the file. The file is written under a temporary
 // name and takes its own name only once the whole body has arrived with a
-// 2xx status, so an older file of that name is gone and no error page or cut
-// body ever stands in its place. An HTTP failure shows "下载失败,请咨询在线客服。"
+// 2xx status, so an older file of that name is gone and no error page, cut
+// or stalled body ever stands in its place (catalog/http_transfer.h: the
+// stall limit, the size cap, Esc to cancel). An HTTP failure shows "下载失败,请咨询在线客服。"
 // and still gives true (the request ran; the caller finds no file); a network
 // failure, or an address that is not http or https, gives false silently.
 // Window messages are processed while it waits.
@@ -22,9 +23,16 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path);
 // Fetches the address into the file unless the file is there already;
 // `before` runs first (a hint to the user), and a download that could not run
 // shows `failure`. True when the file is there afterwards: an HTTP failure
-// has been told by the download itself and gives false without more.
+// has been told by the download itself and gives false without more. A kept
+// file that `readable` refuses counts as missing.
 bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
-                      const std::function<void()> &before = {});
+                      const std::function<void()> &before = {},
+                      const std::function<bool(const QString &)> &readable = {});
+
+// Readers' checks of a kept product file, for FetchMissingFile: a model file
+// the model reader takes, a picture the picture reader decodes. Silent.
+bool ReadableModelFile(const QString &path);
+bool ReadablePicture(const QString &path);
 
 // The progress bar's position for the bytes received, -1 (bar and caption
 // untouched) while the total is not known or 0.

@@ -1,5 +1,6 @@
 #include "platform/program_launch.h"
 
+#include "platform/installed_layout.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
@@ -36,7 +37,7 @@ QString OutsideProgramPath(const QString &name)
     if (setting && (setting->type == RegType::String || setting->type == RegType::ExpandString) &&
         !setting->text.isEmpty())
         return QDir(ProgramFolder()).absoluteFilePath(setting->text);
-    return ProgramPath(QStringLiteral("\\") + name);
+    return SuiteFilePath(name);
 }
 
 bool StartProgramFromFolder(const QString &name, const QStringList &arguments, MissingProgram missing)

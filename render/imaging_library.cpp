@@ -1,5 +1,7 @@
 #include "render/imaging_library.h"
 
+#include "platform/installed_layout.h"
+
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 
@@ -102,7 +104,7 @@ bool BindImagingLibrary(ImagingBinding binding)
 {
     Bound().reset();
     // An absolute path: dlopen then never searches the library path.
-    const QString path = QFileInfo(ProgramPath(kImagingLibraryFile)).absoluteFilePath();
+    const QString path = SuiteFilePath(kImagingLibraryFile.mid(1));
     void *library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     bool ok = library != nullptr;
     if (!library) ShowMessage(QString::fromUtf8(kLoadFailed));

@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev libqt6webenginecore6-bin
-  libgl-dev libopencv-core-dev libopencv-imgproc-dev libarchive-dev libjpeg-dev
+  libgl-dev libopencv-core-dev libopencv-imgproc-dev libarchive-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev fonts-noto-cjk sqlite3
+  xvfb xdotool openbox x11-utils imagemagick desktop-file-utils python3 python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

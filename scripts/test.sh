@@ -13,6 +13,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
 
+# The walk-throughs: the real programs under Xvfb, driven through the X server
+# as a person would (tests/walkthrough/). A failing step keeps its screenshot
+# and the programs' logs in build/test/walk-failures.
+rm -rf "$build/walk-failures"
+/usr/bin/python3 "$root/tests/walkthrough/run_walkthroughs.py" "$build"
+
 # A short fuzz run of the stored-form readers (clang and libFuzzer, its own
 # build). Any input that crashes is kept under tests/fuzz/regressions/, which
 # the scene tests replay from then on.

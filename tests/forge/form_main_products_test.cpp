@@ -251,7 +251,9 @@ TEST_F(ProductWindowTest, LocalModelPickNeedsItsFileAndTakesItsPreview)
 TEST_F(ProductWindowTest, WebModelWithItsFilesPresentIsTakenWithoutADownload)
 {
     QDir().mkpath(Path("product/c2d"));
-    WriteAll(Path("product/c2d/sofa.c2d"), "model");
+    // A kept file must be one the model reader takes, or it is fetched again.
+    RegionPtr sofa = Box(QStringLiteral("沙发"), kModelRegion, QRect(0, 0, 10, 10));
+    WriteAll(Path("product/c2d/sofa.c2d"), WriteModelBytes({NormalizeModelCopy(*sofa)}, nullptr));
     QImage thumbnail(44, 33, QImage::Format_RGB32);
     thumbnail.fill(Qt::yellow);
     QDir().mkpath(Path("product/xjpg"));

@@ -1,5 +1,7 @@
 // The material editor's form: the fitting rule shared by view and clicks,
 // the tolerance edit, the refusals and messages, and the user's scale.
+#include "catalog/catalog_fixture.h"
+#include "catalog/form_color.h"
 #include "placement/fitted_picture.h"
 #include "placement/form_matedit.h"
 #include "platform/errors.h"
@@ -11,7 +13,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tav {
@@ -185,6 +189,99 @@ TEST_F(FormMateditTest, TheScaleActsOnlyOnTheUsersChange)
     const QImage twice = ScaledTexture(texture, 200);
     EXPECT_EQ(form.EditedPicture().pixel(3, 3), twice.pixel(3, 3));
     EXPECT_EQ(form.EditedPicture().pixel(5, 0), laid.pixel(5, 0));  // the other area stays
+}
+
+// tavdesk's editor, with the colour cards of a database holding one
+// recommended colour.
+class DeskMateditTest : public testing::CatalogTest {
+protected:
+    void SetUp() override
+    {
+        testing::CatalogTest::SetUp();
+        module->RunSqlCommand(QStringLiteral("insert into TableColorTj (ColorNumber, ColorName, R, G, B) "
+                                             "values ('T1', '米黄', 240, 220, 160)"));
+        colours = std::make_unique<TFormColor>();
+        FormColor = colours.get();
+    }
+    void TearDown() override
+    {
+        FormColor = nullptr;
+        colours.reset();
+        testing::CatalogTest::TearDown();
+    }
+    // A first entry on the red-ish half, recoloured blue.
+    static void MakeEntry(ScriptedPrompts &prompts, TFormMatedit &form)
+    {
+        prompts.colors.push_back(QColor(0, 0, 255));
+        form.ImageMatMouseDown(form.ImageMat->rect().center() - QPoint(form.ImageMat->width() / 4, 0));
+        ASSERT_EQ(form.Editor().entries.size(), 1u);
+    }
+
+    std::unique_ptr<TFormColor> colours;
+};
+
+TEST_F(DeskMateditTest, TheDesignProgramsEditorDiffersOnlyWhereItShould)
+{
+    ScriptedPrompts prompts;
+    TFormMatedit form(TFormMatedit::Options{true});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("材料图案编辑"));
+    EXPECT_EQ(form.size(), QSize(812, 584));
+    EXPECT_EQ(form.SpeedButtonOK->text(), QStringLiteral("应用到场景"));
+    ASSERT_TRUE(form.SButtonColor);
+    EXPECT_EQ(form.SButtonColor->text(), QStringLiteral("色卡"));
+    EXPECT_EQ(form.EditPartsName->text(), QStringLiteral("新材料"));
+    EXPECT_EQ(form.EditPartsSpecs->text(), QStringLiteral("600*600"));
+    EXPECT_TRUE(form.EditPartsName->isReadOnly());
+    EXPECT_TRUE(form.ResultText.isEmpty());
+    form.show();
+    EXPECT_FALSE(form.GroupBoxInfo->isVisible());
+
+    // Without a picture "应用到场景" keeps the editor open; the card button
+    // wants an entry first.
+    form.SpeedButtonOK->click();
+    form.SButtonColor->click();
+    EXPECT_EQ(prompts.Texts(), (QStringList{kMateditNoEffectPicture, kMateditNoEntry}));
+    EXPECT_TRUE(form.isVisible());
+
+    // The texture view takes no click.
+    form.SetPictures(Pattern());
+    MakeEntry(prompts, form);
+    prompts.records.clear();
+    QTest::mouseClick(form.ImageWenli, Qt::LeftButton);
+    EXPECT_TRUE(prompts.records.empty());
+
+    TFormMatedit forge;
+    EXPECT_EQ(forge.SButtonColor, nullptr);
+    EXPECT_EQ(forge.windowTitle(), QStringLiteral("材料编辑"));
+}
+
+TEST_F(DeskMateditTest, TheColourCardAndTheColourDialogGiveTheSamePicture)
+{
+    ScriptedPrompts prompts;
+    TFormMatedit byDialog(TFormMatedit::Options{true}), byCard(TFormMatedit::Options{true});
+    for (TFormMatedit *form : {&byDialog, &byCard}) {
+        form->SetPictures(Pattern());
+        form->show();
+        MakeEntry(prompts, *form);
+    }
+    prompts.colors.push_back(QColor(240, 220, 160));
+    byDialog.ShapeColorMouseDown();
+    prompts.modals.push_back([](QDialog &dialog) {
+        auto &cards = static_cast<TFormColor &>(dialog);
+        cards.ShapeColor1MouseDown(0);
+        cards.SpeedButton1Click();
+        return cards.result();
+    });
+    byCard.SButtonColor->click();
+    EXPECT_EQ(byCard.Editor().entries[0].newColor, 0xA0DCF0u);
+    ASSERT_EQ(byCard.EditedPicture().size(), byDialog.EditedPicture().size());
+    EXPECT_EQ(byCard.EditedPicture(), byDialog.EditedPicture());
+    EXPECT_EQ(byCard.SwatchColor(), byDialog.SwatchColor());
+
+    // Closed without OK, the cards change nothing.
+    const QImage before = byCard.EditedPicture();
+    byCard.SButtonColor->click();
+    EXPECT_EQ(byCard.EditedPicture(), before);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "render/render_view.h"
+#include "scene/model_file.h"
+#include "scene/pattern_file.h"
+#include "scene/region_ops.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -84,7 +87,9 @@ protected:
         previous_ = ProgramFolder();
         SetProgramFolder(dir.path());
         SetWebServiceAddress(server.Url(QString()));
-        server.bodies["/shop/c2d/chair.c2d"] = "model bytes";
+        // A model file the model reader takes: a kept file is checked before use.
+        RegionPtr chair = MakePictureRegion(QImage(QSize(8, 6), QImage::Format_RGB32), QStringLiteral("chair"));
+        server.bodies["/shop/c2d/chair.c2d"] = WriteModelBytes({NormalizeModelCopy(*chair)}, nullptr);
         server.bodies["/shop/xjpg/P9.jpg"] = JpegBytes(QSize(40, 30));
     }
     void TearDown() override

@@ -5,6 +5,8 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "render/render_view.h"
+#include "catalog/http_transfer.h"
+#include "support/scripted_http_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +119,39 @@ TEST_F(DownloadTest, DroppedConnectionOrForeignAddressLeavesNoFile)
     EXPECT_TRUE(prompts.Texts().isEmpty());
     EXPECT_EQ(dir.filePath(QStringLiteral("product/c2d")), QFileInfo(target).absolutePath());
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("product/c2d"))).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(DownloadTest, KeptFileTheReaderRefusesIsFetchedAgain)
+{
+    testing::ScriptedHttpServer answers;
+    answers.Body("/model.c2d", "fresh");
+    PlaceOldFile();
+    int checks = 0;
+    const auto readable = [&checks](const QString &path) {
+        ++checks;
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == "fresh";
+    };
+    ASSERT_TRUE(FetchMissingFile(view, answers.Url("/model.c2d"), target, QStringLiteral("failed"), {}, readable));
+    EXPECT_EQ(answers.Count("/model.c2d"), 1);
+    // Now kept and readable: no second request.
+    ASSERT_TRUE(FetchMissingFile(view, answers.Url("/model.c2d"), target, QStringLiteral("failed"), {}, readable));
+    EXPECT_EQ(answers.Count("/model.c2d"), 1);
+    EXPECT_EQ(checks, 2);
+    PlaceOldFile();
+    EXPECT_FALSE(ReadableModelFile(target));
+}
+
+TEST_F(DownloadTest, StalledServerFailsWithinTheLimitWithTheCallersMessage)
+{
+    const TransferLimits saved = DownloadLimits();
+    SetDownloadLimits({kDownloadSizeCap, 300});
+    testing::ScriptedHttpServer answers;
+    answers.On("/model.c2d", [](QTcpSocket *s) { testing::ScriptedHttpServer::Trickle(s, 2000, "m", 100); });
+    EXPECT_FALSE(FetchMissingFile(view, answers.Url("/model.c2d"), target, QStringLiteral("产品图片下载失败"), {}));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("产品图片下载失败")});
+    EXPECT_FALSE(QFile::exists(target));
+    SetDownloadLimits(saved);
 }
 
 TEST(DownloadProgress, PercentOfAKnownTotal)

@@ -1,0 +1,178 @@
+// The one HTTP transfer against a server on 127.0.0.1: servers that stall in
+// their several ways end within the stall limit, sizes past the cap are
+// refused before or while the body comes, Esc cancels, and none of them
+// leaves a file.
+#include "catalog/http_transfer.h"
+#include "support/scripted_http_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+using testing::ScriptedHttpServer;
+
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = DownloadLimits();
+        SetDownloadLimits({10000, 400});
+        target = dir.filePath(QStringLiteral("sub/file.bin"));
+    }
+    void TearDown() override { SetDownloadLimits(saved); }
+    void ExpectNoFile()
+    {
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    TransferLimits saved;
+    QTemporaryDir dir;
+    QString target;
+    ScriptedHttpServer server;
+};
+
+TEST_F(TransferTest, WholeBodyTakesTheNameAndReplacesAnOldFile)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    server.Body("/f", QByteArray(3000, 'x'));
+    std::vector<int64_t> reads;
+    TransferEvents events;
+    events.progress = [&](int64_t received, int64_t) { reads.push_back(received); };
+    TransferSettings settings;
+    settings.chunk = 1024;
+    const TransferResult result = TransferToFile(server.Url("/f"), target, settings, events);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.length, 3000);
+    EXPECT_EQ(reads, (std::vector<int64_t>{1024, 2048, 3000}));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(3000, 'x'));
+}
+
+TEST_F(TransferTest, StallsEndWithinTheLimitAndLeaveNoFile)
+{
+    server.On("/silent", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, {}, 0); });
+    server.On("/trickle", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 100); });
+    server.On("/endless", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, -1, QByteArray(64, 'y'), 50); });
+    for (const QByteArray path : {"/silent", "/trickle", "/endless"}) {
+        SCOPED_TRACE(path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const TransferResult result = TransferToFile(server.Url(path), target);
+        EXPECT_EQ(result.outcome, TransferOutcome::Stalled);
+        EXPECT_LT(clock.elapsed(), 3000);
+        ExpectNoFile();
+    }
+}
+
+TEST_F(TransferTest, SizesPastTheCapAreRefused)
+{
+    // Announced: refused at the headers, before the body is read.
+    server.On("/announced", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 20000, QByteArray(1000, 'z'), 20); });
+    // Not announced: aborted once the received bytes pass the cap.
+    server.On("/unannounced", [](QTcpSocket *s) {
+        ScriptedHttpServer::Trickle(s, -1, {}, 0);
+        s->write(QByteArray(30000, 'z'));
+    });
+    TransferEvents events;
+    int64_t read = 0;
+    events.progress = [&](int64_t received, int64_t) { read = received; };
+    TransferResult result = TransferToFile(server.Url("/announced"), target, {}, events);
+    EXPECT_EQ(result.outcome, TransferOutcome::TooLarge);
+    EXPECT_EQ(read, 0);
+    ExpectNoFile();
+    result = TransferToFile(server.Url("/unannounced"), target, {}, events);
+    EXPECT_EQ(result.outcome, TransferOutcome::TooLarge);
+    EXPECT_LE(read, 10000);
+    ExpectNoFile();
+}
+
+TEST_F(TransferTest, FailuresLeaveNoFile)
+{
+    server.Body("/missing", "error page", 404);
+    server.On("/short", [](QTcpSocket *s) {
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: 2000\r\nConnection: close\r\n\r\n" + QByteArray(700, 'a'));
+        s->flush();
+        s->disconnectFromHost();
+    });
+    const struct {
+        QString url;
+        TransferOutcome outcome;
+    } cases[] = {
+        {server.Url("/missing"), TransferOutcome::HttpFailure},
+        {server.Url("/short"), TransferOutcome::Incomplete},
+        {QStringLiteral("http://127.0.0.1:1/refused"), TransferOutcome::NoAnswer},
+        {QStringLiteral("file:///etc/hostname"), TransferOutcome::BadAddress},
+        {QStringLiteral("ftp://127.0.0.1/x"), TransferOutcome::BadAddress},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        EXPECT_EQ(TransferToFile(c.url, target).outcome, c.outcome);
+        ExpectNoFile();
+    }
+}
+
+TEST_F(TransferTest, EscapeCancelsWhileTheWindowKeepsPainting)
+{
+    SetDownloadLimits({10000, 20000});
+    server.On("/slow", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 50); });
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int paints = 0;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, &window, [&] {
+        window.repaint();
+        ++paints;
+    });
+    painter.start(50);
+    // A key press from the window system, as the user's is.
+    QTimer::singleShot(300, [&window] { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
+    QElapsedTimer clock;
+    clock.start();
+    const TransferResult result = TransferToFile(server.Url("/slow"), target);
+    EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
+    EXPECT_GT(paints, 2);
+    EXPECT_LT(clock.elapsed(), 5000);
+    ExpectNoFile();
+}
+
+TEST_F(TransferTest, CancelEndsTheWaitAndLeavesNoFile)
+{
+    SetDownloadLimits({10000, 20000});
+    server.On("/slow", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 50); });
+    QTimer::singleShot(300, [] { CancelTransfers(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(TransferToFile(server.Url("/slow"), target).outcome, TransferOutcome::Cancelled);
+    EXPECT_LT(clock.elapsed(), 5000);
+    ExpectNoFile();
+}
+
+TEST(DownloadedFileName, TakesQueriesRefusesPathsAndLongNames)
+{
+    for (const char *name : {"sample.tav?id=3&x=1", "a=b", "模板.tav", "x"})
+        EXPECT_TRUE(IsDownloadedFileName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"", ".hidden", "..", "a..b", "a/b", "a\\b", "a\tb", "a\x7f"})
+        EXPECT_FALSE(IsDownloadedFileName(QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(IsDownloadedFileName(QString(255, QLatin1Char('a'))));
+    EXPECT_FALSE(IsDownloadedFileName(QString(256, QLatin1Char('a'))));
+    EXPECT_FALSE(IsDownloadedFileName(QString(86, QChar(0x6A21))));  // 258 bytes
+}
+
+}  // namespace
+}  // namespace tav

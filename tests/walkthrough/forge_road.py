@@ -1,0 +1,113 @@
+"""tavforge as an author uses it: open a room photo, outline a wall with the
+mouse, name it and give its real size, bend its perspective, pick a material
+in the catalogue, lay it, save the template and open it again."""
+import os
+
+from walk import StepFailed, check_document
+
+WALL = [(360, 200), (660, 200), (660, 420), (360, 420)]
+NAME, WIDTH, HEIGHT = "Feature wall", "4200", "2800"
+MATERIAL = "蓝色马赛克"
+
+
+def walk_forge(w):
+    w.make_folder()
+    w.launch(os.path.join(w.folder, "tavforge"))
+
+    def photo(x, y):
+        view = w.widget(name="Image1", window="模板工具")
+        return (view.x + x, view.y + y)
+
+    with w.step("close the template library offered at start"):
+        w.press("关闭", window="装修模板")
+        w.gone("the template library", window="装修模板", cls="QPushButton")
+    with w.step("maximise the window"):
+        w.widget(name="FormMain")
+        w.wait_active("模板工具")
+        w.double_click((683, 8))
+        w.wait("the window to fit the screen", lambda: (m := w.find(name="FormMain")) and m.y + m.h <= 768)
+    with w.step("open a room photo"):
+        w.click(w.widget(cls="QToolButton", text="打开底图"))
+        edit = w.widget(name="fileNameEdit")
+        w.wait_active(edit.window)
+        w.replace_text(edit, os.path.join(w.folder, "start", "room.jpg"))
+        w.key("Return")
+        w.press("Yes", "是")
+        w.wait("an empty region list", lambda: not any(e.kind == "I" and e.name == "ListBoxPoly" for e in w.entries()))
+    with w.step("outline a wall"):
+        w.click(w.widget(name="SpeedButtonStart"))
+        for point in WALL + [WALL[0]]:
+            w.click(photo(*point))
+        w.press("No", "否")
+        w.replace_text(w.widget(name="Editname"), NAME)
+        w.replace_text(w.widget(name="EditWidth"), WIDTH)
+        w.replace_text(w.widget(name="EditHeight"), HEIGHT)
+        w.click(w.widget(name="BitBtn1"))
+        w.widget(kind="I", name="ListBoxPoly", text=NAME)
+    with w.step("bend its perspective"):
+        w.click(photo(500, 300))
+        corner = w.widget(name="node1")
+        w.drag(corner, (corner.centre[0] + 30, corner.centre[1] - 20))
+        w.wait("the corner handle to move", lambda: (n := w.find(name="node1")) and n.x != corner.x)
+    with w.step("pick a material in the catalogue"):
+        w.click(w.widget(kind="T", text="材料"))
+        w.click(w.widget(name="BitBtnParts"))
+        w.wait_active("选择家居产品")
+        w.click(w.widget(kind="I", name="", text="墙砖"))
+        w.click(w.widget(kind="I", name="", text=MATERIAL))
+        w.press("选定产品", window="选择家居产品")
+        w.wait_active("模板工具")
+    with w.step("lay it"):
+        w.click(w.widget(name="BitBtnApply"))
+        w.wait("the blue mosaic on the wall", lambda: _blue(w.pixels([photo(600, 400)])[0]))
+    saved = os.path.join(w.scratch, "walked.tav")
+    with w.step("save the template"):
+        w.click(w.widget(cls="QToolButton", text="保存模板"))
+        edit = w.widget(name="fileNameEdit")
+        w.wait_active(edit.window)
+        w.replace_text(edit, saved)
+        w.key("Return")
+        w.wait("the template file", lambda: os.path.exists(saved) and w.find(name="fileNameEdit") is None)
+    with w.step("the saved template holds the wall as made"):
+        regions = w.wait("a readable template", lambda: _read(w, saved))
+        walls = [r for r in regions if r["name"] == NAME]
+        if len(walls) != 1:
+            raise StepFailed(f"regions {[r['name'] for r in regions]}")
+        wall = walls[0]
+        if wall["real"] != (int(WIDTH), int(HEIGHT)):
+            raise StepFailed(f"real size {wall['real']}")
+        if wall["box"] != (WALL[0][0], WALL[0][1], WALL[2][0], WALL[2][1]):
+            raise StepFailed(f"outline box {wall['box']}")
+        if wall["quad"][0][0] <= WALL[0][0] or wall["quad"][0][1] >= WALL[0][1]:
+            raise StepFailed(f"the bent corner is {wall['quad'][0]}")
+        if wall["texture"][0] <= 0 or not _blue(wall["textureMean"]):
+            raise StepFailed(f"laid texture {wall['texture']} of mean colour {wall['textureMean']}")
+    with w.step("open it again"):
+        w.click(w.widget(cls="QToolButton", text="打开底图"))
+        edit = w.widget(name="fileNameEdit")
+        w.wait_active(edit.window)
+        w.replace_text(edit, os.path.join(w.folder, "start", "room.jpg"))
+        w.key("Return")
+        w.press("Yes", "是")
+        w.wait("the bare photo", lambda: not _blue(w.pixels([photo(600, 400)])[0]))
+        w.click(w.widget(cls="QToolButton", text="打开模板"))
+        edit = w.widget(name="fileNameEdit")
+        w.wait_active(edit.window)
+        w.replace_text(edit, saved)
+        w.key("Return")
+        w.click(w.widget(kind="T", text="区域操作"))
+        w.widget(kind="I", name="ListBoxPoly", text=NAME)
+        w.wait("the laid wall on screen", lambda: _blue(w.pixels([photo(600, 400)])[0]))
+
+
+def _blue(colour):
+    """The demo's blue mosaic, against the white and grey of the bare room."""
+    red, green, blue = colour
+    return blue > red + 40
+
+
+def _read(w, path):
+    try:
+        return check_document(w.build, path)
+    except Exception:
+        return None

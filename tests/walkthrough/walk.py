@@ -1,0 +1,456 @@
+"""Walk-through support: the real programs under Xvfb with a small window
+manager, driven only through the X server (xdotool), watched through the
+widget map the programs write (libtav_widget_map.so, preloaded) and through
+screenshots. Every wait waits for what it expects to see, never for a fixed
+time, so a walk passes on a loaded machine as on a quiet one.
+"""
+import contextlib
+import http.server
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from PIL import Image
+
+WAIT_SECONDS = float(os.environ.get("TAV_WALK_WAIT", "120"))
+
+
+class StepFailed(Exception):
+    pass
+
+
+class Entry:
+    """One line of the widget map."""
+
+    def __init__(self, fields):
+        self.kind = fields[0]
+        if self.kind == "W":
+            self.name, self.cls, self.window = fields[1], fields[2], fields[3]
+            x, y, w, h = (int(v) for v in fields[4:8])
+            self.enabled = fields[8] == "1"
+            self.text = fields[9] if len(fields) > 9 else ""
+        elif self.kind in ("I", "T", "A"):
+            self.name, self.index, self.text = fields[1], int(fields[2]), fields[3]
+            x, y, w, h = (int(v) for v in fields[4:8])
+            self.flag = fields[8] == "1"
+            self.enabled = self.flag if self.kind == "A" else True
+            self.cls = self.window = ""
+        else:
+            self.name = fields[1] if len(fields) > 1 else ""
+            self.text = fields[2] if len(fields) > 2 else ""
+            x = y = w = h = 0
+            self.enabled = True
+            self.cls = self.window = ""
+        self.x, self.y, self.w, self.h = x, y, w, h
+
+    @property
+    def centre(self):
+        return (self.x + self.w // 2, self.y + self.h // 2)
+
+    def __repr__(self):
+        return f"{self.kind}:{self.name}:{self.text}@{self.x},{self.y},{self.w}x{self.h}"
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class LocalWebService:
+    """The maker's web service stand-in on 127.0.0.1: files of a folder."""
+
+    def __init__(self, folder):
+        handler = lambda *a, **k: QuietHandler(*a, directory=folder, **k)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Walk:
+    """One walk: its own X display, window manager, program folder copy and
+    failure folder."""
+
+    def __init__(self, name, build, root, failures):
+        self.name = name
+        self.build = build
+        self.root = root
+        self.failures = failures
+        self.scratch = tempfile.mkdtemp(prefix=f"walk-{name}-")
+        self.home = os.path.join(self.scratch, "home")
+        os.makedirs(self.home)
+        self.folder = os.path.join(self.scratch, "tav")
+        self.map_path = os.path.join(self.scratch, "widgets.txt")
+        self.processes = []
+        self.step_name = "start"
+        self.steps = 0
+        self._start_display()
+        web = os.path.join(self.scratch, "web")
+        os.makedirs(web)
+        self.web = LocalWebService(web)
+
+    # --- the display -----------------------------------------------------
+    def _start_display(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as r:
+            while not number.endswith(b"\n"):
+                chunk = r.read(1)
+                if not chunk:
+                    raise StepFailed("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_RUNTIME_DIR": self.scratch,
+        })
+        env.pop("QT_QPA_PLATFORM", None)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        if extra:
+            env.update(extra)
+        return env
+
+    # --- programs --------------------------------------------------------
+    def make_folder(self):
+        """A fresh demo program folder for this walk."""
+        subprocess.run(["bash", os.path.join(self.root, "scripts", "demo-folder.sh"), self.build, self.folder],
+                       check=True, env=self.env({"QT_QPA_PLATFORM": "offscreen"}),
+                       stdout=subprocess.DEVNULL)
+        return self.folder
+
+    def program_env(self, extra=None):
+        asan = os.environ.get("ASAN_OPTIONS", "detect_leaks=0")
+        values = {
+            "TAV_HOME": self.folder,
+            "TAV_REGISTRY": os.path.join(self.scratch, "registry.json"),
+            "TAV_WEB_SERVICE": self.web.address,
+            "TAV_WIDGET_MAP": self.map_path,
+            "LD_PRELOAD": os.path.join(self.build, "libtav_widget_map.so"),
+            "QTWEBENGINE_DISABLE_SANDBOX": "1",
+            # The widget map is not instrumented and comes first; the web
+            # engine's own allocator pairs trip the type check.
+            "ASAN_OPTIONS": asan + ":verify_asan_link_order=0:new_delete_type_mismatch=0",
+        }
+        if extra:
+            values.update(extra)
+        env = self.env(values)
+        for key in [k for k, v in env.items() if v is None]:
+            del env[key]
+        return env
+
+    def launch(self, program, args=(), extra=None, log=None):
+        log = log or os.path.join(self.scratch, os.path.basename(program) + ".log")
+        out = open(log, "ab")
+        p = subprocess.Popen([program, *args], env=self.program_env(extra), stdout=out, stderr=subprocess.STDOUT,
+                             cwd=self.scratch)
+        self.processes.append(p)
+        return p
+
+    def close(self):
+        for p in self.processes:
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        self.web.close()
+        if not os.environ.get("TAV_WALK_KEEP"):
+            shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # --- watching --------------------------------------------------------
+    def entries(self):
+        try:
+            with open(self.map_path, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        return [Entry(line.split("\t")) for line in lines if line]
+
+    def wait(self, what, probe, seconds=None):
+        """Polls probe() until it gives something true; names `what` when it
+        never does."""
+        deadline = time.monotonic() + (seconds or WAIT_SECONDS)
+        while True:
+            for p in self.processes:
+                if p.poll() is not None and p.returncode not in (0, None) and getattr(p, "must_live", True):
+                    raise StepFailed(f"{what}: {p.args[0]} ended with {p.returncode}")
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise StepFailed(f"never saw {what}")
+            time.sleep(0.1)
+
+    def find(self, kind="W", name=None, text=None, window=None, cls=None, enabled=True):
+        for e in self.entries():
+            if e.kind != kind:
+                continue
+            if name is not None and e.name != name:
+                continue
+            if text is not None and (e.text not in text if isinstance(text, (list, tuple)) else e.text != text):
+                continue
+            if window is not None and window not in e.window:
+                continue
+            if cls is not None and e.cls != cls:
+                continue
+            if enabled and not e.enabled:
+                continue
+            if e.w <= 0 or e.h <= 0:
+                continue
+            return e
+        return None
+
+    def widget(self, what=None, **criteria):
+        """A shown widget, once it has stayed in place for a moment: a window
+        that has just appeared may still be moved by the window manager."""
+        last = [None]
+
+        def probe():
+            e = self.find(**criteria)
+            settled = e is not None and last[0] is not None and (e.x, e.y, e.w, e.h) == last[0]
+            last[0] = (e.x, e.y, e.w, e.h) if e else None
+            if settled:
+                return e
+            time.sleep(0.15)
+            return None
+        return self.wait(what or f"{criteria}", probe)
+
+    def press(self, *labels, window=None):
+        """Clicks a dialog button and waits until it is gone; clicks again if
+        the first click landed while the dialog was still being placed."""
+        for attempt in range(3):
+            target = self.button(*labels, window=window)
+            self.click(target)
+            try:
+                self.wait(f"the button {labels[0]} to go", lambda: not any(
+                    e.kind == "W" and e.cls == "QPushButton" and e.window == target.window and
+                    (e.x, e.y) == (target.x, target.y) for e in self.entries()), seconds=5)
+                return
+            except StepFailed:
+                if attempt == 2:
+                    raise
+
+    @staticmethod
+    def plain_label(text):
+        """A button's text as a person reads it: "&Yes" and "是(&Y)" read as
+        "Yes" and "是"."""
+        import re
+        return re.sub(r"\(&.\)$", "", text).replace("&", "")
+
+    def button(self, *labels, window=None):
+        """A push button of a message box or dialog by what it reads."""
+        wanted = set(labels)
+
+        def probe():
+            for e in self.entries():
+                if e.kind == "W" and e.cls == "QPushButton" and e.enabled and e.w > 0 and \
+                        self.plain_label(e.text) in wanted and (window is None or window in e.window):
+                    return e
+            return None
+        self.wait(f"a button reading {' or '.join(labels)}", probe)
+        found = self.widget(f"a button reading {' or '.join(labels)}", cls="QPushButton", window=window,
+                            text=[t for t in self._labels_shown(wanted)] or None)
+        self.wait_active(found.window)
+        return found
+
+    def _labels_shown(self, wanted):
+        return [e.text for e in self.entries()
+                if e.kind == "W" and e.cls == "QPushButton" and self.plain_label(e.text) in wanted]
+
+    def wait_active(self, title):
+        """Waits until the window manager has given the window of that title
+        the focus, so that a click reaches it."""
+        def probe():
+            return any(e.kind == "X" and title in e.text for e in self.entries())
+        self.wait(f"the window {title!r} to be active", probe)
+
+    def gone(self, what, **criteria):
+        self.wait(f"{what} to close", lambda: self.find(enabled=False, **criteria) is None)
+
+    def active_window(self):
+        for e in self.entries():
+            if e.kind == "X":
+                return e.name
+        return None
+
+    def focus(self):
+        for e in self.entries():
+            if e.kind == "F":
+                return e.name
+        return None
+
+    # --- input, through the X server only --------------------------------
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env(), check=True)
+
+    def move(self, x, y):
+        self.xdo("mousemove", "--sync", x, y)
+
+    def click(self, target, button=1, offset=None):
+        x, y = self._point(target, offset)
+        self.move(x, y)
+        self.xdo("click", button)
+
+    def double_click(self, target):
+        x, y = self._point(target)
+        self.move(x, y)
+        self.xdo("click", "--repeat", 2, "--delay", 80, 1)
+
+    def drag(self, start, end, steps=8, button=1, keys=()):
+        x0, y0 = self._point(start)
+        x1, y1 = self._point(end)
+        self.move(x0, y0)
+        for k in keys:
+            self.xdo("keydown", k)
+        self.xdo("mousedown", button)
+        for i in range(1, steps + 1):
+            self.move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+        self.xdo("mouseup", button)
+        for k in keys:
+            self.xdo("keyup", k)
+
+    def key(self, *keys):
+        self.xdo("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.xdo("type", "--clearmodifiers", "--delay", 30, text)
+
+    def replace_text(self, entry, text):
+        """Clicks into a line edit, selects what it holds and types over it;
+        types again while what it shows differs (a key can be lost while the
+        X server's keyboard map changes under xdotool)."""
+        self.click(entry)
+        self.wait(f"{entry.name} to take the focus", lambda: self.focus() == entry.name)
+        for attempt in range(3):
+            self.key("ctrl+a")
+            self.type(text)
+            try:
+                self.wait(f"{entry.name} to read {text!r}",
+                          lambda: (e := self.find(name=entry.name, window=entry.window)) and e.text == text,
+                          seconds=10 if attempt < 2 else None)
+                return
+            except StepFailed:
+                if attempt == 2:
+                    raise
+
+    @staticmethod
+    def _point(target, offset=None):
+        if isinstance(target, Entry):
+            x, y = target.centre
+        else:
+            x, y = target
+        if offset:
+            x, y = x + offset[0], y + offset[1]
+        return int(x), int(y)
+
+    # --- seeing ----------------------------------------------------------
+    def screenshot(self, path):
+        subprocess.run(["import", "-silent", "-window", "root", path], env=self.env(), check=True)
+        return path
+
+    def pixels(self, points):
+        path = os.path.join(self.scratch, "probe.png")
+        self.screenshot(path)
+        with Image.open(path) as im:
+            rgb = im.convert("RGB")
+            return [rgb.getpixel(p) for p in points]
+
+    # --- steps -----------------------------------------------------------
+    @contextlib.contextmanager
+    def step(self, name):
+        self.steps += 1
+        self.step_name = f"{self.steps:02d} {name}"
+        print(f"  {self.name}: {self.step_name}", flush=True)
+        try:
+            yield
+        except Exception as error:
+            os.makedirs(self.failures, exist_ok=True)
+            shot = os.path.join(self.failures, f"{self.name}-{self.steps:02d}.png")
+            with contextlib.suppress(Exception):
+                self.screenshot(shot)
+            raise StepFailed(f"{self.name}: step {self.step_name} failed: {error} (screenshot {shot})") from error
+
+
+def check_document(build, path):
+    """The regions of a template document, read back by the project's reader."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([os.path.join(build, "walk_check"), "document", path], env=env, capture_output=True,
+                         check=True).stdout.decode("utf-8")
+    regions = []
+    for line in out.splitlines():
+        fields = line.split("\t")
+        if fields[0] != "region":
+            continue
+        regions.append({
+            "index": int(fields[1]), "name": fields[2], "kind": int(fields[3]),
+            "real": (int(fields[4]), int(fields[5])),
+            "quad": [(int(fields[6 + 2 * i]), int(fields[7 + 2 * i])) for i in range(4)],
+            "offset": (int(fields[14]), int(fields[15])), "scale": (int(fields[16]), int(fields[17])),
+            "box": tuple(int(v) for v in fields[18:22]), "texture": (int(fields[22]), int(fields[23])),
+            "textureMean": tuple(int(v) for v in fields[24:27]),
+            "partsInfo": fields[27] if len(fields) > 27 else "",
+        })
+    return regions
+
+
+def check_picture(build, path, points=()):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    args = [os.path.join(build, "walk_check"), "picture", path]
+    for x, y in points:
+        args += [str(x), str(y)]
+    out = subprocess.run(args, env=env, capture_output=True, check=True).stdout.decode().splitlines()
+    w, h = (int(v) for v in out[0].split())
+    colours = {(int(a), int(b)): (int(r), int(g), int(bl)) for a, b, r, g, bl in (l.split() for l in out[1:])}
+    return (w, h), colours
+
+
+def run(walks, build, root, failures):
+    """Runs the named walks; prints the plain closing line."""
+    passed = failed = 0
+    for name, body in walks:
+        print(f"walk {name}", flush=True)
+        walk = Walk(name, build, root, failures)
+        try:
+            body(walk)
+            passed += 1
+            print(f"walk {name}: passed", flush=True)
+        except Exception as error:  # the failing step names itself
+            failed += 1
+            print(f"walk {name}: FAILED: {error}", flush=True)
+            log_dir = os.path.join(failures, name + "-logs")
+            os.makedirs(log_dir, exist_ok=True)
+            for f in os.listdir(walk.scratch):
+                if f.endswith(".log"):
+                    shutil.copy(os.path.join(walk.scratch, f), log_dir)
+        finally:
+            walk.close()
+    print(f"walkthroughs: {passed} passed, {failed} failed", flush=True)
+    return 1 if failed else 0

@@ -1,0 +1,27 @@
+// The updater: one update pass, then tavdesk.
+#include "platform/errors.h"
+#include "platform/program_folder.h"
+#include "update/form_update.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // The hidden update page is a QtWebEngine view, which wants this before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("家居雅筑-展示销售软件"));
+    QApplication::setApplicationName(QStringLiteral("家居雅筑-展示销售软件"));
+    const QString fault = tav::ProgramFolderFault();
+    if (!fault.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+        return 1;
+    }
+    tav::TFormUpdate form;
+    tav::RunGuarded([&] { form.FormCreate(); });
+    form.show();
+    tav::RunGuarded([&] { form.FormShow(); });
+    return app.exec();
+}
