@@ -6,6 +6,8 @@
 
 #include "catalog/form_color.h"
 #include "catalog/form_login.h"
+#include "catalog/form_sel_parts.h"
+#include "placement/form_matedit.h"
 #include "catalog/form_sample.h"
 #include "catalog/form_temple.h"
 #include "catalog/form_web_temp.h"
@@ -23,6 +25,7 @@
 #include "support/scripted_http_server.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +294,31 @@ TEST_F(DeskOutputsTest, WebTemplatesOpenKeptOrDownloadedAndAFailureChangesNothin
     EXPECT_FALSE(QFileInfo::exists(Path("temple/web/gone.aspx?id=8")));
     EXPECT_EQ(window->scene().RegionCount(), 2);
 
+    // A second start while the download runs is refused: no second picker.
+    auto modals = [&] {
+        return std::count_if(prompts.records.begin(), prompts.records.end(),
+                             [](const ScriptedPrompts::Record &r) { return r.kind == "modal"; });
+    };
+    const auto modalsBefore = modals();
+    int pickers = 0;
+    bool clickedWhileDownloading = false;
+    server.On("/t/slow.aspx?id=9", [&](QTcpSocket *socket) {
+        clickedWhileDownloading = WebTemplateDownloading();
+        QTest::mouseClick(window->SpeedButtonWebTemp, Qt::LeftButton);
+        tav::testing::ScriptedHttpServer::Answer(socket, 200, document);
+    });
+    prompts.modals.push_back([&](QDialog &) {
+        ++pickers;
+        picker.TemplateUrl = server.Url("/t/slow.aspx?id=9");
+        return kWebTemplateOk;
+    });
+    QTest::mouseClick(window->SpeedButtonWebTemp, Qt::LeftButton);
+    EXPECT_TRUE(clickedWhileDownloading);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(modals(), modalsBefore + 1);
+    EXPECT_TRUE(QFileInfo(Path("temple/web/slow.aspx?id=9")).isFile());
+    EXPECT_FALSE(WebTemplateDownloading());
+
     // The window's own download reports the call, not the outcome.
     EXPECT_EQ(window->DownloadWithThread(server.Url("/t/room.aspx?id=7"), Path("temple/web/copy.tav"), 2), 1);
     EXPECT_TRUE(QFileInfo(Path("temple/web/copy.tav")).isFile());
@@ -332,14 +360,16 @@ TEST_F(DeskFolderTest, TheProgramMergesUpdatePackagesAtStartAndSetsBadOnesAside)
     start.splashMilliseconds = 0;
     start.advertBrowser = false;
     start.mergeUpdatePackage = MergeUpdatePackageAtStart;
-    bool colourCards = false;
+    bool variants = false;
     start.started = [&](TFormMain &window) {
-        colourCards = FormColor != nullptr;
+        // The shared dialogs in this program's variants, the cards among them.
+        variants = FormColor && FormMatedit->windowTitle() == QStringLiteral("材料图案编辑") &&
+                   FormLogin->EditPassWord && FormSelParts->ComboBoxSubType->isHidden();
         window.TimerShowWeb->setInterval(0);
         window.TimerShowWeb->start();
     };
     EXPECT_EQ(RunDesk(std::move(start)), 0);
-    EXPECT_TRUE(colourCards);
+    EXPECT_TRUE(variants);
     EXPECT_FALSE(QFile::exists(Path("updatedb/good.cdb")));
     EXPECT_FALSE(QFile::exists(Path("updatedb/broken.cdb")));
     EXPECT_TRUE(QFile::exists(Path("updatedb/broken.cdb") + kRefusedPackageSuffix));
