@@ -1,18 +1,16 @@
 // Opening a kept web template through the design program's command against
-// reading the same document directly: the command's own work (the picker's
-// answer, the kept file's test, the hint and progress calls) must stay
-// within 5 % of the document's reading and rendering. The reader here is the
-// template document reader with every region rendered, as the scheme loader
-// reads it.
+// opening the same document with the window's own scheme loader
+// (LoadSchemeDocument): the command's own work (the picker's answer, the
+// kept file's test, the hint, progress and overlay calls) must stay within
+// 5 % of the document's reading, rendering and showing.
 #include "bench_support.h"
 
 #include "catalog/form_web_temp.h"
 #include "catalog/web_template_pick.h"
+#include "desk/form_main.h"
 #include "placement/web_templates.h"
+#include "platform/program_folder.h"
 #include "platform/prompts.h"
-#include "render/render_view.h"
-#include "render/renderer.h"
-#include "scene/document_services.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
 
@@ -23,19 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-class Services : public tav::DocumentServices {
-public:
-    void RenderAllRegions(tav::Scene &scene) override
-    {
-        tav::RegionRenderer renderer(scene, view);
-        renderer.RenderAllRegions();
-    }
-    std::unique_ptr<tav::TLightObject> LightFromStored(const tav::SLightObject &) override { return nullptr; }
-    bool AnyRegionBlurred(const tav::Scene &) override { return false; }
-    void BurnInBlurredRegions(tav::Scene &) override {}
-    tav::OffscreenRenderView view;
-};
 
 QImage Picture(int width, int height, uint32_t seed)
 {
@@ -73,6 +58,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     tav::SetProgramFolder(folder.path());
+    qputenv("TAV_REGISTRY", folder.filePath(QStringLiteral("registry.json")).toLocal8Bit());
+    // The window binds the imaging library from its program folder.
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/libTavExtDll.so"),
+                     folder.filePath(QStringLiteral("libTavExtDll.so"))))
+        return 1;
     QDir().mkpath(folder.filePath(QStringLiteral("temple/web")));
     const QString path = folder.filePath(QStringLiteral("temple/web/room.aspx?id=7"));
     QFile file(path);
@@ -80,29 +70,23 @@ int main(int argc, char **argv)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
     file.close();
 
-    Services services;
     tav::ScriptedPrompts prompts;
+    tav::desk::TFormMain::Options options;
+    options.advertBrowser = false;
+    tav::desk::TFormMain form(options);
+    if (!form.LibraryBound()) return 1;
     tav::TFormWebTemp picker;
-    tav::WebTemplateWindow window;
-    window.showHint = [](const QString &) {};
-    window.repaint = [] {};
-    window.setProgress = [](int) {};
-    window.clearOverlay = [] {};
-    window.loadScheme = [&](const QString &document) {
-        tav::Scene scene;
-        return tav::LoadTemplateDocument(scene, services, document);
-    };
+    tav::FormWebTemp = &picker;
 
     auto direct = [&] {
-        tav::Scene scene;
-        if (!tav::LoadTemplateDocument(scene, services, path)) std::abort();
+        if (!form.LoadSchemeDocument(path)) std::abort();
     };
     auto command = [&] {
-        prompts.modals.push_back([](QDialog &form) {
-            static_cast<tav::TFormWebTemp &>(form).TemplateUrl = QStringLiteral("http://127.0.0.1:1/t/room.aspx?id=7");
+        prompts.modals.push_back([](QDialog &dialog) {
+            static_cast<tav::TFormWebTemp &>(dialog).TemplateUrl = QStringLiteral("http://127.0.0.1:1/t/room.aspx?id=7");
             return tav::kWebTemplateOk;
         });
-        tav::SpeedButtonWebTempClick(picker, window);
+        form.SpeedButtonWebTempClick();
     };
     auto seconds = [](const auto &step) {
         const auto start = std::chrono::steady_clock::now();
@@ -126,7 +110,7 @@ int main(int argc, char **argv)
         ratios.push_back(a / b);
     }
     if (!prompts.Texts().isEmpty()) return 1;
-    std::printf("ratios: webtemplate=%.3f (SpeedButtonWebTempClick of a kept template / its reading; goal <= 1.05)\n",
+    std::printf("ratios: webtemplate=%.3f (SpeedButtonWebTempClick of a kept template / its LoadSchemeDocument; goal <= 1.05)\n",
                 tav::bench::Median(ratios));
     return 0;
 }

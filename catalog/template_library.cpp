@@ -239,10 +239,10 @@ QImage TemplateThumbnail(const QImage &scenePicture, ThumbnailShape shape)
 {
     if (scenePicture.isNull()) return {};
     // tavdesk's thumbnail is a plain stretch blit, without smoothing.
+    // The design program stretches as it does a model's scale and a lamp's
+    // glow: unsmoothed, to exactly the size.
     if (shape == ThumbnailShape::Stretch200x150)
-        return As32Bit(scenePicture)
-            .scaled(kThumbnailWidth, 150, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .convertToFormat(kSceneFormat);
+        return StretchToBitmap(scenePicture, kThumbnailWidth, 150).convertToFormat(kSceneFormat);
     const int height =
         std::clamp(ThumbnailHeight(scenePicture.width(), scenePicture.height()), 1, kMaxPictureSide);
     return ResampleBitmap(scenePicture, kThumbnailWidth, height);

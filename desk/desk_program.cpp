@@ -1,6 +1,7 @@
 #include "desk/desk_program.h"
 
 #include "catalog/data_module.h"
+#include "catalog/form_color.h"
 #include "catalog/form_hx_image.h"
 #include "catalog/form_load_type.h"
 #include "catalog/form_login.h"
@@ -10,6 +11,7 @@
 #include "catalog/form_temple.h"
 #include "catalog/form_web_temp.h"
 #include "catalog/main_window_hint.h"
+#include "catalog/update_merge.h"
 #include "placement/form_matedit.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
@@ -22,7 +24,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
+#include <cstdio>
 #include <memory>
 
 namespace tav::desk {
@@ -31,9 +36,24 @@ const QStringList kDeskFormOrder = {
     QStringLiteral("FormMain"),     QStringLiteral("FormWebTemp"),    QStringLiteral("FormProductIE"),
     QStringLiteral("DataModule_Manager"), QStringLiteral("FormSelParts"), QStringLiteral("FormHxImage"),
     QStringLiteral("FormSample"),   QStringLiteral("FormSuperLogin"), QStringLiteral("FormTemple"),
-    QStringLiteral("FormLogin"),    QStringLiteral("FormMatedit"),    QStringLiteral("FormShadow"),
+    QStringLiteral("FormLogin"),    QStringLiteral("FormMatedit"),    QStringLiteral("FormColor"),
+    QStringLiteral("FormShadow"),
     QStringLiteral("FormLoadType"), QStringLiteral("FormEffect"),     QStringLiteral("FormAbout"),
     QStringLiteral("FormLight")};
+
+void MergeUpdatePackageAtStart(const QString &path)
+{
+    if (!DataModule_Manager) return;
+    QString error;
+    if (MergeUpdatePackage(*DataModule_Manager, path, &error)) return;
+    // Set aside out of the package mask, so the files merged after it and
+    // the next start go on without it, and it is not deleted unread.
+    const QString aside = path + kRefusedPackageSuffix;
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside)) QFile::remove(path);
+    std::fprintf(stderr, "Update package %s set aside: %s\n", qPrintable(QFileInfo(path).fileName()),
+                 qPrintable(error));
+}
 
 int RunDesk(DeskStart start)
 {
@@ -82,7 +102,7 @@ int RunDesk(DeskStart start)
         note(productIE);
         TDataModule_Manager dataModule;
         note(dataModule);
-        TFormSelParts selParts;
+        TFormSelParts selParts(TFormSelParts::DesignProgramOptions());
         note(selParts);
         TFormHxImage hxImage;
         note(hxImage);
@@ -99,11 +119,14 @@ int RunDesk(DeskStart start)
         note(superLogin);
         TFormTemple temple;
         note(temple);
-        TFormLogin login;
+        TFormLogin login(TFormLogin::Options{true});
         note(login);
-        TFormMatedit matedit;
+        TFormMatedit matedit(TFormMatedit::Options{true});
         note(matedit);
-        // (The colour cards' form comes here once the program has them.)
+        // The cards read their colours once, from the database opened above.
+        TFormColor colour;
+        FormColor = &colour;
+        note(colour);
         TFormShadow shadow(window->scene());
         shadow.setObjectName(QStringLiteral("FormShadow"));
         shadow.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
@@ -151,6 +174,7 @@ int RunDesk(DeskStart start)
         FormTemple = nullptr;
         FormLogin = nullptr;
         FormMatedit = nullptr;
+        FormColor = nullptr;
         FormLoadType = nullptr;
     });
     return ok ? code : 1;

@@ -23,6 +23,11 @@ struct DeskStart {
     std::function<void(const QString &)> created;
 };
 
+// The program's merge of one update package at start, into the product
+// database of the data module; a package that cannot be merged is set aside
+// with kRefusedPackageSuffix after its name.
+void MergeUpdatePackageAtStart(const QString &path);
+
 // Runs the program; returns its exit code. A program folder that cannot be
 // used ends it at once, with a message; a library that did not bind ends it
 // before the window is shown.

@@ -291,6 +291,33 @@ private:
     bool shown_ = false;
     QWidget *clientArea_ = nullptr;
     int rightPanelWidth_ = kDeskViewLayout.rightPanelWidth;
+
+    // --- paint colours, outputs and web templates (form_main_colours.cpp,
+    // form_main_outputs.cpp, form_main_web.cpp) ----------------------------------------
+public:
+    // A press on the swatch: the colour dialog, then the selection recoloured
+    // with undo steps when "前景色" is checked.
+    void ShapeColorMouseDown();
+    // "色卡": the colour cards; a pick goes to ApplySwatchColor.
+    void SButtonColorClick();
+    // The swatch takes the colour (0x00BBGGRR); with "前景色" checked every
+    // selected region is recoloured, without undo.
+    void ApplySwatchColor(uint32_t colour);
+    uint32_t SwatchColor() const { return swatchColour_; }
+    // "保存效果", "产品统计" and "保存为模板".
+    void SpeedButtonSavePicClick();
+    void HtmlReport();
+    void SaveTempleClick();
+    // "网上模板", and the download it runs: 1 when the download call
+    // returned, 0 when it failed outright.
+    void SpeedButtonWebTempClick();
+    int DownloadWithThread(const QString &url, const QString &target, int index);
+
+private:
+    void ConnectColoursOutputsAndWeb();
+    std::vector<RegionPtr> SelectedRegionsInList() const;
+    void ClearSelectionOverlay();
+    uint32_t swatchColour_ = 0xFF00FF;  // fuchsia
 };
 
 // The design program's main window while it exists.

@@ -6,5 +6,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return tav::desk::RunDesk(tav::desk::DeskStart{});
+    tav::desk::DeskStart start;
+    start.mergeUpdatePackage = tav::desk::MergeUpdatePackageAtStart;
+    return tav::desk::RunDesk(std::move(start));
 }

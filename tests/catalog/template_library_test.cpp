@@ -6,6 +6,7 @@
 #include "catalog/form_temple.h"
 #include "catalog/main_window_hint.h"
 #include "catalog/web_service.h"
+#include "scene/bitmap_ops.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -326,6 +327,16 @@ TEST_F(SaveTemplateTest, ThumbnailHeightTruncatesTheSinglePrecisionQuotient)
     for (const Case c : {Case{800, 600, 150}, Case{1024, 683, 133}, Case{100, 35, 69}, Case{600, 800, 266}})
         EXPECT_EQ(ThumbnailHeight(c.width, c.height), c.thumbnail) << c.width << "x" << c.height;
     EXPECT_EQ(TemplateThumbnail(Picture(1024, 768, Qt::red), ThumbnailShape::Stretch200x150).size(), QSize(200, 150));
+    // The design program's thumbnail is the unsmoothed stretch, pixel for pixel.
+    QImage stripes(333, 251, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x) stripes.setPixel(x, y, qRgb(x * 7 % 256, y * 3 % 256, (x ^ y) % 256));
+    const QImage thumbnail = TemplateThumbnail(stripes, ThumbnailShape::Stretch200x150);
+    const QImage stretched = StretchToBitmap(stripes, 200, 150);
+    ASSERT_EQ(thumbnail.size(), stretched.size());
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(thumbnail.pixel(x, y) & 0xFFFFFF, stretched.pixel(x, y) & 0xFFFFFF) << x << "," << y;
 }
 
 TEST_F(SaveTemplateTest, ASaveWritesTheRowTheDocumentAndTheThumbnail)
