@@ -76,6 +76,14 @@ QByteArray ByteReader::Bytes(qsizetype n)
     return out;
 }
 
+QByteArray ByteReader::View(qsizetype n)
+{
+    Need(n);
+    QByteArray out = QByteArray::fromRawData(data_.constData() + pos_, n);
+    pos_ += n;
+    return out;
+}
+
 void ByteReader::Raw(void *out, qsizetype n)
 {
     Need(n);
