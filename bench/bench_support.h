@@ -1,10 +1,11 @@
 #pragma once
-// The start every benchmark program shares: an offscreen GUI application
-// with the imaging library of the build folder bound, interleaved ratio
-// samples and their median.
+// The start every benchmark program shares: an offscreen application (with
+// widgets, so that a window can be driven) with the imaging library of the
+// build folder bound, interleaved ratio samples and their median.
 #include "platform/program_folder.h"
 #include "render/imaging_library.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace tav::bench {
 inline std::unique_ptr<QGuiApplication> StartBenchApp(int &argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    std::unique_ptr<QGuiApplication> app = std::make_unique<QApplication>(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath());
     if (!BindImagingLibrary()) return nullptr;
     return app;

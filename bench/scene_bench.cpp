@@ -14,17 +14,25 @@
 //   R_decode  decoding the document's JPEG pictures;
 //   R_view    one copy of the visible 1600 x 1000 area of the frame.
 //
+// The window's figures drive the authoring window offscreen through its own
+// commands: opening the saved document until the window is painted, and a
+// click that selects a region until its outline and handles are painted.
+//
 // Each ratio is the median over pairs of a step and its reference run one
 // right after the other. The last line printed is
-//   ratios: render=… rerender=… scaling=… lay=… load=… memory=… drag=… desk_render=… desk_nudge=…
-//           load_scheme=…
-// The last two compare the design program's rendering setting with the
+//   ratios: render=… rerender=… scaling=… lay=… load=… memory=… drag=… open=…
+//           window_memory=… select=… desk_render=… desk_nudge=… load_scheme=…
+// open, window_memory and select drive the authoring window offscreen. The
+// last three compare the design program's rendering setting with the
 // authoring program's on ten shadowed, scaled models: a full render, and a
 // nudge of one model (every model repainted). load_scheme is the design
 // program's reading of the document over LoadTemplateDocument's.
-// Peak memory is measured in a child process of this program that only loads
-// the saved document, so the other benchmarks do not inflate it.
+// Peak memory is measured in child processes of this program that only load
+// the saved document (the reader alone, and the window opening it), so the
+// other benchmarks do not inflate it.
 #include "bench/bench_support.h"
+#include "forge/form_main.h"
+#include "platform/prompts.h"
 #include "scene/quad_handles.h"
 #include "platform/bitmap.h"
 #include "platform/program_folder.h"
@@ -41,12 +49,14 @@
 #include "scene/template_document.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -590,6 +600,110 @@ Steps &SharedSteps()
     return steps;
 }
 
+// ---------------------------------------------------------------- the window
+
+// The window's size on a screen of today: its view shows about the 1600 x
+// 1000 of R_view.
+const QSize kWindowSize(1920, 1200);
+
+// Paints what the window was asked to repaint, as its next turn of the event
+// loop would, and nothing more.
+void PaintPending()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The authoring window with the program's own neighbours, shown offscreen;
+// its dialogs are answered by script and never block.
+class BenchWindow {
+public:
+    BenchWindow()
+    {
+        tav::TFormMain::Options options;
+        options.advertBrowser = false;
+        window_ = std::make_unique<tav::TFormMain>(options);
+        window_->resize(kWindowSize);
+        window_->show();
+        // Nothing from the template library while the figures are taken.
+        window_->TimerShowWeb->stop();
+        PaintPending();
+    }
+    ~BenchWindow() { window_.reset(); }  // before the prompts it answers with
+    BenchWindow(const BenchWindow &) = delete;
+    BenchWindow &operator=(const BenchWindow &) = delete;
+
+    tav::TFormMain &window() { return *window_; }
+
+    // "打开" on the document, until the window has been painted with it.
+    bool Open(const QString &path)
+    {
+        prompts_.files.push_back(path);
+        window_->NOpenTavFileClick();
+        window_->repaint();
+        return window_->scene().documentPath == path && window_->scene().RegionCount() > 0;
+    }
+
+    // A click (press and release) on the view point, until what it changed
+    // is painted.
+    void Click(QPoint view)
+    {
+        window_->Image1MouseDown(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, view, view);
+        window_->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, view);
+        PaintPending();
+    }
+
+private:
+    tav::ScriptedPrompts prompts_;
+    std::unique_ptr<tav::TFormMain> window_;
+};
+
+// The centre of a region's box: a point inside every skewed quad here.
+QPoint BoxCentre(const tav::TavPolygon &region)
+{
+    const QPoint lo = tav::MinCornerOfPoints(region.points.data(), int(region.points.size()));
+    const QPoint hi = tav::MaxCornerOfPoints(region.points.data(), int(region.points.size()));
+    return (lo + hi) / 2;
+}
+
+class WindowSteps {
+public:
+    explicit WindowSteps(Fixture &f) : f_(f)
+    {
+        if (!window_.Open(f_.documentPath)) std::abort();
+        // Two plain regions inside the view, each clicked in turn so that
+        // every click changes the selection.
+        const tav::Scene &scene = window_.window().scene();
+        for (int index : {7, 8}) clicks_.push_back(BoxCentre(*scene.RegionAt(index)));
+    }
+
+    void Open()
+    {
+        if (!window_.Open(f_.documentPath)) std::abort();
+    }
+
+    void Select()
+    {
+        next_ = (next_ + 1) % clicks_.size();
+        window_.Click(clicks_[next_]);
+    }
+
+private:
+    Fixture &f_;
+    BenchWindow window_;
+    std::vector<QPoint> clicks_;
+    size_t next_ = 0;
+};
+
+// Made when first needed, and closed before the application ends.
+std::unique_ptr<WindowSteps> g_window;
+
+WindowSteps &SharedWindow()
+{
+    if (!g_window) g_window = std::make_unique<WindowSteps>(Shared());
+    return *g_window;
+}
+
 template <void (Steps::*step)()>
 void Timed(benchmark::State &state)
 {
@@ -738,11 +852,27 @@ int MemoryChild(const QString &path)
     return 0;
 }
 
-double MemoryRatio(int64_t &peak, int64_t &pictures)
+// Opens the document in the window, then prints peak resident bytes and the
+// decoded bytes of the document's pictures (photo, textures, light maps).
+int WindowMemoryChild(const QString &path)
+{
+    int64_t decoded = 0;
+    BenchWindow window;
+    if (!window.Open(path)) return 1;
+    const tav::Scene &scene = window.window().scene();
+    decoded = PictureBytes(scene.background);
+    for (const tav::RegionPtr &r : scene.Regions()) decoded += PictureBytes(r->texture) + PictureBytes(r->lightMap);
+    std::printf("%lld %lld\n", static_cast<long long>(PeakResidentBytes()), static_cast<long long>(decoded));
+    return 0;
+}
+
+// Runs this program as the child `flag` on the saved document: its peak
+// resident bytes over the bytes it names.
+double MemoryRatio(const char *flag, int64_t &peak, int64_t &pictures)
 {
     Fixture &f = Shared();
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child"), f.documentPath});
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(flag), f.documentPath});
     if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 2) return -1;
@@ -792,6 +922,24 @@ void PairDrag(benchmark::State &state)
 {
     Steps &s = SharedSteps();
     Pairs(state, "drag", [&] { s.DragStep(); }, [&] { s.ViewCopy(); });
+}
+
+void PairOpen(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    WindowSteps &w = SharedWindow();
+    Pairs(state, "open", [&] { w.Open(); },
+          [&] {
+              s.Decode();
+              s.RenderAll();
+          });
+}
+
+void PairSelect(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    WindowSteps &w = SharedWindow();
+    Pairs(state, "select", [&] { w.Select(); }, [&] { s.ViewCopy(); });
 }
 
 void PairLoad(benchmark::State &state)
@@ -847,6 +995,12 @@ void Register()
     add("RerenderRegion_100", Timed<&Steps::Rerender100>);
     add("ProRender", Timed<&Steps::Lay>);
     add("LoadTemplateDocument", LoadTimed);
+    add("WindowOpen", [](benchmark::State &state) {
+        for (auto _ : state) SharedWindow().Open();
+    });
+    add("WindowSelect", [](benchmark::State &state) {
+        for (auto _ : state) SharedWindow().Select();
+    });
     const auto pair = [](const char *name, void (*fn)(benchmark::State &)) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
     };
@@ -854,8 +1008,15 @@ void Register()
     pair("Pair_rerender", PairRerender);
     pair("Pair_scaling", PairScaling);
     pair("Pair_lay", PairLay);
-    pair("Pair_load", PairLoad);
+    // A pair of these takes most of a second: a fixed count of pairs, so
+    // that the median never rests on one or two.
+    const auto slowPair = [](const char *name, void (*fn)(benchmark::State &)) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+    };
+    slowPair("Pair_load", PairLoad);
     pair("Pair_drag", PairDrag);
+    slowPair("Pair_open", PairOpen);
+    pair("Pair_select", PairSelect);
     pair("Pair_desk_render", PairDeskRender);
     pair("Pair_desk_nudge", PairDeskNudge);
     // A pair of loads takes seconds: a fixed number of them, for a median.
@@ -886,26 +1047,37 @@ int main(int argc, char **argv)
     const auto app = tav::bench::StartBenchApp(argc, argv);
     if (!app) return 1;
     if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0) return MemoryChild(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--window-memory-child") == 0)
+        return WindowMemoryChild(QString::fromLocal8Bit(argv[2]));
 
     benchmark::Initialize(&argc, argv);
     // Memory first, in a child of its own, before anything here grows.
     int64_t peak = -1, pictures = -1;
-    const double memory = MemoryRatio(peak, pictures);
+    const double memory = MemoryRatio("--memory-child", peak, pictures);
+    int64_t windowPeak = -1, decoded = -1;
+    const double windowMemory = MemoryRatio("--window-memory-child", windowPeak, decoded);
     Register();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_window.reset();
 
     const double render = Figure("render"), rerender = Figure("rerender"), scaling = Figure("scaling");
     const double lay = Figure("lay"), load = Figure("load"), drag = Figure("drag");
+    const double open = Figure("open"), select = Figure("select");
     std::printf("cores: %d\n", tav::UsableProcessors());
-    std::printf("render   RenderAllRegions / R_render                 %s (goal <= 1.5)\n", Ratio(render).c_str());
-    std::printf("rerender RerenderRegion / R_copy                     %s (goal <= 10)\n", Ratio(rerender).c_str());
+    std::printf("render   RenderAllRegions / R_render                 %s (goal <= 0.8)\n", Ratio(render).c_str());
+    std::printf("rerender RerenderRegion / R_copy                     %s (goal <= 3)\n", Ratio(rerender).c_str());
     std::printf("scaling  RerenderRegion 100 regions / 10 regions     %s (goal <= 1.5)\n", Ratio(scaling).c_str());
     std::printf("lay      ProRender / R_lay                           %s (goal <= 1.5)\n", Ratio(lay).c_str());
     std::printf("load     LoadTemplateDocument / (R_decode + render)  %s (goal <= 1.3)\n", Ratio(load).c_str());
     std::printf("memory   peak resident %lld MB / pictures %lld MB     %s (goal <= 1.5)\n",
                 static_cast<long long>(peak >> 20), static_cast<long long>(pictures >> 20), Ratio(memory).c_str());
     std::printf("drag     handle drag step / R_view                   %s (goal <= 3)\n", Ratio(drag).c_str());
+    std::printf("open     window opens the document / (R_decode + render) %s (goal <= 1.3)\n", Ratio(open).c_str());
+    std::printf("window_memory window peak %lld MB / decoded %lld MB  %s (goal <= 2)\n",
+                static_cast<long long>(windowPeak >> 20), static_cast<long long>(decoded >> 20),
+                Ratio(windowMemory).c_str());
+    std::printf("select   click selecting a region, painted / R_view  %s (goal <= 3)\n", Ratio(select).c_str());
     const double deskRender = Figure("desk_render"), deskNudge = Figure("desk_nudge");
     const double loadScheme = Figure("load_scheme");
     std::printf("desk_render  tavdesk's render / tavforge's, ten scaled models   %s (goal <= 1.0)\n",
@@ -914,10 +1086,11 @@ int main(int argc, char **argv)
                 Ratio(deskNudge).c_str());
     std::printf("load_scheme  tavdesk's scheme reading / LoadTemplateDocument     %s (goal <= 1.05)\n",
                 Ratio(loadScheme).c_str());
-    std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s drag=%s desk_render=%s "
-                "desk_nudge=%s load_scheme=%s\n",
+    std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s drag=%s open=%s window_memory=%s "
+                "select=%s desk_render=%s desk_nudge=%s load_scheme=%s\n",
                 Ratio(render).c_str(), Ratio(rerender).c_str(), Ratio(scaling).c_str(), Ratio(lay).c_str(),
-                Ratio(load).c_str(), Ratio(memory).c_str(), Ratio(drag).c_str(), Ratio(deskRender).c_str(),
+                Ratio(load).c_str(), Ratio(memory).c_str(), Ratio(drag).c_str(), Ratio(open).c_str(),
+                Ratio(windowMemory).c_str(), Ratio(select).c_str(), Ratio(deskRender).c_str(),
                 Ratio(deskNudge).c_str(), Ratio(loadScheme).c_str());
     return 0;
 }

@@ -49,6 +49,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
 #include <QToolBar>
@@ -56,6 +57,11 @@
 #include <QVBoxLayout>
 
 namespace tav {
+
+// The moments of the start a benchmark waits for (the main window's first
+// paint, the advert page's request); silent unless the logging rules enable
+// "tav.startup.info".
+Q_LOGGING_CATEGORY(lcStartup, "tav.startup", QtWarningMsg)
 
 TFormMain *FormMain = nullptr;
 
@@ -509,9 +515,8 @@ void TFormMain::FormCreate()
     PanelImage->move(Trunc(PanelBack->width() * 0.5 - PanelImage->width() * 0.5),
                      Trunc(PanelBack->height() * 0.5 - PanelImage->height() * 0.5));
 
-    whiteOverlay = NewScenePicture(PanelImage->width(), PanelImage->height());
-    Image1->SetPicture(whiteOverlay);
-    Image3->SetPicture(whiteOverlay);
+    Image1->SetPicture(QImage());
+    Image3->SetPicture(QImage());
 
     PageControlRight->setTabText(PageControlRight->indexOf(TabSheetMat), QStringLiteral("材料"));
     PageControlRight->setTabText(PageControlRight->indexOf(TabSheetModel), QStringLiteral("模型"));
@@ -535,7 +540,6 @@ void TFormMain::FormShow()
     PanelBiaoqian->move(PageControlRight->x() - PanelBiaoqian->width(), PanelBiaoqian->y());
     zoom = 1.0f;
     scene_.background = ToScenePicture(Image2->Picture());
-    if (CppWebBrowserAd) NavigatePost(*CppWebBrowserAd, advertPage, {});
     LabelHelp->setText(kHintStart);
 
     const QString path = StartDocumentPath(options_.arguments);
@@ -554,6 +558,27 @@ void TFormMain::FormShow()
     }
     if (opened) UpdateCaption();
 
+    if (options_.arguments.isEmpty()) TimerShowWeb->start();
+}
+
+void TFormMain::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (painted_) return;
+    painted_ = true;
+    // Queued, so that the children painted in this same pass are shown first.
+    QTimer::singleShot(0, this, [this] {
+        qCInfo(lcStartup, "main window painted");
+        RunGuarded([this] { AfterFirstPaint(); });
+    });
+}
+
+void TFormMain::AfterFirstPaint()
+{
+    if (CppWebBrowserAd) {
+        qCInfo(lcStartup, "advert page requested");
+        NavigatePost(*CppWebBrowserAd, advertPage, {});
+    }
     if (DataModule_Manager) {
         TDataModule_Manager &module = *DataModule_Manager;
         OpenConnection(module.ADOConnectionLocal);
@@ -570,8 +595,6 @@ void TFormMain::FormShow()
         }
         module.QuerySelect.Close();
     }
-
-    if (options_.arguments.isEmpty()) TimerShowWeb->start();
 }
 
 void TFormMain::TimerShowWebTimer()

@@ -119,7 +119,6 @@ public:
     // --- state -----------------------------------------------------------------
     float zoom = 1.0f;
     QImage scenePicture;  // the dressed photo the renderer paints, shown by Image2
-    QImage whiteOverlay;
     int32_t productTolerance = 10;
     int productKind = 2;
     QString productInfo;
@@ -478,6 +477,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -514,7 +514,11 @@ private:
     Scene scene_;
     bool libraryBound_ = false;
     bool shown_ = false;
+    bool painted_ = false;
     bool destroyed_ = false;
+    // What the first paint does not wait for: the advert page and the
+    // newest material's picture, started once the window has been painted.
+    void AfterFirstPaint();
     int rightPanelWidth_ = kForgeViewLayout.rightPanelWidth;
     QWidget *clientArea_ = nullptr;
 };

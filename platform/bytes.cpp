@@ -23,7 +23,9 @@ void ByteReader::Skip(qsizetype n)
 uint8_t ByteReader::U8()
 {
     Need(1);
-    return static_cast<uint8_t>(data_[pos_++]);
+    // Read through the constant data: the writable operator[] would copy a
+    // whole document shared with the caller.
+    return static_cast<uint8_t>(data_.constData()[pos_++]);
 }
 
 uint16_t ByteReader::U16()
@@ -70,6 +72,14 @@ QByteArray ByteReader::Bytes(qsizetype n)
 {
     Need(n);
     QByteArray out = data_.mid(pos_, n);
+    pos_ += n;
+    return out;
+}
+
+QByteArray ByteReader::View(qsizetype n)
+{
+    Need(n);
+    QByteArray out = QByteArray::fromRawData(data_.constData() + pos_, n);
     pos_ += n;
     return out;
 }

@@ -31,6 +31,10 @@ public:
     double F64();
     // n raw bytes.
     QByteArray Bytes(qsizetype n);
+    // n raw bytes left where they are: valid only while the data the reader
+    // was made on lives unchanged, for blobs used within one read (pictures
+    // decoded on the spot).
+    QByteArray View(qsizetype n);
     void Raw(void *out, qsizetype n);
     // A fixed text field of `size` bytes in the system code page, up to its first zero.
     QString GbkField(int size);

@@ -1,5 +1,7 @@
 #include "platform/picture_reading.h"
 
+#include "platform/picture_memory.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -182,7 +184,8 @@ QImage DecodeSizedPicture(const SizedPicture &picture)
 {
     if (picture.fault != PictureFault::None) return QImage();
     if (picture.format == "jpeg") {
-        QImage image(picture.size, QImage::Format_RGB32);
+        // Decoded straight into the picture's own memory.
+        QImage image = NewLargePicture(picture.size.width(), picture.size.height(), QImage::Format_RGB32);
         if (image.isNull() || !DecodeJpegInto(picture.data, &image)) return QImage();
         return image;
     }

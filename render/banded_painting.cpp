@@ -9,7 +9,7 @@ void PaintInBands(QImage &target, QRect area, const std::function<void(QPainter 
     if (target.isNull()) return;
     area = area.intersected(target.rect());
     if (area.isEmpty()) return;
-    if (target.depth() != 32) {
+    if (target.depth() != 32 && target.depth() != 8) {
         QPainter painter(&target);
         paint(painter);
         return;

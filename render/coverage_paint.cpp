@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace tav {
 
@@ -40,15 +41,46 @@ struct MeasuredCoverage {
 
 namespace {
 
+// The spans of one row of coverage values, appended in order.
+void RowSpans(const uchar *line, int width, int y, int left, std::vector<Span> &spans, int64_t &pixels)
+{
+    // Most of a row is either outside the outline or wholly inside it: eight
+    // pixels at a time are passed over while they are all 0 or all 255.
+    constexpr uint64_t kNone = 0, kAll = ~uint64_t(0);
+    const auto word = [line](int x) {
+        uint64_t w;
+        std::memcpy(&w, line + x, sizeof w);
+        return w;
+    };
+    for (int x = 0; x < width;) {
+        if (line[x] == 0) {
+            ++x;
+            while (x + 8 <= width && word(x) == kNone) x += 8;
+            while (x < width && line[x] == 0) ++x;
+        } else if (line[x] < 255) {
+            spans.push_back(Span{y, left + x, 1, line[x]});
+            ++pixels;
+            ++x;
+        } else {
+            int end = x + 1;
+            while (end + 8 <= width && word(end) == kAll) end += 8;
+            while (end < width && line[end] == 255) ++end;
+            spans.push_back(Span{y, left + x, end - x, 255});
+            pixels += end - x;
+            x = end;
+        }
+    }
+}
+
 // The painter's coverage of every pixel of the area: the outline filled in
-// white on black, where a pixel's value is its coverage.
+// white on nothing, where a pixel's alpha is its coverage. An alpha-only
+// picture takes the same coverage as a colour one at a quarter of the bytes.
 MeasuredCoverage Measure(const TavPolygon &region, const std::vector<QPoint> &points, CoverageKey key)
 {
     MeasuredCoverage coverage;
     const QRect area = key.area;
-    // Premultiplied white on transparent black: the painter fills full runs
-    // without blending, and each pixel's alpha is its coverage.
-    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    if (mask.isNull()) throw std::bad_alloc();
     mask.fill(0);
     PaintInBands(mask, mask.rect(), [&](QPainter &painter) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -56,25 +88,26 @@ MeasuredCoverage Measure(const TavPolygon &region, const std::vector<QPoint> &po
         painter.setBrush(Qt::white);
         FillContours(painter, region, points);
     });
-    for (int row = 0; row < area.height(); ++row) {
-        const auto *line = reinterpret_cast<const uint32_t *>(mask.constScanLine(row));
-        const auto m = [line](int x) { return static_cast<uchar>(line[x] >> 24); };
-        const int y = area.top() + row;
-        for (int x = 0; x < area.width();) {
-            if (m(x) == 0) {
-                ++x;
-            } else if (m(x) < 255) {
-                coverage.spans.push_back(Span{y, area.left() + x, 1, m(x)});
-                ++coverage.pixels;
-                ++x;
-            } else {
-                int end = x;
-                while (end + 1 < area.width() && m(end + 1) == 255) ++end;
-                coverage.spans.push_back(Span{y, area.left() + x, end - x + 1, 255});
-                coverage.pixels += end - x + 1;
-                x = end + 1;
-            }
+    // Rows are read in pieces on the band pool, each piece into spans of its
+    // own, joined in row order.
+    const int rows = area.height();
+    const int pieces = std::min(rows, 64);
+    std::vector<std::vector<Span>> spans(static_cast<size_t>(pieces));
+    std::vector<int64_t> pixels(static_cast<size_t>(pieces), 0);
+    ForRowBands(pieces, int64_t(area.width()) * rows, [&](int first, int end) {
+        for (int piece = first; piece < end; ++piece) {
+            const int from = int(int64_t(rows) * piece / pieces), to = int(int64_t(rows) * (piece + 1) / pieces);
+            for (int row = from; row < to; ++row)
+                RowSpans(mask.constScanLine(row), area.width(), area.top() + row, area.left(),
+                         spans[size_t(piece)], pixels[size_t(piece)]);
         }
+    }, 1);
+    size_t total = 0;
+    for (const std::vector<Span> &piece : spans) total += piece.size();
+    coverage.spans.reserve(total);
+    for (size_t piece = 0; piece < spans.size(); ++piece) {
+        coverage.spans.insert(coverage.spans.end(), spans[piece].begin(), spans[piece].end());
+        coverage.pixels += pixels[piece];
     }
     coverage.key = std::move(key);
     return coverage;

@@ -167,7 +167,7 @@ FrameRecord RecordFrame(const Scene &scene, const QImage &frame)
     return record;
 }
 
-std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scene, const QImage &frame,
+std::optional<QRegion> DirtyFrameArea(const FrameRecord &record, const Scene &scene, const QImage &frame,
                                     const RegionPtr &edited, int editedIndex)
 {
     const QImage &photo = scene.background;
@@ -187,7 +187,7 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
     const QRect bounds = frame.rect();
     const bool shadowEdited = edited->kind == kShadowRegion;
     std::vector<QRect> areas(static_cast<size_t>(count));
-    QRect dirty = record.entries[size_t(editedIndex)].area;
+    QRegion dirty(record.entries[size_t(editedIndex)].area);
     for (int i = 0; i < count; ++i) {
         const RegionPtr region = scene.RegionAt(i);
         const FrameRecord::Entry &was = record.entries[size_t(i)];
@@ -195,11 +195,12 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
         FrameRecord::Entry now = EntryOf(scene, *region, bounds);
         areas[size_t(i)] = now.area;
         if (i == editedIndex) {
-            dirty |= now.area;
+            dirty += now.area;
         } else if (!shadowEdited && i > editedIndex && region->kind == kShadowRegion) {
             // Rendered again from the picture under it: all it reads must be
             // rebuilt first, and all it paints is new.
-            dirty |= now.area | was.area;
+            dirty += now.area;
+            dirty += was.area;
         } else if (now != was) {
             return std::nullopt;
         }
@@ -210,13 +211,15 @@ std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scen
         grown = false;
         for (int i = 0; i < count; ++i) {
             const QRect &area = areas[size_t(i)];
-            if (area.intersects(dirty) && !dirty.contains(area) && !RepaintsClipped(*scene.RegionAt(i))) {
-                dirty |= area;
+            // (QRegion::contains(QRect) tells overlap, not containment.)
+            if (!area.isEmpty() && dirty.intersects(area) && !(QRegion(area) - dirty).isEmpty() &&
+                !RepaintsClipped(*scene.RegionAt(i))) {
+                dirty += area;
                 grown = true;
             }
         }
     }
-    if (dirty == bounds) return std::nullopt;
+    if ((QRegion(bounds) - dirty).isEmpty()) return std::nullopt;
     return dirty;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <cstdint>
 #include <optional>
@@ -64,8 +65,10 @@ bool RepaintsClipped(const TavPolygon &region);
 // it) is rendered: what is rendered, and every region reaching into the area
 // whose repaint cannot be cut to it, lie wholly inside it, so painting the
 // regions over the photo within the area gives the picture a full rebuild
-// would. Nothing when the frame cannot be trusted.
-std::optional<QRect> DirtyFrameArea(const FrameRecord &record, const Scene &scene, const QImage &frame,
+// would. The area is the union of those regions' rectangles, not their
+// bounding box: two edits far apart rebuild two patches. Nothing when the
+// frame cannot be trusted.
+std::optional<QRegion> DirtyFrameArea(const FrameRecord &record, const Scene &scene, const QImage &frame,
                                     const RegionPtr &edited, int editedIndex);
 
 }  // namespace tav

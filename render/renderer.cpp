@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
+#include "platform/picture_memory.h"
 #include "render/coverage_paint.h"
 #include "render/model_rendering.h"
 #include "render/picture_limits.h"
@@ -126,6 +127,17 @@ void RegionRenderer::StartFromBackground()
         std::memcpy(picture.bits(), photo.constBits(), size_t(photo.sizeInBytes()));
         return;
     }
+    // Regions will paint on it: it gets memory of its own now rather than
+    // when first written, where the copy would take fresh memory page by
+    // page. Without regions it stays the photo itself.
+    if (!photo.isNull() && scene_.RegionCount() > 0 && photo.format() == QImage::Format_RGB32) {
+        QImage own = NewLargePicture(photo.width(), photo.height(), photo.format());
+        if (!own.isNull() && own.bytesPerLine() == photo.bytesPerLine()) {
+            std::memcpy(own.bits(), photo.constBits(), size_t(photo.sizeInBytes()));
+            picture = std::move(own);
+            return;
+        }
+    }
     picture = photo;
 }
 
@@ -143,9 +155,14 @@ void RegionRenderer::StartFromBackground(QRect area)
     });
 }
 
+void RegionRenderer::StartFromBackground(const QRegion &area)
+{
+    for (const QRect &rect : area) StartFromBackground(rect);
+}
+
 void RegionRenderer::RenderRegion(const RegionPtr &region)
 {
-    const std::optional<QRect> background = std::exchange(deferredBackground_, std::nullopt);
+    const std::optional<QRegion> background = std::exchange(deferredBackground_, std::nullopt);
     if (region && !region->HasParent() && LitAndPaintedAtOnce(*region, ScenePicture(), scene_.AmbientColor)) {
         ActiveScope active(this);
         RenderLitRegion(region, region->texture, background);
@@ -185,7 +202,7 @@ void RegionRenderer::RenderRegion(const RegionPtr &region)
     region->cached = work.picture;
 }
 
-void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRect> &background)
+void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRegion> &background)
 {
     QImage &frame = ScenePicture();
     const QRect bounds = frame.rect();
@@ -208,7 +225,8 @@ void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, co
     const RowsDone paintRows = [&](const QImage &lit, int first, int end) {
         const QRect rows = FrameRows(bounds, top + first, top + end);
         if (rows.isEmpty()) return;
-        if (background) CopyArea(to, from, stride, *background & rows);
+        if (background)
+            for (const QRect &rect : *background & rows) CopyArea(to, from, stride, rect);
         fill.Paint(lit, origin, rows);
     };
     RegionWork work;
@@ -232,7 +250,8 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
     QImage &scenePicture = ScenePicture();
     // Wholly outside the area being rebuilt, its pixels (and its shadow's)
     // are already there; painting them again would darken or blend twice.
-    if (dirty_ && !RegionFrameArea(scene_, *region, scenePicture.rect()).intersects(*dirty_)) return;
+    const QRect area = dirty_ ? RegionFrameArea(scene_, *region, scenePicture.rect()) : QRect();
+    if (dirty_ && (area.isEmpty() || !dirty_->intersects(area))) return;
     if (region->kind == kPictureModel) {
         RenderPictureModel(*this, region);
         return;
@@ -248,8 +267,13 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
         const std::vector<QPoint> outline = MapOutlineToQuad(*region, region->quad);
         PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, &outline);
     } else {
-        const QRect clip = dirty_ && RepaintsClipped(*region) ? *dirty_ : QRect();
-        PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, nullptr, clip);
+        if (!dirty_ || !RepaintsClipped(*region)) {
+            PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor);
+            return;
+        }
+        // Within the rebuilt area only, piece by piece.
+        for (const QRect &clip : *dirty_ & area)
+            PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, nullptr, clip);
     }
 }
 
@@ -287,12 +311,12 @@ void RegionRenderer::RerenderRegion(const RegionPtr &region)
     pass.Done();
 }
 
-bool RegionRenderer::FirstToPaintIn(QRect area, int index) const
+bool RegionRenderer::FirstToPaintIn(const QRegion &area, int index) const
 {
     if (index < 0 || index >= scene_.RegionCount()) return false;
     const QRect frame = view_.ScenePicture().rect();
     for (int i = 0; i < index; ++i)
-        if (RegionFrameArea(scene_, *scene_.RegionAt(i), frame).intersects(area)) return false;
+        if (area.intersects(RegionFrameArea(scene_, *scene_.RegionAt(i), frame))) return false;
     return true;
 }
 

@@ -85,21 +85,22 @@ private:
     void StartFromBackground();
     // Within the area only.
     void StartFromBackground(QRect area);
+    void StartFromBackground(const QRegion &area);
     // A plain region lit from the photo and painted in one sweep; `background`
     // is an area still to be started from the photo, row by row just before
     // the region's paint reaches it.
     // Whether no region before the one at `index` paints in the area.
-    bool FirstToPaintIn(QRect area, int index) const;
-    void RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRect> &background);
+    bool FirstToPaintIn(const QRegion &area, int index) const;
+    void RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRegion> &background);
     Scene &scene_;
     RenderView &view_;
     RenderSettings settings_;
     FrameRecord last_;
     // During a pass that rebuilds only an area: that area.
-    std::optional<QRect> dirty_;
+    std::optional<QRegion> dirty_;
     // The area not yet started from the photo when the edited region is the
     // first to paint in it: started as the region's render reaches it.
-    std::optional<QRect> deferredBackground_;
+    std::optional<QRegion> deferredBackground_;
     // A lit region's replaced picture that an undo step still held; its
     // memory serves a later render once the step lets it go.
     QImage spare_;

@@ -6,6 +6,7 @@
 #include "render/contours.h"
 #include "render/imaging_library.h"
 #include "render/picture_limits.h"
+#include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 
 #include <QPainter>
@@ -47,16 +48,27 @@ void ReleaseCounted(void *info)
     delete pixels;
 }
 
-// The mask's pixels in memory of their own, counted while any picture
-// shares them.
+// A scene picture of the size in memory of its own, counted while any
+// picture shares it; its pixels are left for the caller to write.
+QImage CountedPicture(int width, int height)
+{
+    const qsizetype stride = qsizetype(width) * 4;
+    const int64_t size = int64_t(stride) * height;
+    auto *pixels = new CountedPixels{std::unique_ptr<uchar[]>(new uchar[size_t(size)]), size};
+    g_maskBytes += size;
+    QImage picture(pixels->bytes.get(), width, height, stride, QImage::Format_RGB32, ReleaseCounted, pixels);
+    if (picture.isNull()) ReleaseCounted(pixels);
+    return picture;
+}
+
 QImage Counted(const QImage &mask)
 {
     if (mask.isNull()) return mask;
-    auto *pixels = new CountedPixels{std::make_unique<uchar[]>(size_t(mask.sizeInBytes())), mask.sizeInBytes()};
-    std::memcpy(pixels->bytes.get(), mask.constBits(), size_t(pixels->size));
-    g_maskBytes += pixels->size;
-    return QImage(pixels->bytes.get(), mask.width(), mask.height(), mask.bytesPerLine(), mask.format(), ReleaseCounted,
-                  pixels);
+    QImage counted = CountedPicture(mask.width(), mask.height());
+    if (counted.isNull()) return counted;
+    for (int y = 0; y < mask.height(); ++y)
+        std::memcpy(counted.scanLine(y), mask.constScanLine(y), size_t(counted.bytesPerLine()));
+    return counted;
 }
 
 }  // namespace
@@ -66,11 +78,29 @@ QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
     const QPoint box = RegionPixelSize(region);
     if (!FitsPictureLimits(box.x(), box.y())) return QImage();
     // Only the outline box is made: the rest of the larger picture would be
-    // cut away unseen.
-    QImage mask = NewScenePicture(box.x(), box.y());
-    FillRegionSolid(region, mask, colour, RegionMinCorner(region));
-    BlurBitmapInMargin(mask, ClampBlurRadius(size / 2));
-    return Counted(mask);
+    // cut away unseen. The box is blurred in a white margin of r and shrunk
+    // back; it is filled where it lies in that margin, clipped to itself,
+    // which gives the pixels of a box filled apart and then set there.
+    const int w = box.x(), h = box.y();
+    const int r = ClampBlurRadius(size / 2);
+    const QPoint origin = RegionMinCorner(region);
+    const bool margin = FitsPictureLimits(int64_t(w) + 2 * r, int64_t(h) + 2 * r);
+    const int cw = margin ? w + 2 * r : w, ch = margin ? h + 2 * r : h, at = margin ? r : 0;
+    QImage canvas = NewScenePicture(cw, ch);
+    if (canvas.isNull()) return QImage();
+    PaintInBands(canvas, QRect(at, at, w, h), [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(QPoint(at, at) - origin);
+        painter.setBrush(OpaqueColor(colour));
+        FillContours(painter, region, region.points);
+    });
+    const QImage blurred = margin ? GaussBlurPicture(canvas, r, r) : QImage();
+    // Without a blur the box stays as it was filled.
+    if (blurred.isNull()) return Counted(margin ? CropBitmap(canvas, r, r, w, h) : canvas);
+    if (blurred.width() == w && blurred.height() == h) return Counted(blurred);
+    QImage mask = CountedPicture(w, h);
+    if (!mask.isNull()) ResampleBilinear(mask, As32Bit(blurred));
+    return mask;
 }
 
 void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &source, const TavPolygon &shape,

@@ -1,4 +1,5 @@
 #include "platform/bitmap.h"
+#include "platform/picture_memory.h"
 #include "platform/prompts.h"
 #include "scene/angle_block.h"
 #include "scene/document_pictures.h"
@@ -67,15 +68,17 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &picture
     r.texture = QImage();
     r.lightMap = QImage();
     r.cached = QImage();
+    // The pictures are decoded on the spot from the document's own bytes,
+    // which outlive the read.
     if (stored.record.textureLength != 0) {
-        const QByteArray blob = in.Bytes(stored.record.textureLength);
+        const QByteArray blob = in.View(stored.record.textureLength);
         if (r.kind == kPictureModel)
             r.texture = pictures.Required(blob, kModelPictureFormat, ToModelPicture);
         else
             r.texture = pictures.Required(blob, "JPG", ToScenePicture);
     }
     if (stored.record.lightMapLength != 0)
-        r.lightMap = pictures.Required(in.Bytes(stored.record.lightMapLength), "JPG", ToScenePicture);
+        r.lightMap = pictures.Required(in.View(stored.record.lightMapLength), "JPG", ToScenePicture);
     if (r.kind == kPictureModel) {
         if (r.brightness > 400) r.brightness = 0;
         entry.angles = ReadAngleBlock(in, entry.region, pictures.Decoding(), [&pictures](const QByteArray &blob) {
@@ -173,7 +176,7 @@ bool PicturesFit(const QByteArray &bytes)
     try {
         ByteReader in(bytes);
         const DocumentHeader h = ReadHeader(in);
-        const QByteArray background = in.Bytes(h.backgroundLength);
+        const QByteArray background = in.View(h.backgroundLength);
         if (const char *format = BackgroundFormat(h.backgroundKind)) pictures.Size(background, format);
         for (int32_t i = 0; i < h.regionCount; ++i) ReadEntry(in, h.version, pictures);
     } catch (const StreamError &) {
@@ -195,7 +198,9 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
         ByteReader in(bytes);
         const DocumentHeader h = ReadHeader(in);
         DocumentPictures pictures(DocumentPictures::Decode);
-        const QByteArray background = in.Bytes(h.backgroundLength);
+        // Decoded before the read returns (the photo's thread is waited for
+        // on every way out), so the document's own bytes serve.
+        const QByteArray background = in.View(h.backgroundLength);
         // The photo is the largest picture of a document by far: it is
         // decoded on a thread of its own while the regions are read. Nothing
         // while reading them looks at it, and a fault is reported as if the
@@ -257,7 +262,23 @@ bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // The document is read into memory of its own that lives through the
+    // read: a fresh array of its size would take memory page by page.
+    const qint64 size = file.size();
+    LargeMemory memory(size);
+    QByteArray bytes;
+    qint64 got = 0;
+    if (memory.Data()) {
+        while (got < size) {
+            const qint64 n = file.read(memory.Data() + got, size - got);
+            if (n <= 0) break;
+            got += n;
+        }
+    }
+    if (memory.Data() && got == size && file.atEnd())
+        bytes = QByteArray::fromRawData(memory.Data(), size);
+    else
+        bytes = (file.seek(0) ? file.readAll() : QByteArray());
     file.close();
     if (!ReadTemplateDocument(scene, services, bytes)) return false;
     scene.documentPath = path;

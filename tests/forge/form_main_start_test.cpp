@@ -129,6 +129,10 @@ TEST_F(StartTest, ProgramCreatesItsFormsInOrderAndShowsTheNewestMaterial)
     start.started = [&](TFormMain &window) {
         started = true;
         EXPECT_TRUE(window.isVisible());
+        // The newest material's picture follows the window's first paint.
+        EXPECT_TRUE(log->calls.isEmpty());
+        QDeadlineTimer deadline(10000);
+        while (log->calls.isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(window.ImageParts->Picture(), tile);
         EXPECT_EQ(window.productTolerance, 33);
         EXPECT_TRUE(window.TimerShowWeb->isActive());

@@ -350,6 +350,41 @@ TEST_F(PartialRerenderTest, AnEditAmongAbuttingRegionsRebuildsOnlyItsOwnArea)
     EXPECT_EQ(WordAt(view.picture, beside), 0x00123456u);
 }
 
+// An edited region in one corner, a shadow region after it in the other, a
+// region between them.
+void BuildFarApartScene(Scene &scene)
+{
+    scene.background = RampPicture(kWidth, kHeight);
+    scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(5, 5, 30, 20)), RampPicture(30, 20)));
+    scene.AppendRegion(Plain(RectRegion(kPlainRegion, QRect(60, 40, 30, 30)), FlatPicture(30, 30, 0x00336699)));
+    auto shadow = RectRegion(kShadowRegion, QRect(120, 90, 30, 20));
+    shadow->texture = FlatPicture(30, 20, 0);
+    shadow->brightness = -40;
+    scene.AppendRegion(shadow);
+}
+
+TEST_F(PartialRerenderTest, AnEditAndAShadowFarApartRebuildTwoPatches)
+{
+    ExpectFullRebuildPictures(BuildFarApartScene,
+                              {{"the first region is brightened", 0, [](Scene &, TavPolygon &r) { r.brightness = 30; }},
+                               {"and moved", 0, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(4, 3)); }}});
+
+    Rendered rendered(BuildFarApartScene);
+    auto &[scene, view, renderer] = rendered;
+    const QRect frame = view.picture.rect();
+    const std::optional<QRegion> area =
+        DirtyFrameArea(RecordFrame(scene, view.picture), scene, view.picture, scene.RegionAt(0), 0);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(*area, QRegion(RegionFrameArea(scene, *scene.RegionAt(0), frame)) +
+                         RegionFrameArea(scene, *scene.RegionAt(2), frame));
+    // Between the two patches, inside their bounding box: left as it was.
+    const QPoint between(75, 55);
+    Mark(view.picture, between);
+    scene.RegionAt(0)->brightness = 30;
+    renderer.RerenderRegion(scene.RegionAt(0));
+    EXPECT_EQ(WordAt(view.picture, between), 0x00123456u);
+}
+
 TEST_F(PartialRerenderTest, AreaTakesInWhatIsPaintedWhole)
 {
     Rendered rendered(BuildScene);
@@ -363,8 +398,9 @@ TEST_F(PartialRerenderTest, AreaTakesInWhatIsPaintedWhole)
               RegionFrameArea(scene, *scene.RegionAt(4), frame));
     // The first region renders the shadow region after it again; the ring
     // reaching into both is repainted only within them.
-    const std::optional<QRect> area = DirtyFrameArea(record, scene, view.picture, scene.RegionAt(0), 0);
-    EXPECT_EQ(area, RegionFrameArea(scene, *scene.RegionAt(0), frame) | RegionFrameArea(scene, *scene.RegionAt(2), frame));
+    const std::optional<QRegion> area = DirtyFrameArea(record, scene, view.picture, scene.RegionAt(0), 0);
+    EXPECT_EQ(area, QRegion(RegionFrameArea(scene, *scene.RegionAt(0), frame)) +
+                        RegionFrameArea(scene, *scene.RegionAt(2), frame));
     // A region that is not in the list: no trusted area.
     EXPECT_FALSE(DirtyFrameArea(record, scene, view.picture, RectRegion(kPlainRegion, QRect(0, 0, 5, 5)), -1));
 
@@ -373,11 +409,12 @@ TEST_F(PartialRerenderTest, AreaTakesInWhatIsPaintedWhole)
     Rendered withModels(BuildModelScene);
     const Scene &models = withModels.scene;
     const FrameRecord modelRecord = RecordFrame(models, withModels.view.picture);
-    const std::optional<QRect> plain =
+    const std::optional<QRegion> plain =
         DirtyFrameArea(modelRecord, models, withModels.view.picture, models.RegionAt(1), 1);
     ASSERT_TRUE(plain.has_value());
-    EXPECT_TRUE(plain->contains(RegionFrameArea(models, *models.RegionAt(7), frame)));
-    EXPECT_FALSE(plain->contains(RegionFrameArea(models, *models.RegionAt(0), frame)));
+    const auto covers = [&](const QRect &rect) { return (QRegion(rect) - *plain).isEmpty(); };
+    EXPECT_TRUE(covers(RegionFrameArea(models, *models.RegionAt(7), frame)));
+    EXPECT_FALSE(covers(RegionFrameArea(models, *models.RegionAt(0), frame)));
 }
 
 }  // namespace
