@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release programs, prepares a writable
-# demo program folder and starts tavforge on it.
+# demo program folder and starts the design program tavdesk on it; with
+# "tavforge [document]" or "Update" first, that program instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -12,4 +13,8 @@ demo="${TAV_DEMO:-$root/build/demo}"
 export TAV_HOME="$demo"
 export TAV_REGISTRY="${TAV_REGISTRY:-$demo/registry.json}"
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-exec "$demo/tavforge" "$@"
+program=tavdesk
+case "${1:-}" in
+  tavdesk|tavforge|Update) program="$1"; shift ;;
+esac
+exec "$demo/$program" "$@"

@@ -1,5 +1,6 @@
 // The updater: one update pass, then tavdesk.
 #include "platform/errors.h"
+#include "platform/installed_layout.h"
 #include "platform/program_folder.h"
 #include "update/form_update.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("家居雅筑-展示销售软件"));
     QApplication::setApplicationName(QStringLiteral("家居雅筑-展示销售软件"));
+    if (QString error; !tav::PrepareInstalledProgramFolder(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
     const QString fault = tav::ProgramFolderFault();
     if (!fault.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(fault));

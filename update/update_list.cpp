@@ -1,5 +1,7 @@
 #include "update/update_list.h"
 
+#include "platform/installed_layout.h"
+
 #include "catalog/http_transfer.h"
 #include "catalog/web_service.h"
 #include "platform/errors.h"
@@ -98,7 +100,7 @@ QString PackageFileOfItem(const QString &item)
 
 int UnzipPackage(const QString &archive, const QString &folder, const QString &third)
 {
-    QLibrary library(QFileInfo(ProgramPath(kReadZipLibrary)).absoluteFilePath());
+    QLibrary library(SuiteFilePath(kReadZipLibrary.mid(1)));
     if (!library.load()) {
         prompts().Message(QStringLiteral("ReadZip.dll调用失败。"));
         return -1;
