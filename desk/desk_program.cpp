@@ -112,12 +112,14 @@ int RunDesk(DeskStart start)
         TFormEffect effect(window.get());
         effect.setObjectName(QStringLiteral("FormEffect"));
         window->FormEffect = &effect;
+        window->ConnectEffectDialog();
         note(effect);
         TFormAbout about;
         about.setObjectName(QStringLiteral("FormAbout"));
         note(about);
         TFormLight light(window.get());
         light.setObjectName(QStringLiteral("FormLight"));
+        window->FormLight = &light;
         note(light);
         FormWebTemp = &webTemp;
         FormProductIE = &productIE;
@@ -135,6 +137,7 @@ int RunDesk(DeskStart start)
         if (start.started) start.started(*window);
         code = QApplication::exec();
         window->FormEffect = nullptr;
+        window->FormLight = nullptr;
         FormWebTemp = nullptr;
         FormProductIE = nullptr;
         FormSelParts = nullptr;

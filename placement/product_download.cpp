@@ -25,7 +25,7 @@ int DownloadPercent(int64_t received, int64_t total)
     return static_cast<int>(received * 100 / total);
 }
 
-bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
+bool DownloadToFile(RenderView &view, const QString &url, const QString &path, DownloadCaption caption)
 {
     QFile::remove(path);
     const QUrl address(url);
@@ -43,11 +43,11 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         if (file.write(reply->readAll()) < 0) reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&view](qint64 received, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&view, caption](qint64 received, qint64 total) {
         const int percent = DownloadPercent(received, total);
-        if (percent < 0) return;
+        if (percent < 0 && caption == DownloadCaption::WithKnownTotal) return;
         view.SetProgressCaption(QStringLiteral("下载进度"));
-        view.SetProgressPosition(percent);
+        if (percent >= 0) view.SetProgressPosition(percent);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -72,11 +72,11 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
 }
 
 bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
-                      const std::function<void()> &before)
+                      const std::function<void()> &before, DownloadCaption caption)
 {
     if (!QFileInfo::exists(path)) {
         if (before) before();
-        if (!DownloadToFile(view, url, path)) {
+        if (!DownloadToFile(view, url, path, caption)) {
             prompts().Message(failure);
             return false;
         }
