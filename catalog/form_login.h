@@ -1,8 +1,8 @@
 #pragma once
 // The two login dialogs. Both run one check (CheckLogin) and end with 1
 // after a successful one, which has set the program's rights; a failed check
-// keeps the dialog open; "关闭" and the close box end it with 2. The
-// superuser login takes the superuser only.
+// keeps the dialog open; "关闭" and the close box end it with 2. Both take
+// the same users; they differ in their form and in who shows them.
 #include "catalog/login_rights.h"
 
 #include <QDialog>

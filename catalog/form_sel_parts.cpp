@@ -561,12 +561,17 @@ void TFormSelParts::N2Click()
         ClearStagingFolders();
     const QStringList ids = SelectedPartsIds();
     if (ids.isEmpty()) return;
-    const int count = StageProducts(DataModule(), ids);
+    QStringList notCopied;
+    const int count = StageProducts(DataModule(), ids, &notCopied);
     if (count < 0) {
         ShowMessage(QStringLiteral("无法复制产品数据库到更新文件夹。"));
         return;
     }
     ShowMessage(QStringLiteral("添加%1个产品到更新。").arg(count));
+    // Missing files are passed over as always; a file that is there but
+    // could not be copied would leave the update short without a word.
+    if (!notCopied.isEmpty())
+        ShowMessage(QStringLiteral("以下产品文件无法复制到更新文件夹：\n%1").arg(notCopied.join(QLatin1Char('\n'))));
 }
 
 bool TFormSelParts::eventFilter(QObject *watched, QEvent *event)

@@ -17,7 +17,6 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace tav {
 
@@ -94,8 +93,9 @@ void TFormUpate::FormShow()
 
 QStringList TFormUpate::SelectedSampleIds() const
 {
-    QList<QModelIndex> rows = DBGridSample->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    // In the order of the selection, not of the grid: the package holds its
+    // templates in the order they were chosen.
+    const QList<QModelIndex> rows = DBGridSample->selectionModel()->selectedRows();
     QStringList ids;
     for (const QModelIndex &index : rows) ids << DBGridSample->item(index.row(), 0)->text();
     return ids;

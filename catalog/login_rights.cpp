@@ -91,13 +91,12 @@ LoginOutcome CheckUser(TDataModule_Manager &module, const QString &name, const Q
 }
 }  // namespace
 
-LoginOutcome CheckLogin(TDataModule_Manager &module, LoginKind kind, const QString &typedName,
-                        const QString &password, LoginRightsState &rights)
+LoginOutcome CheckLogin(TDataModule_Manager &module, LoginKind, const QString &typedName, const QString &password,
+                        LoginRightsState &rights)
 {
     const QString name = typedName.toLower();
     if (name.isEmpty()) return LoginOutcome::EmptyName;
     if (name == QLatin1String(kSuperUserName)) return CheckSuperUser(module, password, rights);
-    if (kind == LoginKind::Super) return LoginOutcome::Failed;
     return CheckUser(module, name, password, rights);
 }
 

@@ -35,8 +35,10 @@ LoginRightsState &LoginRights();
 enum class LoginKind { User, Super };
 enum class LoginOutcome { EmptyName, Failed, LoggedIn };
 
-// Checks a typed name and password. The user login takes any user of
-// TableUser or the superuser; the superuser login takes the superuser only.
+// Checks a typed name and password. Both logins take any user of TableUser
+// and the superuser (the kind names the dialog only): what a user may do is
+// decided by the command from the rights, so a user without catalogue
+// rights may still pass the superuser login of the template commands.
 // A success sets the rights; a password found in the clear is stored hashed.
 // While TableSuperUser is empty, "superuser" with the password of the
 // setting creates the row. Database errors throw DatabaseError.

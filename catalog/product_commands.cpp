@@ -92,9 +92,14 @@ AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files,
         const QString thumbnail = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
         const QString copy = QDir(folder).filePath(number + extension);
         const QString pattern = QDir(folder).filePath(number + QStringLiteral(".h2d"));
-        auto fail = [&](const QString &message) {
+        // What this file has written so far goes again when a later step fails.
+        auto removeFiles = [&] {
             QFile::remove(thumbnail);
             QFile::remove(copy);
+            if (!model) QFile::remove(pattern);
+        };
+        auto fail = [&](const QString &message) {
+            removeFiles();
             throw TavError(message);
         };
         if (MakeJpegThumbnail(thumbnailSource, thumbnail, kThumbnailWidth) != 1)
@@ -104,19 +109,27 @@ AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files,
         if (!model && !WritePatternFile(pattern, file, kPatternTolerance))
             fail(QStringLiteral("无法写入材质文件：%1").arg(pattern));
 
+        // A row that cannot be written (a locked or read-only database)
+        // leaves no file of the product behind.
         TQuery &q = module.QuerySelect;
-        q.SetSql(QStringLiteral("select * from TableParts limit 1"));
-        q.Open();
-        q.Insert();
-        q.FieldByName(QStringLiteral("PartsID")).SetValue(id);
-        q.FieldByName(QStringLiteral("PartsNumber")).SetValue(number);
-        q.FieldByName(QStringLiteral("CUintID")).SetValue(4);
-        q.FieldByName(QStringLiteral("CompID")).SetValue(0);
-        q.FieldByName(QStringLiteral("StyleID")).SetValue(1);
-        q.FieldByName(QStringLiteral("PartsName")).SetValue(name);
-        q.FieldByName(QStringLiteral("PSTypeID")).SetValue(values.subTypeId);
-        WriteRowValues(q, values);
-        q.Post();
+        try {
+            q.SetSql(QStringLiteral("select * from TableParts limit 1"));
+            q.Open();
+            q.Insert();
+            q.FieldByName(QStringLiteral("PartsID")).SetValue(id);
+            q.FieldByName(QStringLiteral("PartsNumber")).SetValue(number);
+            q.FieldByName(QStringLiteral("CUintID")).SetValue(4);
+            q.FieldByName(QStringLiteral("CompID")).SetValue(0);
+            q.FieldByName(QStringLiteral("StyleID")).SetValue(1);
+            q.FieldByName(QStringLiteral("PartsName")).SetValue(name);
+            q.FieldByName(QStringLiteral("PSTypeID")).SetValue(values.subTypeId);
+            WriteRowValues(q, values);
+            q.Post();
+        } catch (...) {
+            q.Close();
+            removeFiles();
+            throw;
+        }
         q.Close();
         ++result.count;
         result.lastNumber = number;
@@ -208,7 +221,7 @@ void ClearStagingFolders()
     }
 }
 
-int StageProducts(TDataModule_Manager &module, const QStringList &partsIds)
+int StageProducts(TDataModule_Manager &module, const QStringList &partsIds, QStringList *notCopied)
 {
     if (!BackupDatabase(module.ADOConnectionLocal, ProgramPath(QStringLiteral("\\updatefiles\\db\\product.cdb"))))
         return -1;
@@ -218,7 +231,9 @@ int StageProducts(TDataModule_Manager &module, const QStringList &partsIds)
         if (files.isEmpty()) continue;
         for (const QString &file : files) {
             const QString source = ProgramPath(file);
-            if (QFileInfo::exists(source)) CopyFileTo(source, ProgramPath(QStringLiteral("\\updatefiles") + file), false);
+            if (QFileInfo::exists(source) &&
+                CopyFileTo(source, ProgramPath(QStringLiteral("\\updatefiles") + file), false) == 0 && notCopied)
+                *notCopied << source;
         }
         ++count;
     }

@@ -36,7 +36,8 @@ bool FilesHaveExtension(const QStringList &files, const QString &extension);
 // it, a copy in the maps (".jpg") or model (".c2d") folder, for a material a
 // pattern file, then the row. A thumbnail source that cannot be read, or a
 // copy or pattern file that cannot be written, ends the batch at that file
-// with TavError: that file leaves no row and no file, the ones before stay.
+// with TavError, a row that cannot be written with DatabaseError: that file
+// leaves no row and no file, the ones before stay.
 AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files, const QString &extension,
                           const NewProductValues &values, const std::function<void(const AddedProducts &)> &added = {});
 
@@ -64,7 +65,9 @@ void MakeStagingFolders();
 // Deletes the files directly inside the staging folders.
 void ClearStagingFolders();
 // Copies the database and the products' files into the staging folders;
-// returns the number of products staged, or -1 when the database copy failed.
-int StageProducts(TDataModule_Manager &module, const QStringList &partsIds);
+// returns the number of products staged (a missing file is passed over), or
+// -1 when the database copy failed. Files that exist but could not be
+// copied are added to notCopied (program-folder paths).
+int StageProducts(TDataModule_Manager &module, const QStringList &partsIds, QStringList *notCopied = nullptr);
 
 }  // namespace tav

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tav {
@@ -82,6 +83,36 @@ QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const
         bytes = thumbnail.readAll();
     }
     return ReadPicture(bytes, nullptr, budget).image;
+}
+
+// True when the stem may name another template's files: another row's stem
+// or SampleID (files once named by the id), or a document or thumbnail
+// already on disk.
+bool StemTaken(TDataModule_Manager &module, const QString &stem, const QString &ownId)
+{
+    if (QFileInfo::exists(TemplateDocumentPath(stem)) || QFileInfo::exists(TemplateThumbnailPath(stem))) return true;
+    TQuery &q = module.QuerySelect;
+    q.SetSql(QStringLiteral("select SampleID,SampleCode from TableSample where SampleID<>?"), {ownId});
+    q.Open();
+    bool taken = false;
+    for (; !q.Eof() && !taken; q.Next())
+        taken = TemplateStem(q.FieldByName(QStringLiteral("SampleCode")).Value(),
+                             q.FieldByName(QStringLiteral("SampleID")).Value()) == stem ||
+                WholeNumberText(q.FieldByName(QStringLiteral("SampleID")).Value()) == stem;
+    q.Close();
+    return taken;
+}
+
+// The first stem after the id that no template uses; empty when none is found.
+QString FreeStem(TDataModule_Manager &module, const QString &sampleId)
+{
+    constexpr int kTries = 100000;
+    qint64 candidate = sampleId.toLongLong();
+    for (int i = 0; i < kTries && candidate < qint64(INT32_MAX); ++i) {
+        const QString stem = QString::number(++candidate);
+        if (!StemTaken(module, stem, sampleId)) return stem;
+    }
+    return {};
 }
 
 bool WriteWhole(const QString &path, const QByteArray &bytes)
@@ -239,15 +270,31 @@ QString SaveSceneAsTemplate(TDataModule_Manager &module, const NewTemplate &choi
     const QString sampleId = q.FieldByName(QStringLiteral("SampleID")).AsString();
     q.Close();
 
-    // The document comes last: once it is written the scene names it, so
-    // nothing after it may take it back.
-    const QString thumbnailPath = TemplateThumbnailPath(sampleId);
-    const QString documentPath = TemplateDocumentPath(sampleId);
+    // The files are named by the id unless that name is another template's
+    // (a row that came with a SampleCode, or files left on disk): then the
+    // row takes a free code, so nothing of the other template is written
+    // over now or deleted with this one later.
+    QString stem = sampleId;
+    QString thumbnailPath, documentPath;
     auto takeBack = [&] {
-        QFile::remove(thumbnailPath);
+        if (!thumbnailPath.isEmpty()) QFile::remove(thumbnailPath);
         module.RunSqlCommand(QStringLiteral("delete from TableSample where SampleID = ?"), {sampleId});
     };
     try {
+        if (StemTaken(module, stem, sampleId)) {
+            stem = FreeStem(module, sampleId);
+            if (stem.isEmpty()) {
+                takeBack();
+                ShowMessage(QStringLiteral("找不到可用的模板文件名。"));
+                return {};
+            }
+            module.RunSqlCommand(QStringLiteral("update TableSample set SampleCode=? where SampleID=?"),
+                                 {stem.toLongLong(), sampleId});
+        }
+        // The document comes last: once it is written the scene names it, so
+        // nothing after it may take it back.
+        thumbnailPath = TemplateThumbnailPath(stem);
+        documentPath = TemplateDocumentPath(stem);
         if (!WriteWhole(thumbnailPath, thumbnail)) {
             takeBack();
             ShowMessage(QStringLiteral("无法写入模板缩略图：%1").arg(thumbnailPath));

@@ -84,11 +84,14 @@ int ThumbnailHeight(int width, int height);
 QImage TemplateThumbnail(const QImage &scenePicture, ThumbnailShape shape);
 
 inline const QString kNoScenePicture = QStringLiteral("场景中没有图片，不能保存为模板。");
-// Adds the scene to the library: the row, then the document through
-// saveDocument (which reports its own failure), then the thumbnail. A step
-// that fails takes the earlier ones back, so nothing of the template stays,
-// and the SampleID is empty; a failed thumbnail is reported here. The
-// SampleID of the new row on success.
+// Adds the scene to the library: the row, then the thumbnail, then the
+// document through saveDocument (which reports its own failure). The files
+// are named by the new SampleID unless another template's files or row
+// already use that stem; then the row gets a free SampleCode to name them,
+// so no other template's files are ever written over. A step that fails
+// takes the earlier ones back, so nothing of the template stays, and the
+// SampleID is empty; a failed thumbnail is reported here. The SampleID of
+// the new row on success.
 QString SaveSceneAsTemplate(TDataModule_Manager &module, const NewTemplate &choice, const QImage &scenePicture,
                             ThumbnailShape shape, const std::function<bool(const QString &path)> &saveDocument);
 

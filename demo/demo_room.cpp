@@ -16,21 +16,6 @@ namespace tav::demo {
 
 namespace {
 
-// Documents written by the demo hold no lamps or blurs; rendering is all
-// they ask of their services.
-class DemoServices : public DocumentServices {
-public:
-    void RenderAllRegions(Scene &scene) override
-    {
-        OffscreenRenderView view;
-        RegionRenderer renderer(scene, view);
-        renderer.RenderAllRegions();
-    }
-    std::unique_ptr<TLightObject> LightFromStored(const SLightObject &) override { return nullptr; }
-    bool AnyRegionBlurred(const Scene &) override { return false; }
-    void BurnInBlurredRegions(Scene &) override {}
-};
-
 RegionPtr SurfaceRegion(const RoomSurface &s, const QImage &photo)
 {
     auto r = NewRegion();
@@ -54,7 +39,23 @@ RegionPtr SurfaceRegion(const RoomSurface &s, const QImage &photo)
 
 }  // namespace
 
-bool BuildDemoRoom(Scene &scene, const QString &programFolder)
+void DemoDocumentServices::RenderAllRegions(Scene &scene)
+{
+    OffscreenRenderView view;
+    RegionRenderer renderer(scene, view);
+    renderer.RenderAllRegions();
+}
+
+QImage RenderDemoRoom(Scene &scene)
+{
+    OffscreenRenderView view;
+    view.picture = scene.background.copy();
+    RegionRenderer renderer(scene, view);
+    renderer.RenderAllRegions();
+    return view.picture;
+}
+
+bool BuildDemoRoom(Scene &scene, const QString &programFolder, const RoomDressing &dressing)
 {
     scene.Clear();
     scene.background = DrawRoomPhoto();
@@ -66,7 +67,8 @@ bool BuildDemoRoom(Scene &scene, const QString &programFolder)
     bool ok = true;
     const auto materials = DemoMaterials();
     for (size_t i = 0; i < RoomSurfaces().size(); ++i) {
-        const RoomSurface s = RoomSurfaces()[i];
+        RoomSurface s = RoomSurfaces()[i];
+        if (dressing.contains(s.name)) s.partsNumber = dressing.value(s.name);
         if (s.partsNumber.isEmpty()) continue;
         PlainProductPanel panel;
         panel.picture = LoadPicture(programFolder + QStringLiteral("/product/jpg/") + s.partsNumber + QStringLiteral(".jpg"));
@@ -89,7 +91,7 @@ bool WriteDemoRoom(const QString &programFolder, const QString &documentPath)
 {
     Scene scene;
     if (!BuildDemoRoom(scene, programFolder)) return false;
-    DemoServices services;
+    DemoDocumentServices services;
     return SaveTemplateDocument(scene, services, documentPath);
 }
 

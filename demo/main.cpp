@@ -1,57 +1,52 @@
 // Writes the demo content of a program folder: tavdemo <program folder>.
-// Files that are already there are kept, so a user's changes survive.
-#include "demo/demo_pictures.h"
-#include "demo/demo_room.h"
-#include "platform/program_folder.h"
-#include "render/imaging_library.h"
-#include "platform/bitmap.h"
-#include "scene/pattern_file.h"
+// Files and rows that are already there are kept, so a user's changes
+// survive; a second run writes only what is missing.
+#include "demo/demo_folder.h"
+#include "platform/prompts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
+#include <QDialog>
 #include <cstdio>
 
 namespace {
 
-bool Missing(const QString &path) { return !QFileInfo::exists(path); }
-
-bool WriteMaterials(const QString &folder)
-{
-    bool ok = true;
-    for (const char *sub : {"/product/jpg", "/product/xjpg", "/product/maps"}) QDir().mkpath(folder + QLatin1String(sub));
-    for (const auto &m : tav::demo::DemoMaterials()) {
-        const QString jpg = folder + QStringLiteral("/product/jpg/") + m.partsNumber + QStringLiteral(".jpg");
-        const QString thumb = folder + QStringLiteral("/product/xjpg/") + m.partsNumber + QStringLiteral(".jpg");
-        const QString map = folder + QStringLiteral("/product/maps/") + m.partsNumber + QStringLiteral(".h2d");
-        const QImage picture = tav::demo::DrawMaterial(m.partsNumber);
-        if (Missing(jpg)) ok = tav::SaveJpeg(picture, jpg) && ok;
-        if (Missing(thumb)) ok = tav::SaveJpeg(picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation), thumb) && ok;
-        if (Missing(map)) ok = tav::WritePatternFile(map, jpg, 10) && ok;
+// Nobody sits at tavdemo: whatever the writers would show goes to the
+// error output and every question is declined.
+class ConsolePrompts : public tav::Prompts {
+public:
+    void Message(const QString &text, const QString &, tav::Icon) override { Say(text); }
+    tav::Answer Ask(const QString &text, const QString &, tav::Buttons buttons, tav::Icon) override
+    {
+        Say(text);
+        return buttons == tav::Buttons::YesNo ? tav::Answer::No : tav::Answer::Cancel;
     }
-    return ok;
-}
+    void ShowError(const QString &text, const QString &) override { Say(text); }
+    QString ChooseFile(const tav::FileDialogRequest &) override { return {}; }
+    QString ChooseFolder(const QString &, const QString &) override { return {}; }
+    QColor ChooseColor(const QColor &, const QString &) override { return {}; }
+    int ShowModal(QDialog &) override { return 2; }
+
+private:
+    static void Say(const QString &text) { std::fprintf(stderr, "tavdemo: %s\n", text.toLocal8Bit().constData()); }
+};
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: tavdemo <program folder>\n");
         return 2;
     }
+    ConsolePrompts prompts;
+    tav::SetPrompts(&prompts);
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    bool ok = WriteMaterials(folder);
-    QDir().mkpath(folder + QStringLiteral("/start"));
-    const QString room = folder + QStringLiteral("/start/room.jpg");
-    if (Missing(room)) ok = tav::SaveJpeg(tav::demo::DrawRoomPhoto(), room) && ok;
-    const QString start = folder + QStringLiteral("/start/start.tav");
-    if (Missing(start)) {
-        // The imaging library lies beside this program in the build folder.
-        tav::SetProgramFolder(QCoreApplication::applicationDirPath());
-        ok = tav::BindImagingLibrary() && tav::demo::WriteDemoRoom(folder, start) && ok;
-    }
-    return ok ? 0 : 1;
+    // The imaging library lies beside this program in the build folder.
+    const QStringList problems = tav::demo::WriteDemoFolder(folder, QCoreApplication::applicationDirPath());
+    for (const QString &problem : problems)
+        std::fprintf(stderr, "tavdemo: not written: %s\n", problem.toLocal8Bit().constData());
+    tav::SetPrompts(nullptr);
+    return problems.isEmpty() ? 0 : 1;
 }

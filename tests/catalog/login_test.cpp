@@ -57,8 +57,10 @@ TEST_F(LoginTest, TheLoginTableHolds)
         {LoginKind::User, "anna' --", "", LoginOutcome::Failed, ""},
         {LoginKind::User, "ANNA", "Secret", LoginOutcome::LoggedIn, "0"},
         {LoginKind::User, "bob", "pw", LoginOutcome::LoggedIn, "5"},
-        // The superuser login takes the superuser only; the rights stay.
-        {LoginKind::Super, "anna", "Secret", LoginOutcome::Failed, "5"},
+        // The superuser login takes the same users; a failure keeps the rights.
+        {LoginKind::Super, "anna", "Secret", LoginOutcome::LoggedIn, "0"},
+        {LoginKind::Super, "bob", "pw", LoginOutcome::LoggedIn, "5"},
+        {LoginKind::Super, "bob", "PW", LoginOutcome::Failed, "5"},
         // An empty TableSuperUser: only the first password (empty by default) creates the row.
         {LoginKind::Super, "superuser", "guess", LoginOutcome::Failed, "5"},
         {LoginKind::User, "SuperUser", "", LoginOutcome::LoggedIn, "-999"},

@@ -248,6 +248,29 @@ TEST_F(ProductListTest, AddingAndDeletingProducts)
     EXPECT_EQ(Count(QStringLiteral("TableParts")), 3);
 }
 
+// A database that takes no rows (read-only, locked) keeps no file of the
+// product it refused: neither its thumbnail, its copy nor its pattern file.
+TEST_F(ProductListTest, ARowThatCannotBeWrittenLeavesNoFileOfTheProduct)
+{
+    ScriptedPrompts prompts;
+    const QString source = folder.filePath(QStringLiteral("chosen"));
+    WritePicture(source + "/a.jpg", 200, 100, qRgb(200, 0, 0));
+    WriteFile(source + "/sofa.c2d", "model");
+    WritePicture(source + "/sofa.jpg", 300, 300, qRgb(0, 0, 0));
+    TFormSelParts form;
+    form.FormShow();
+    module->RunSqlCommand(QStringLiteral("pragma query_only = 1"));
+    for (const auto &[category, file] : {std::pair{"链子", "a.jpg"}, std::pair{"沙发", "sofa.c2d"}}) {
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QString::fromUtf8(category)));
+        prompts.fileLists.push_back({source + "/" + file});
+        EXPECT_FALSE(RunGuarded([&] { form.BitBtnAddPartsClick(); })) << file;
+        for (const char *sub : {"\\product\\xjpg", "\\product\\maps", "\\product\\c2d"})
+            EXPECT_TRUE(QDir(ProgramPath(QString::fromLatin1(sub))).entryList(QDir::Files).isEmpty()) << file << sub;
+    }
+    module->RunSqlCommand(QStringLiteral("pragma query_only = 0"));
+    EXPECT_EQ(Count(QStringLiteral("TableParts")), 0);
+}
+
 // The price is a number column: an empty edit stores no price, and text that
 // is no number is refused before a file or a row is written.
 TEST_F(ProductListTest, APriceIsANumberOrNothing)
@@ -352,6 +375,21 @@ TEST_F(ProductListTest, APickLeavesTheProductAndStagingCopiesIt)
         EXPECT_EQ(staged, (QStringList{"P1", "P2", "P3"}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("staged"));
+
+    // A file that is there but cannot be copied is named after the count.
+    QFile::remove(ProgramPath(QStringLiteral("\\updatefiles\\product\\xjpg\\P1.jpg")));
+    ASSERT_TRUE(QDir().mkpath(ProgramPath(QStringLiteral("\\updatefiles\\product\\xjpg\\P1.jpg\\in the way"))));
+    form.ListView1->clearSelection();
+    form.ListView1->item(2)->setSelected(true);  // P1
+    prompts.records.clear();
+    prompts.answers.push_back(Answer::No);
+    form.N2Click();
+    ASSERT_EQ(prompts.Texts().size(), 3);
+    EXPECT_EQ(prompts.Texts()[1], QStringLiteral("添加1个产品到更新。"));
+    EXPECT_TRUE(prompts.Texts()[2].startsWith(QStringLiteral("以下产品文件无法复制到更新文件夹")));
+    EXPECT_TRUE(prompts.Texts()[2].endsWith(ProgramPath(QStringLiteral("\\product\\xjpg\\P1.jpg"))));
+    EXPECT_TRUE(QFile::exists(ProgramPath(QStringLiteral("\\updatefiles\\product\\maps\\P1.jpg"))));
+    QDir(ProgramPath(QStringLiteral("\\updatefiles\\product\\xjpg\\P1.jpg"))).removeRecursively();
 
     // Yes clears what was staged before; nothing selected stops after that.
     form.ListView1->clearSelection();

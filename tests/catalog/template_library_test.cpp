@@ -348,6 +348,42 @@ TEST_F(SaveTemplateTest, ASaveWritesTheRowTheDocumentAndTheThumbnail)
     EXPECT_GT(Save(Picture(800, 600, Qt::green)).toInt(), second.toInt());
 }
 
+// A template that came with a SampleCode equal to the next id keeps its
+// files: the new template is named by a free code that opening follows, and
+// deleting it leaves the other whole.
+TEST_F(SaveTemplateTest, ANewTemplateNeverTakesTheFilesOfAnother)
+{
+    AddTemplate(1, QStringLiteral("带代码"), 1, 1, 2);
+    const QByteArray document = Read("temple/local/2.tav"), thumbnail = Read("temple/TempData/2.jpg");
+    ASSERT_FALSE(thumbnail.isEmpty());
+    const QString id = Save(Picture(800, 600, Qt::green));
+    ASSERT_EQ(id, QStringLiteral("2"));
+    EXPECT_EQ(Read("temple/local/2.tav"), document);
+    EXPECT_EQ(Read("temple/TempData/2.jpg"), thumbnail);
+    const QString own = TemplateDocumentOf(*module, id);
+    EXPECT_EQ(own, Path("temple/local/3.tav"));
+    EXPECT_EQ(documents, QStringList{own});
+    EXPECT_EQ(Read("temple/local/3.tav"), QByteArray("tav"));
+    EXPECT_EQ(LoadPicture(Path("temple/TempData/3.jpg")).size(), QSize(200, 150));
+    EXPECT_EQ(ReadSamplePage(*module, {}, 1).entries.front().thumbnail.size(), QSize(200, 150));
+
+    DeleteTemplate(*module, id);
+    EXPECT_FALSE(Exists("temple/local/3.tav"));
+    EXPECT_FALSE(Exists("temple/TempData/3.jpg"));
+    EXPECT_EQ(Read("temple/local/2.tav"), document);
+    EXPECT_EQ(Read("temple/TempData/2.jpg"), thumbnail);
+    EXPECT_EQ(TemplateDocumentOf(*module, QStringLiteral("1")), Path("temple/local/2.tav"));
+
+    // Files left on disk under the next ids count as taken too.
+    Write("temple/TempData/3.jpg", "kept");
+    Write("temple/local/4.tav", "kept");
+    const QString next = Save(Picture(800, 600, Qt::green));
+    EXPECT_EQ(next, QStringLiteral("3"));
+    EXPECT_EQ(TemplateDocumentOf(*module, next), Path("temple/local/5.tav"));
+    EXPECT_EQ(Read("temple/TempData/3.jpg"), QByteArray("kept"));
+    EXPECT_EQ(Read("temple/local/4.tav"), QByteArray("kept"));
+}
+
 TEST_F(SaveTemplateTest, AFailedWriteLeavesNoRowAndNoFile)
 {
     ScriptedPrompts prompts;

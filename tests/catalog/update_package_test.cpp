@@ -209,8 +209,15 @@ TEST_F(FormUpateTest, TheGridListsTemplatesWithTheirRoomTypeAndStyleNewestFirst)
     EXPECT_EQ(form->DBGridSample->item(0, 0)->text(), QStringLiteral("3"));
     EXPECT_EQ(form->DBGridSample->item(0, 2)->text(), QStringLiteral("卧室"));
     EXPECT_EQ(form->DBGridSample->item(0, 3)->text(), QStringLiteral("欧式"));
+    // The templates are packed in the order they were chosen, not the grid's.
     Select({2, 0});
-    EXPECT_EQ(form->SelectedSampleIds(), (QStringList{"3", "1"}));
+    EXPECT_EQ(form->SelectedSampleIds(), (QStringList{"1", "3"}));
+    ScriptedPrompts prompts;
+    form->BuildUpdatePackage(out);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("2个样板打包成功。")});
+    EXPECT_EQ(OpenPackage(out).Column(QStringLiteral("select SampleID from TableSample order by SampleID"),
+                                      QStringLiteral("SampleID")),
+              (QStringList{"1", "3"}));
 }
 
 TEST_F(FormUpateTest, BuildingAsksForTheArchiveAndBeforeReplacingOne)

@@ -118,6 +118,43 @@ TEST_F(TemplateCommandsTest, SaveAsTemplateWritesTheRowTheDocumentAndTheThumbnai
     EXPECT_EQ(LoginRights().power, QStringLiteral("-999"));
 }
 
+// The template commands take any user the login knows; what a user without
+// catalogue rights may not do is refused by the catalogue commands.
+TEST_F(TemplateCommandsTest, AUserWithoutCatalogueRightsSavesATemplateButStagesNothing)
+{
+    module->RunSqlCommand("insert into TableUser (UserID, UserName, UserPassWord, UserPower) values (2, 'bob', 'pw', '5')");
+    TFormLogin login;
+    FormLogin = &login;
+    window->Image2->SetPicture(NewScenePicture(800, 600));
+    ScriptedPrompts prompts;
+    ScriptLoginAndDialog(prompts);
+    prompts.modals.front() = [this](QDialog &) {
+        superLogin->EditUserName->setText(QStringLiteral("Bob"));
+        superLogin->EditUserPW->setText(QStringLiteral("pw"));
+        superLogin->BitBtnOkClick();
+        return superLogin->result();
+    };
+    window->N35->trigger();
+    EXPECT_EQ(prompts.Texts(), QStringList{});
+    ASSERT_EQ(SampleIds().size(), 1);
+    EXPECT_EQ(LoginRights().power, QStringLiteral("5"));
+    EXPECT_TRUE(QFileInfo::exists(Path("temple/TempData/" + SampleIds().first() + ".jpg")));
+
+    // Staging it is a catalogue command: the same user logs in and is refused.
+    sample->FormShow();
+    sample->SlotImageRightClick(0);
+    prompts.modals = {[&login](QDialog &) {
+        login.EditUserName->setText(QStringLiteral("bob"));
+        login.EditUserPW->setText(QStringLiteral("pw"));
+        login.BitBtnOkClick();
+        return login.result();
+    }};
+    sample->N1Click();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("对不起，你没有添加更新的权限!")});
+    EXPECT_FALSE(QFileInfo::exists(Path("updatefiles/db/product.cdb")));
+    FormLogin = nullptr;
+}
+
 TEST_F(TemplateCommandsTest, AFailedWriteOrACancelLeavesNoTemplate)
 {
     ScriptedPrompts prompts;
