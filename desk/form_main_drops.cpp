@@ -41,12 +41,16 @@ const QString kLineMemo = QStringLiteral("装饰线");
 // The picture's mouse moves and releases, which the band follows.
 class BandMouse : public QObject {
 public:
-    explicit BandMouse(TFormMain &window) : QObject(&window), w_(window) { window.Image1->installEventFilter(this); }
+    explicit BandMouse(TFormMain &window) : QObject(&window), w_(window), image_(window.Image1)
+    {
+        image_->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != w_.Image1) return false;
+        // The picture's own pointer: events still arrive while the window is destroyed.
+        if (watched != image_) return false;
         if (event->type() == QEvent::MouseMove) {
             const auto *m = static_cast<QMouseEvent *>(event);
             const QPoint at = m->position().toPoint();
@@ -61,6 +65,7 @@ protected:
 
 private:
     TFormMain &w_;
+    QObject *image_;
 };
 
 }  // namespace
