@@ -120,6 +120,17 @@ TEST_F(DeskDropTest, ModelsArePlacedAsTheirKindAsks)
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
 }
 
+TEST_F(DeskDropTest, AWallOfNoRealSizeIsNoSurfaceToStandOn)
+{
+    // Its ratio of sizes would place the door nowhere: it is placed freely instead.
+    wall->realWidth = 0;
+    UseModel(Model(0), QStringLiteral("门"));
+    const RegionPtr door = Drop(WallCentre());
+    ASSERT_TRUE(door);
+    EXPECT_EQ(window->scene().FindRegionIndex(door), window->scene().RegionCount() - 1);
+    EXPECT_EQ(door->quad[0].y(), door->quad[1].y());
+}
+
 TEST_F(DeskDropTest, ReplacingAModelAsksAndUndoRunsCleanAfterwards)
 {
     UseModel(Model(1), QString());
