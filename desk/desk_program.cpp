@@ -106,11 +106,14 @@ int RunDesk(DeskStart start)
         // (The colour cards' form comes here once the program has them.)
         TFormShadow shadow(window->scene());
         shadow.setObjectName(QStringLiteral("FormShadow"));
+        shadow.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
+        window->FormShadow = &shadow;
         note(shadow);
         TFormLoadType loadType(window.get());
         note(loadType);
         TFormEffect effect(window.get());
         effect.setObjectName(QStringLiteral("FormEffect"));
+        effect.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
         window->FormEffect = &effect;
         window->ConnectEffectDialog();
         note(effect);
@@ -119,6 +122,7 @@ int RunDesk(DeskStart start)
         note(about);
         TFormLight light(window.get());
         light.setObjectName(QStringLiteral("FormLight"));
+        light.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
         window->FormLight = &light;
         note(light);
         FormWebTemp = &webTemp;
@@ -137,6 +141,7 @@ int RunDesk(DeskStart start)
         if (start.started) start.started(*window);
         code = QApplication::exec();
         window->FormEffect = nullptr;
+        window->FormShadow = nullptr;
         window->FormLight = nullptr;
         FormWebTemp = nullptr;
         FormProductIE = nullptr;

@@ -133,6 +133,7 @@ TFormMain::TFormMain(Options options, QWidget *parent) : QMainWindow(parent), op
     setCentralWidget(central);
     BuildMenus();
     BuildProductHandlers();
+    BuildModelCommands();
 
     TimerShowWeb = new QTimer(this);
     TimerShowWeb->setObjectName(QStringLiteral("TimerShowWeb"));

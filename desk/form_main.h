@@ -3,6 +3,7 @@
 // command buttons and the advert banner, the picture area of three stacked
 // pictures, the right-hand panel with the region list and the product panel,
 // and the bottom bar with progress, hint and zoom. It owns the scene.
+#include "render/model_editing.h"
 #include "render/outline_overlay.h"
 #include "render/product_panel.h"
 #include "scene/scene.h"
@@ -41,6 +42,7 @@ class RegionRenderer;
 class TCppWebBrowser;
 class TFormEffect;
 class TFormLight;
+class TFormShadow;
 class TImage;
 class TileLayingListener;
 struct ChosenProduct;
@@ -127,9 +129,6 @@ public:
     void DrawModelOverlay(const TavPolygon &member);
     void ListBoxPolyClick();
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    // The handles around the model (its composite parent for a member) and
-    // the quad drawn through them.
-    void PlaceModelHandles();
     void DrawQuadOutline();
     bool HandlesOutsideHorizontally() const;
     bool HandlesOutsideVertically() const;
@@ -139,6 +138,37 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
     std::vector<int> SelectedEntries() const;
+
+    // --- model handles and model editing (form_main_models.cpp) -------------------
+    // Appends a model file's regions (a composite sized by its largest
+    // member); the number appended, 0 for a missing or bad file.
+    int InsertModelFile(const QString &path);
+    // The model the handles belong to: the entry's region, or its parent.
+    RegionPtr HandledModel() const;
+    // The nine handles around the model; the quad lines redrawn unless told
+    // not to (scrolling).
+    void PlaceModelHandles(bool drawQuad = true);
+    QPoint HandleToImagePoint(int handle) const;
+    QPoint ImageToPanelPoint(QPoint view) const;
+    // A perspective handle k (0..7 for node1..node8); pointer inside the handle.
+    void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
+    void node1MouseUp(int k, Qt::MouseButton button);
+    void node7Click();
+    void node8Click();
+    // The move handle; the mouse position relative to it.
+    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y);
+    void NodeMoveMouseUp();
+    void ResetModelQuad();
+    void NResetModelClick() { ResetModelQuad(); }
+    void NMirrorXClick();
+    void NMirrorYClick();
+    void NCopyModelClick();
+    void PopupMenuModelPopup();
+    void NSetShadowClick();
+    void NLightSetClick();
+    ModelDrag modelDrag;
+    TFormShadow *FormShadow = nullptr;
+    TFormLight *FormLight = nullptr;
 
     // --- zoom and view (form_main_view.cpp) -------------------------------------
     void TrackBarScaleChange();
@@ -254,6 +284,8 @@ private:
     void PrepareOverlay(OutlineOverlay &overlay, TImage *image);
     bool ListEvent(QObject *watched, QEvent *event);
     bool PictureEvent(QObject *watched, QEvent *event);
+    bool HandleEvent(QObject *watched, QEvent *event);
+    void BuildModelCommands();
 
     Options options_;
     Scene scene_;
@@ -291,7 +323,6 @@ public:
     void Image1DragDrop(QObject *source, int X, int Y);
     void Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shift, int x, int y);
     void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    TFormLight *FormLight = nullptr;
     TileLayingListener *tileLayingListener = nullptr;
 
 private:

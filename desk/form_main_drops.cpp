@@ -21,6 +21,7 @@
 #include "render/product_drag.h"
 #include "render/product_panel.h"
 #include "render/renderer.h"
+#include "scene/model_file.h"
 #include "scene/region_hits.h"
 #include "scene/text_helpers.h"
 
@@ -131,11 +132,12 @@ void TFormMain::Image1DragDrop(QObject *source, int X, int Y)
     if (file.isEmpty()) return;
     if (memo == kLineMemo) {
         if (hitRegion && hitRegion->kind == kPlainRegion &&
-            LayDecorativeLine(Renderer(), hitRegion, p.x(), p.y(), file, StrToInt(EditPartsHeight->text())))
+            LayDecorativeLine(Renderer(), hitRegion, p.x(), p.y(), file, StrToInt(EditPartsHeight->text()),
+                              ReadModelThumbnail))
             ShowScenePicture();
         return;
     }
-    const int added = InsertModelFile(scene_, file);
+    const int added = InsertModelFile(file);
     if (added <= 0) return;
     SpeedButtonClearClick();
     ModelDrop drop;
@@ -185,8 +187,9 @@ void TFormMain::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
     const RegionPtr current = scene_.CurrentRegion.lock();
     const bool active = std::exchange(bandActive, false);
     if (!active || !current || current->kind != kPlainRegion) return;
-    if (!ReleaseBand(Renderer(), productPanel(), productKind, productInfo, current, bandStart, bandEnd,
-                     [this] { SpeedButtonClearClick(); }))
+    if (!ReleaseBand(
+            Renderer(), productPanel(), productKind, productInfo, current, bandStart, bandEnd,
+            [this] { SpeedButtonClearClick(); }, [this](const QString &path) { return InsertModelFile(path); }))
         return;
     ShowScenePicture();
     ClearBandOverlay();

@@ -119,14 +119,32 @@ void TFormMain::EditReflectChange()
 
 // --- keys and events ---------------------------------------------------------------------------
 
-bool TFormMain::FormShortCut(int key, Qt::KeyboardModifiers)
+bool TFormMain::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key == Qt::Key_Z && inputState().ControlDown()) {
         // One undo per press of Control.
         if (inputState().ControlPressedSinceLastAsked()) UndoLastStep();
         return false;
     }
-    return false;
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    if (key == Qt::Key_R && current) {
+        node8Click();
+        return true;
+    }
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) return false;
+    const RegionPtr m = HandledModel();
+    if (scene_.RegionCount() == 0 || ItemIndex() < 0 || !current || !m || m->kind != kModelRegion ||
+        (modifiers & Qt::AltModifier))
+        return false;
+    // A nudge repaints from the kept pictures, without a render.
+    m->offsetX += key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+    m->offsetY += key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+    RepaintAllRegions();
+    DrawSelectionOverlay(*m);
+    PlaceModelHandles();
+    // Only Left is the window's alone; the others go on to the focused
+    // control, so the list moves on as after a click.
+    return key == Qt::Key_Left;
 }
 
 bool TFormMain::ListEvent(QObject *watched, QEvent *event)
@@ -169,11 +187,21 @@ bool TFormMain::ListEvent(QObject *watched, QEvent *event)
     if (arrow && (qobject_cast<QAbstractSlider *>(widget) || qobject_cast<QLineEdit *>(widget))) return false;
     bool consumed = false;
     RunGuarded([&] { consumed = FormShortCut(press->key(), press->modifiers()); });
+    // The list's own keys move its entry; that selects as a click does, once
+    // the list has moved.
+    if (!consumed && watched == ListBoxPoly)
+        QMetaObject::invokeMethod(
+            this,
+            [this, before = ItemIndex()] {
+                if (ItemIndex() != before) RunGuarded([this] { ListBoxPolyClick(); });
+            },
+            Qt::QueuedConnection);
     return consumed;
 }
 
 bool TFormMain::PictureEvent(QObject *watched, QEvent *event)
 {
+    if (HandleEvent(watched, event)) return true;
     if (watched != Image1 || event->type() != QEvent::MouseButtonPress) return false;
     auto *m = static_cast<QMouseEvent *>(event);
     const QPoint at = m->position().toPoint();

@@ -19,9 +19,9 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/user_change.h"
-#include "render/form_light.h"
 #include "render/picture_image.h"
 #include "scene/lamp_kinds.h"
+#include "scene/model_file.h"
 #include "scene/region_hits.h"
 #include "scene/text_helpers.h"
 
@@ -115,6 +115,7 @@ void TFormMain::BitBtnModelClick()
     }
     DeskRenderView view(*this);
     ModelPickOptions options;
+    options.readPreview = ReadModelThumbnail;
     options.downloadCaption = DownloadCaption::EveryPacket;
     const std::optional<ChosenProduct> product = PickModel(
         *FormLoadType, *FormSelParts, *FormProductIE, view,
@@ -184,14 +185,7 @@ void TFormMain::ShowLampLight()
         ShowMessage(kChooseLampFirst);
         return;
     }
-    const int found = scene_.FindLightOfRegion(current.get());
-    if (!FormLight || found < 0) return;
-    FormLight->Light = scene_.lamps[size_t(found)].get();
-    FormLight->Updating = true;
-    FormLight->ShowRadius(FormLight->Light->radius);
-    prompts().ShowModal(*FormLight);
-    // The light dies with its lamp; the dialog keeps none between showings.
-    FormLight->Light = nullptr;
+    NLightSetClick();
 }
 
 void TFormMain::TrackBarReflectChange()

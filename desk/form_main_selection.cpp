@@ -107,28 +107,11 @@ void TFormMain::DrawModelOverlay(const TavPolygon &member)
     ShowOverlay(outlineOverlay, Image1);
 }
 
-void TFormMain::PlaceModelHandles()
-{
-    const RegionPtr current = scene_.CurrentRegion.lock();
-    if (!current) return;
-    const RegionPtr h = current->Parent() ? current->Parent() : current;
-    const auto at = QuadHandlePositions(h->quad, QPoint(h->offsetX, h->offsetY), zoom, Image1->mapTo(PanelBack, QPoint()));
-    for (int i = 0; i < 8; ++i) {
-        handles[size_t(i)]->move(at[size_t(i)]);
-        handles[size_t(i)]->show();
-        handles[size_t(i)]->raise();
-    }
-    NodeMove->move(MoveHandlePosition(node5->pos(), node6->pos(), NodeMove->size()));
-    NodeMove->show();
-    NodeMove->raise();
-    DrawQuadOutline();
-}
-
 void TFormMain::DrawQuadOutline()
 {
     PrepareOverlay(quadOverlay, Image3);
     std::array<QPoint, 4> corners;
-    for (int i = 0; i < 4; ++i) corners[size_t(i)] = Image1->mapFrom(PanelBack, handles[size_t(i)]->pos());
+    for (int i = 0; i < 4; ++i) corners[size_t(i)] = HandleToImagePoint(i);
     tav::DrawQuadOutline(quadOverlay, corners);
     ShowOverlay(quadOverlay, Image3);
 }

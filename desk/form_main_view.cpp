@@ -66,7 +66,7 @@ void TFormMain::ScrollBarYScroll(int position)
     for (QFrame *handle : handles) tops.push_back(handle->y());
     PanelImage->move(PanelImage->x(), ScrolledOffsetWithHandles(position, ScrollBarY->minimum(), maximum,
                                                                 PanelImage->y(), Hb, extra, tops, range));
-    PlaceModelHandles();
+    PlaceModelHandles(false);
 }
 
 void TFormMain::ScrollBarXScroll(int position)
@@ -84,7 +84,7 @@ void TFormMain::ScrollBarXScroll(int position)
     PanelImage->move(ScrolledOffsetWithHandles(position, ScrollBarX->minimum(), maximum, PanelImage->x(), Wb, extra,
                                                lefts, range),
                      PanelImage->y());
-    PlaceModelHandles();
+    PlaceModelHandles(false);
 }
 
 void TFormMain::imgrightClick()

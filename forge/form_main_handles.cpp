@@ -137,15 +137,7 @@ void TFormMain::node1MouseUp(int k)
             RerenderRegion(h);
             DrawRegionOutline(*h);
         } else if (c->kind == kPictureModel) {
-            const QPoint q = MinCornerOfPoints(h->quad.data(), 4), Q = MaxCornerOfPoints(h->quad.data(), 4);
-            h->offsetX += q.x();
-            h->offsetY += q.y();
-            for (QPoint &corner : h->quad) corner -= q;
-            // A picture without pixels keeps its scale.
-            if (h->texture.width() > 0 && h->texture.height() > 0) {
-                h->scaleX = Trunc((Q.x() - q.x() + 1) * 100.0 / h->texture.width());
-                h->scaleY = Trunc((Q.y() - q.y() + 1) * 100.0 / h->texture.height());
-            }
+            FitPictureModelToQuad(*h);
             RerenderRegion(h);
         }
         PlaceQuadHandles(true);

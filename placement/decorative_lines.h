@@ -32,7 +32,9 @@ bool InLineDropBox(const TavPolygon &region, int x, int y);
 // Nothing happens (and no step is recorded) for a point outside the box, a
 // file that gives no picture, or a band that cannot be laid. True when laid.
 bool LayDecorativeLine(RegionRenderer &renderer, const RegionPtr &region, int x, int y, const QString &modelFile,
-                       int32_t heightMm, const ModelPictureReader &readPicture = LoadModelPreview);
+                       int32_t heightMm, const ModelPictureReader &readPicture = [](const QString &file) {
+                           return LoadModelPreview(file);
+                       });
 
 // A line of the decoration library: the height is asked first in the input
 // box (captioned "装饰线高度"), proposed from the model file's height, else

@@ -250,7 +250,7 @@ QuadPoints BandCorners(int productKind, const QString &productInfo, QPoint start
 }
 
 RegionPtr DropModelOnBand(Scene &scene, const RegionPtr &surface, QPoint a, QPoint b, const QString &productInfo,
-                          const std::function<void()> &inserted)
+                          const std::function<void()> &inserted, const ModelInserter &insertModel)
 {
     const bool perspective = FlatOnSurface(productInfo);
     const QString number = GetParamValue(QStringLiteral("PartsNumber"), productInfo);
@@ -258,7 +258,7 @@ RegionPtr DropModelOnBand(Scene &scene, const RegionPtr &surface, QPoint a, QPoi
     if (!IsPlainFileName(number)) return nullptr;
     const QString path = ProgramPath(QStringLiteral("\\product\\c2d\\") + number + QStringLiteral(".c2d"));
     const int surfaceIndex = scene.FindRegionIndex(surface);
-    const int added = InsertModelFile(scene, path);
+    const int added = insertModel ? insertModel(path) : InsertModelFile(scene, path);
     if (added <= 0) return nullptr;
     if (inserted) inserted();
     const int first = scene.RegionCount() - added;
@@ -274,7 +274,8 @@ RegionPtr DropModelOnBand(Scene &scene, const RegionPtr &surface, QPoint a, QPoi
 }
 
 bool ReleaseBand(RegionRenderer &renderer, const ProductPanel &panel, int productKind, const QString &productInfo,
-                 const RegionPtr &surface, QPoint a, QPoint b, const std::function<void()> &inserted)
+                 const RegionPtr &surface, QPoint a, QPoint b, const std::function<void()> &inserted,
+                 const ModelInserter &insertModel)
 {
     if (!surface || std::abs(b.x() - a.x()) < 2 || std::abs(b.y() - a.y()) < 2) return false;
     const QImage product = panel.Picture();
@@ -289,7 +290,8 @@ bool ReleaseBand(RegionRenderer &renderer, const ProductPanel &panel, int produc
         PaintTextureBand(a, b, *surface, picture, panel.WholeFit(), width, height, angle);
         renderer.RerenderRegion(surface);
     } else if (productKind == 1) {
-        if (const RegionPtr model = DropModelOnBand(renderer.scene(), surface, a, b, productInfo, inserted))
+        if (const RegionPtr model =
+                DropModelOnBand(renderer.scene(), surface, a, b, productInfo, inserted, insertModel))
             renderer.RerenderRegion(model);
     }
     return true;

@@ -97,14 +97,18 @@ QuadPoints BandCorners(int productKind, const QString &productInfo, QPoint start
 // and in perspective is drawn right after the surface. `inserted` runs once
 // the model's regions are in the scene (the window clears its selection
 // there). Null when the number names no file or nothing was inserted.
+// `insertModel` appends a model file's regions as the window does (the
+// scene's InsertModelFile when empty) and says how many.
+using ModelInserter = std::function<int(const QString &path)>;
 RegionPtr DropModelOnBand(Scene &scene, const RegionPtr &surface, QPoint a, QPoint b, const QString &productInfo,
-                          const std::function<void()> &inserted);
+                          const std::function<void()> &inserted, const ModelInserter &insertModel = {});
 
 // The band released from a to b over the surface: a material is painted
 // into the band of its texture (one undo step), a model is inserted over it;
 // what changed is rendered again. False, with nothing done, for a band less
 // than two pixels wide or high (a click only ends the band).
 bool ReleaseBand(RegionRenderer &renderer, const ProductPanel &panel, int productKind, const QString &productInfo,
-                 const RegionPtr &surface, QPoint a, QPoint b, const std::function<void()> &inserted);
+                 const RegionPtr &surface, QPoint a, QPoint b, const std::function<void()> &inserted,
+                 const ModelInserter &insertModel = {});
 
 }  // namespace tav

@@ -127,9 +127,9 @@ RegionPtr CopyModel(Scene &scene, const RegionPtr &current)
     return copy;
 }
 
-RegionPtr MirrorModel(Scene &scene, int entry, bool horizontally)
+RegionPtr MirrorModel(Scene &scene, int entry, bool horizontally, MirrorTarget which)
 {
-    RegionPtr target = ModelTarget(scene, entry);
+    RegionPtr target = which == MirrorTarget::EntryItself ? scene.RegionAt(entry) : ModelTarget(scene, entry);
     if (!target) return nullptr;
     if (horizontally)
         MirrorRegionHorizontally(*target);
@@ -191,6 +191,18 @@ ModelMenuState PopupMenu2State(const Scene &scene, int entry, bool entrySelected
         s.delMesh = scene.FindMeshIndex(region.get()) >= 0;
     }
     return s;
+}
+
+void FitPictureModelToQuad(TavPolygon &model)
+{
+    const QPoint q = MinCornerOfPoints(model.quad.data(), 4), Q = MaxCornerOfPoints(model.quad.data(), 4);
+    model.offsetX += q.x();
+    model.offsetY += q.y();
+    for (QPoint &corner : model.quad) corner -= q;
+    if (model.texture.width() > 0 && model.texture.height() > 0) {
+        model.scaleX = Trunc((Q.x() - q.x() + 1) * 100.0 / model.texture.width());
+        model.scaleY = Trunc((Q.y() - q.y() + 1) * 100.0 / model.texture.height());
+    }
 }
 
 }  // namespace tav

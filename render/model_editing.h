@@ -52,8 +52,17 @@ void RenderMovedModel(RegionRenderer &renderer, const RegionPtr &target);
 RegionPtr CopyModel(Scene &scene, const RegionPtr &current);
 
 // NMirrorXClick / NMirrorYClick: the entry's region or its composite parent
-// mirrored; none without an entry.
-RegionPtr MirrorModel(Scene &scene, int entry, bool horizontally);
+// mirrored (tavforge), or the entry's own region (tavdesk); none without an
+// entry.
+enum class MirrorTarget { CompositeParent, EntryItself };
+RegionPtr MirrorModel(Scene &scene, int entry, bool horizontally,
+                      MirrorTarget which = MirrorTarget::CompositeParent);
+
+// The release of a picture model's perspective handle: the offset moves to
+// the quad's smallest corner, the quad starts at (0, 0) and the scales follow
+// the quad's box over the current picture's size (a picture without pixels
+// keeps its scale).
+void FitPictureModelToQuad(TavPolygon &model);
 
 enum class LayerChange { NoEntry, NotModel, GroupMember, Unchanged, Moved };
 // NUpLayerClick / NDownLayerClick: the model of the entry swaps places with

@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/errors.h"
+#include "platform/gbk.h"
 #include "platform/prompts.h"
 #include "render/blur_helpers.h"
 #include "render/model_editing.h"
@@ -47,7 +48,8 @@ bool FitsBox(const QRect &box)
 
 }  // namespace
 
-RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString &name, bool shadowsEnabled)
+RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString &name, bool shadowsEnabled,
+                              CompositeSize sizeRule)
 {
     if (parts.empty()) return nullptr;
     for (const RegionPtr &part : parts)
@@ -69,8 +71,16 @@ RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString
 
     const QPoint size = RegionPixelSize(*parent);
     const QPoint lo = RegionMinCorner(*parent);
-    parent->realWidth = kMillimetresPerPixel * size.x();
-    parent->realHeight = kMillimetresPerPixel * size.y();
+    if (sizeRule == CompositeSize::LargestPart) {
+        parent->realWidth = parent->realHeight = 0;
+        for (const RegionPtr &part : parts) {
+            parent->realWidth = std::max(parent->realWidth, part->realWidth);
+            parent->realHeight = std::max(parent->realHeight, part->realHeight);
+        }
+    } else {
+        parent->realWidth = kMillimetresPerPixel * size.x();
+        parent->realHeight = kMillimetresPerPixel * size.y();
+    }
     if (FitsPictureLimits(size.x(), size.y())) {
         QImage texture(size.x(), size.y(), kSceneFormat);
         texture.fill(0xFF808080u);
@@ -87,7 +97,7 @@ RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString
     return parent;
 }
 
-int InsertModelFile(Scene &scene, const QString &path)
+int InsertModelFile(Scene &scene, const QString &path, CompositeSize size)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return 0;
@@ -115,8 +125,10 @@ int InsertModelFile(Scene &scene, const QString &path)
         if (model.angles) scene.angleRecords.push_back(std::move(model.angles));
         return 1;
     }
-    const QString name = FileBaseName(path);
-    RegionPtr parent = BuildCompositeModel(model.regions, name, scene.ShadowsEnabled);
+    // The name field holds 49 bytes: a longer base name is cut whole
+    // characters at a time, so the stored name stays readable.
+    const QString name = CutToGbkBytes(FileBaseName(path), kRegionNameBytes - 1);
+    RegionPtr parent = BuildCompositeModel(model.regions, name, scene.ShadowsEnabled, size);
     scene.AppendRegion(parent, name);
     for (const RegionPtr &r : model.regions)
         scene.AppendRegion(r, QStringLiteral("[") + name + QStringLiteral("]") + r->name);

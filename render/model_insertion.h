@@ -14,19 +14,25 @@ namespace tav {
 class DocumentServices;
 class Scene;
 
+// How a composite's real size is set: tavforge's 5 mm a pixel of the united
+// outline box, or tavdesk's largest part width by largest part height.
+enum class CompositeSize { FiveMillimetresAPixel, LargestPart };
+
 // The parent of a composite model: the parts' outlines in list order, real
-// size 5 mm a pixel of the united outline box, texture and light map painted
-// from the parts. Models among the parts get their offset and scale baked in
-// and every part names the new region as its parent. None for no parts.
-RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString &name, bool shadowsEnabled);
+// size as told, texture and light map painted from the parts. Models among
+// the parts get their offset and scale baked in and every part names the new
+// region as its parent. None for no parts.
+RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString &name, bool shadowsEnabled,
+                              CompositeSize size = CompositeSize::FiveMillimetresAPixel);
 
 // Appends the regions of a model file to the scene: one model (or picture
 // model with its angle pictures), or a composite's parent named after the
-// file's base name followed by its parts. Returns the number appended (the
+// file's base name (cut to the 49 GBK bytes of a name) followed by its parts. Returns the number appended (the
 // top region is at count - result); 0 for a missing file (silently) or a bad
 // one (after its message). The caller ends any editing first; nothing is
 // rendered, placed, selected or recorded for undo.
-int InsertModelFile(Scene &scene, const QString &path);
+int InsertModelFile(Scene &scene, const QString &path,
+                    CompositeSize size = CompositeSize::FiveMillimetresAPixel);
 
 // Writes one region, flattened in place, as a model file of one entry; false
 // after "写文件失败。". The region stays the caller's.

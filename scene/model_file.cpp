@@ -190,7 +190,7 @@ bool SaveModelBytes(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-QImage LoadModelPreview(const QString &path)
+QImage LoadModelPreview(const QString &path, BadModelMessage message)
 {
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes)) return QImage();
@@ -212,7 +212,7 @@ QImage LoadModelPreview(const QString &path)
             }
         }
     } catch (const StreamError &) {
-        prompts().Message(kBadModel);
+        if (message == BadModelMessage::Shown) prompts().Message(kBadModel);
     }
     return QImage();
 }

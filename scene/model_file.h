@@ -51,8 +51,13 @@ bool SaveModelBytes(const QString &path, const QByteArray &bytes);
 
 // The picture that stands for the model in thumbnails: the stored preview, or
 // else the light map of the first entry that has one; null for a missing file
-// (silently), a bad one (after the message) or one without either.
-QImage LoadModelPreview(const QString &path);
+// (silently), a bad one (after the message, unless told to stay silent, as
+// tavdesk's thumbnails are) or one without either.
+enum class BadModelMessage { Shown, Silent };
+QImage LoadModelPreview(const QString &path, BadModelMessage message = BadModelMessage::Shown);
+// tavdesk's thumbnail of a model file: a file that is no model file gives
+// none, without a message.
+inline QImage ReadModelThumbnail(const QString &path) { return LoadModelPreview(path, BadModelMessage::Silent); }
 
 // Largest real width and height over the file's records; false, and the
 // outputs untouched, for a missing file (silently) or a bad one (after the
