@@ -8,6 +8,7 @@
 #include "catalog/form_product_ie.h"
 #include "catalog/form_sel_parts.h"
 #include "catalog/web_service.h"
+#include "placement/form_matedit.h"
 #include "placement/product_choice.h"
 #include "placement/tile_laying_link.h"
 #include "placement/tile_laying_listener.h"
@@ -248,6 +249,30 @@ TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
     window->ApplyTileLayout("mapfile=" + Path("laid.jpg") + "&nodeid=" + QString::number(goneId) + "&binfile=x");
     EXPECT_EQ(window->scene().undoStack.size(), before + 1);
     EXPECT_EQ(wall->texture, texture);
+}
+
+TEST_F(DeskLayingTest, MaterialEditingTakesTheEditorsEmptyResultThenLays)
+{
+    TFormMatedit editor;
+    FormMatedit = &editor;
+    window->ImageParts->SetPicture(QImage());
+    window->SpeedButtonAddClick();
+    EXPECT_EQ(prompts.Texts(), QStringList({QStringLiteral("请先选择材料产品。")}));
+
+    // With nothing selected the edited picture stays the product and laying says why it did nothing.
+    window->ImageParts->SetPicture(Stripes());
+    window->LabelPrice->setText(QStringLiteral("价格：12"));
+    prompts.modals.push_back([](QDialog &) { return 1; });
+    window->SpeedButtonAddClick();
+    EXPECT_EQ(window->ImageParts->Picture().size(), Stripes().size());
+    EXPECT_TRUE(window->productInfo.isEmpty());
+    EXPECT_EQ(window->LabelName->text(), QStringLiteral("名称："));
+    EXPECT_EQ(window->LabelNumber->text(), QStringLiteral("编号："));
+    EXPECT_EQ(window->LabelPrice->text(), QStringLiteral("价格："));
+    EXPECT_EQ(window->LabelFact->text(), QStringLiteral("品牌："));
+    EXPECT_EQ(window->productKind, kProductMaterial);
+    EXPECT_EQ(prompts.Texts().last(), QStringLiteral("请先选中一个区域。"));
+    FormMatedit = nullptr;
 }
 
 // The web model pick on a server of the test's own.
