@@ -17,9 +17,11 @@
 // Each ratio is the median over pairs of a step and its reference run one
 // right after the other. The last line printed is
 //   ratios: render=… rerender=… scaling=… lay=… load=… memory=… drag=… desk_render=… desk_nudge=…
+//           load_scheme=…
 // The last two compare the design program's rendering setting with the
 // authoring program's on ten shadowed, scaled models: a full render, and a
-// nudge of one model (every model repainted).
+// nudge of one model (every model repainted). load_scheme is the design
+// program's reading of the document over LoadTemplateDocument's.
 // Peak memory is measured in a child process of this program that only loads
 // the saved document, so the other benchmarks do not inflate it.
 #include "bench/bench_support.h"
@@ -546,6 +548,15 @@ public:
         return read;
     }
 
+    // The design program's reading of the same document.
+    bool LoadScheme()
+    {
+        tav::Scene loaded;
+        const bool read = tav::ReadSchemeFile(loaded, services_, f_.documentPath);
+        benchmark::DoNotOptimize(services_.view.picture.constBits());
+        return read;
+    }
+
 private:
     void RenderWith(tav::RegionRenderer &renderer)
     {
@@ -819,6 +830,12 @@ void PairDeskNudge(benchmark::State &state)
     Pairs(state, "desk_nudge", [&] { s.DeskNudgeModels(); }, [&] { s.NudgeModels(); });
 }
 
+void PairLoadScheme(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "load_scheme", [&] { s.LoadScheme(); }, [&] { s.Load(); });
+}
+
 double Figure(const char *name)
 {
     const auto it = g_ratios.find(name);
@@ -856,6 +873,11 @@ void Register()
     pair("Pair_desk_render", PairDeskRender);
     pair("Pair_desk_nudge", PairDeskNudge);
     pair("Pair_desk_lay", PairDeskLay);
+    // A pair of loads takes seconds: a fixed number of them, for a median.
+    benchmark::RegisterBenchmark("Pair_load_scheme", PairLoadScheme)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(9);
     const auto part = [](const char *name, void (*fn)(benchmark::State &)) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
@@ -900,16 +922,19 @@ int main(int argc, char **argv)
                 static_cast<long long>(peak >> 20), static_cast<long long>(pictures >> 20), Ratio(memory).c_str());
     std::printf("drag     handle drag step / R_view                   %s (goal <= 3)\n", Ratio(drag).c_str());
     const double deskRender = Figure("desk_render"), deskNudge = Figure("desk_nudge"), deskLay = Figure("desk_lay");
+    const double loadScheme = Figure("load_scheme");
     std::printf("desk_render  tavdesk's render / tavforge's, ten scaled models   %s (goal <= 1.0)\n",
                 Ratio(deskRender).c_str());
     std::printf("desk_nudge   tavdesk's nudge / tavforge's repaint, ten models   %s (goal <= 1.2)\n",
                 Ratio(deskNudge).c_str());
     std::printf("desk_lay     tavdesk's LayMaterial / ProRender, one wall        %s (goal <= 1.05)\n",
                 Ratio(deskLay).c_str());
+    std::printf("load_scheme  tavdesk's scheme reading / LoadTemplateDocument     %s (goal <= 1.05)\n",
+                Ratio(loadScheme).c_str());
     std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s drag=%s desk_render=%s "
-                "desk_nudge=%s desk_lay=%s\n",
+                "desk_nudge=%s desk_lay=%s load_scheme=%s\n",
                 Ratio(render).c_str(), Ratio(rerender).c_str(), Ratio(scaling).c_str(), Ratio(lay).c_str(),
                 Ratio(load).c_str(), Ratio(memory).c_str(), Ratio(drag).c_str(), Ratio(deskRender).c_str(),
-                Ratio(deskNudge).c_str(), Ratio(deskLay).c_str());
+                Ratio(deskNudge).c_str(), Ratio(deskLay).c_str(), Ratio(loadScheme).c_str());
     return 0;
 }

@@ -33,20 +33,8 @@ const QString kSaveFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
 bool TFormMain::LoadSchemeDocument(const QString &path)
 {
     ClearSelection();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // A document without an ambient colour opens without one; the colour
-    // goes only with the scene, so a refused document leaves both.
-    const QMetaObject::Connection reset =
-        connect(&scene_, &Scene::listCleared, this, [this] { scene_.AmbientColor = kNoAmbientTint; });
     DeskDocumentServices services(*this);
-    const bool read = ReadTemplateDocument(scene_, services, bytes);
-    disconnect(reset);
+    const bool read = ReadSchemeFile(scene_, services, path);
     ShowScenePicture();
     if (!read) return false;
 

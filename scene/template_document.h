@@ -40,6 +40,11 @@ bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
 // The same from bytes already in memory (the document path is not touched).
 bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes);
 
+// The design program's reading of a scheme: as LoadTemplateDocument, but the
+// ambient colour goes with the scene (a document without one opens without
+// one; a refused document keeps both) and the path is not remembered.
+bool ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path);
+
 // When a region is blurred, asks whether to burn the blur into the photo and
 // does so on Yes.
 void OfferBlurBurnIn(Scene &scene, DocumentServices &services);

@@ -264,4 +264,21 @@ bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
     return true;
 }
 
+bool ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Set as the scene is emptied, before anything of the document is read.
+    const QMetaObject::Connection reset =
+        QObject::connect(&scene, &Scene::listCleared, &scene, [&scene] { scene.AmbientColor = 0xFFFFFF; });
+    const bool read = ReadTemplateDocument(scene, services, bytes);
+    QObject::disconnect(reset);
+    return read;
+}
+
 }  // namespace tav

@@ -7,7 +7,10 @@
 #include "platform/prompts.h"
 #include "render/picture_image.h"
 #include "render/region_list_commands.h"
+#include "render/model_insertion.h"
 #include "render/region_painting.h"
+#include "render/renderer.h"
+#include "scene/region_meshes.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
 #include "support/picture_fixtures.h"
@@ -41,7 +44,43 @@ protected:
         scene.AppendRegion(model);
         ASSERT_TRUE(LinkGroup(scene, {0, 1}, QStringLiteral("组")).isEmpty());
         scene.AmbientColor = 0x00336699;
+        if (!rich) return;
+        // A composite of two parts, whose pictures JPEG keeps as they are:
+        // the grey of a composite's ground, no drop shadows.
+        const std::vector<RegionPtr> parts = {Box("A", kModelRegion, QRect(16, 96, 32, 32), QColor(128, 128, 128)),
+                                              Box("B", kModelRegion, QRect(48, 96, 32, 32), QColor(128, 128, 128))};
+        for (const RegionPtr &part : parts) part->meshFlag = 0;
+        scene.AppendRegion(BuildCompositeModel(parts, QStringLiteral("柜"), true));
+        for (const RegionPtr &part : parts) scene.AppendRegion(part, RegionEntryText(scene, *part));
+        // A lamp with three angle pictures, the second current.
+        auto lamp = NewRegion();
+        lamp->name = QStringLiteral("灯");
+        lamp->kind = kPictureModel;
+        lamp->partsInfo = QStringLiteral("PSTypeName=吸顶灯");
+        auto angles = std::make_unique<TavPolygonEx>();
+        for (const QColor colour : {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200)}) {
+            QImage picture(20, 16, QImage::Format_ARGB32);
+            picture.fill(colour);
+            angles->anglePictures.push_back(picture);
+        }
+        angles->currentIndex = 1;
+        angles->owner = lamp;
+        lamp->texture = angles->anglePictures[1];
+        lamp->offsetX = 260;
+        lamp->offsetY = 20;
+        lamp->SetSingleContour({{0, 0}, {19, 0}, {19, 15}, {0, 15}});
+        lamp->quad = {QPoint(0, 0), QPoint(19, 0), QPoint(19, 15), QPoint(0, 15)};
+        scene.AppendRegion(lamp);
+        scene.angleRecords.push_back(std::move(angles));
+        // A mesh on the wall.
+        const std::vector<QPoint> grid = {{10, 10}, {129, 10}, {10, 89}, {129, 89}};
+        ASSERT_NE(SetRegionMesh(scene, scene.RegionAt(0), 2, 2, grid, grid), nullptr);
+        // Rendered once, so that the lamp has its light.
+        OffscreenRenderView view;
+        RegionRenderer(scene, view, kDeskRendering).RenderAllRegions();
+        ASSERT_EQ(scene.lamps.size(), 1u);
     }
+    bool rich = false;
     QString Write(const QString &name, const QByteArray &bytes)
     {
         Touch(name, bytes);
@@ -62,6 +101,7 @@ protected:
 
 TEST_F(DocumentsTest, ASavedSchemeReopensAsItWasAndSavesAgainByteForByte)
 {
+    rich = true;
     Scene original;
     BuildScene(original);
     const QString first = Write("tav/first.tav", WriteTemplateDocument(original));
@@ -69,8 +109,16 @@ TEST_F(DocumentsTest, ASavedSchemeReopensAsItWasAndSavesAgainByteForByte)
     ScriptedPrompts prompts;
     ASSERT_TRUE(window->LoadSchemeDocument(first));
     EXPECT_TRUE(prompts.records.empty());
-    EXPECT_EQ(window->scene().RegionCount(), 3);
-    EXPECT_EQ(ListTexts(), (QStringList{"[组]墙面", "[组]地面", "沙发"}));
+    EXPECT_EQ(window->scene().RegionCount(), 7);
+    EXPECT_EQ(ListTexts(), (QStringList{"[组]墙面", "[组]地面", "沙发", "柜", "[柜]A", "[柜]B", "灯"}));
+    EXPECT_EQ(window->scene().RegionAt(4)->Parent(), window->scene().RegionAt(3));
+    const TavPolygonEx *angles = window->scene().AngleRecordOf(window->scene().RegionAt(6).get());
+    ASSERT_NE(angles, nullptr);
+    EXPECT_EQ(angles->currentIndex, 1);
+    ASSERT_EQ(angles->anglePictures.size(), 3u);
+    EXPECT_EQ(angles->anglePictures[2].pixel(0, 0), QColor(0, 0, 200).rgb());
+    EXPECT_EQ(window->scene().meshes.size(), 1u);
+    EXPECT_EQ(window->scene().lamps.size(), 1u);
     EXPECT_EQ(window->scene().AmbientColor, 0x00336699u);
     EXPECT_EQ(window->zoom, 1.0f);
     EXPECT_EQ(window->TrackBarScale->value(), 100);
@@ -81,9 +129,13 @@ TEST_F(DocumentsTest, ASavedSchemeReopensAsItWasAndSavesAgainByteForByte)
     EXPECT_EQ(window->windowTitle(), kApplicationTitle);
     EXPECT_TRUE(window->scene().documentPath.isEmpty());
 
-    prompts.files = {Path("tav/second.tav")};
+    // Saved, reopened and saved again: the same bytes.
+    prompts.files = {Path("tav/second.tav"), Path("tav/third.tav")};
     EXPECT_TRUE(window->SpeedButtonSaveFileClick());
-    EXPECT_EQ(Read(Path("tav/second.tav")), Read(first));
+    ASSERT_TRUE(window->LoadSchemeDocument(Path("tav/second.tav")));
+    EXPECT_EQ(ListTexts(), (QStringList{"[组]墙面", "[组]地面", "沙发", "柜", "[柜]A", "[柜]B", "灯"}));
+    EXPECT_TRUE(window->SpeedButtonSaveFileClick());
+    EXPECT_EQ(Read(Path("tav/third.tav")), Read(Path("tav/second.tav")));
     EXPECT_TRUE(window->scene().documentPath.isEmpty());
     EXPECT_EQ(window->windowTitle(), kApplicationTitle);
 }

@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(SelectionTest, ClicksSelectAsThePartSays)
+TEST_F(SelectionTest, ClicksSetTheCurrentRegionRowsMenuHintOutlineAndHandles)
 {
     struct Case {
         const char *what;
