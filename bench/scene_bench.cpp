@@ -534,6 +534,14 @@ public:
         benchmark::DoNotOptimize(f_.wallView.picture.constBits());
     }
 
+    // The design program's laying of the same wall: ProRender and the product text.
+    void DeskLay()
+    {
+        tav::LayMaterial(f_.wallRenderer, f_.wallPanel, f_.wall, QStringLiteral("PartsName=墙砖&PartsNumber=W-01"));
+        f_.wallScene.undoStack.clear();
+        benchmark::DoNotOptimize(f_.wallView.picture.constBits());
+    }
+
     void RenderModels() { RenderWith(f_.modelsRenderer); }
     void DeskRenderModels() { RenderWith(f_.modelsDeskRenderer); }
     // A model moved by a pixel and the scene repainted, as an arrow key does.
@@ -958,6 +966,12 @@ void PairDeskRender(benchmark::State &state)
     Pairs(state, "desk_render", [&] { s.DeskRenderModels(); }, [&] { s.RenderModels(); });
 }
 
+void PairDeskLay(benchmark::State &state)
+{
+    Steps &s = SharedSteps();
+    Pairs(state, "desk_lay", [&] { s.DeskLay(); }, [&] { s.Lay(); });
+}
+
 void PairDeskNudge(benchmark::State &state)
 {
     Steps &s = SharedSteps();
@@ -1019,6 +1033,7 @@ void Register()
     pair("Pair_select", PairSelect);
     pair("Pair_desk_render", PairDeskRender);
     pair("Pair_desk_nudge", PairDeskNudge);
+    pair("Pair_desk_lay", PairDeskLay);
     // A pair of loads takes seconds: a fixed number of them, for a median.
     benchmark::RegisterBenchmark("Pair_load_scheme", PairLoadScheme)
         ->Unit(benchmark::kMillisecond)
@@ -1078,19 +1093,21 @@ int main(int argc, char **argv)
                 static_cast<long long>(windowPeak >> 20), static_cast<long long>(decoded >> 20),
                 Ratio(windowMemory).c_str());
     std::printf("select   click selecting a region, painted / R_view  %s (goal <= 3)\n", Ratio(select).c_str());
-    const double deskRender = Figure("desk_render"), deskNudge = Figure("desk_nudge");
+    const double deskRender = Figure("desk_render"), deskNudge = Figure("desk_nudge"), deskLay = Figure("desk_lay");
     const double loadScheme = Figure("load_scheme");
     std::printf("desk_render  tavdesk's render / tavforge's, ten scaled models   %s (goal <= 1.0)\n",
                 Ratio(deskRender).c_str());
     std::printf("desk_nudge   tavdesk's nudge / tavforge's repaint, ten models   %s (goal <= 1.2)\n",
                 Ratio(deskNudge).c_str());
+    std::printf("desk_lay     tavdesk's LayMaterial / ProRender, one wall        %s (goal <= 1.05)\n",
+                Ratio(deskLay).c_str());
     std::printf("load_scheme  tavdesk's scheme reading / LoadTemplateDocument     %s (goal <= 1.05)\n",
                 Ratio(loadScheme).c_str());
     std::printf("ratios: render=%s rerender=%s scaling=%s lay=%s load=%s memory=%s drag=%s open=%s window_memory=%s "
-                "select=%s desk_render=%s desk_nudge=%s load_scheme=%s\n",
+                "select=%s desk_render=%s desk_nudge=%s desk_lay=%s load_scheme=%s\n",
                 Ratio(render).c_str(), Ratio(rerender).c_str(), Ratio(scaling).c_str(), Ratio(lay).c_str(),
                 Ratio(load).c_str(), Ratio(memory).c_str(), Ratio(drag).c_str(), Ratio(open).c_str(),
                 Ratio(windowMemory).c_str(), Ratio(select).c_str(), Ratio(deskRender).c_str(),
-                Ratio(deskNudge).c_str(), Ratio(loadScheme).c_str());
+                Ratio(deskNudge).c_str(), Ratio(deskLay).c_str(), Ratio(loadScheme).c_str());
     return 0;
 }

@@ -138,6 +138,7 @@ int RunDesk(DeskStart start)
         effect.setObjectName(QStringLiteral("FormEffect"));
         effect.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
         window->FormEffect = &effect;
+        window->ConnectEffectDialog();
         note(effect);
         TFormAbout about;
         about.setObjectName(QStringLiteral("FormAbout"));

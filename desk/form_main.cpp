@@ -132,6 +132,7 @@ TFormMain::TFormMain(Options options, QWidget *parent) : QMainWindow(parent), op
     column->addWidget(PanelBottom);
     setCentralWidget(central);
     BuildMenus();
+    BuildProductHandlers();
     BuildModelCommands();
     ConnectColoursOutputsAndWeb();
 
@@ -605,8 +606,8 @@ void TFormMain::ShowScenePicture() { Image2->SetPicture(scenePicture); }
 
 void TFormMain::FormCreate()
 {
-    QCoreApplication::setApplicationName(kApplicationTitle);
-    setWindowTitle(kApplicationTitle);
+    QCoreApplication::setApplicationName(ApplicationTitle());
+    setWindowTitle(ApplicationTitle());
     QDir::setCurrent(ProgramFolder());
 
     libraryBound_ = BindImagingLibrary(ImagingBinding::Desk);

@@ -5,6 +5,7 @@
 // and the bottom bar with progress, hint and zoom. It owns the scene.
 #include "render/model_editing.h"
 #include "render/outline_overlay.h"
+#include "render/product_panel.h"
 #include "scene/scene.h"
 #include "scene/view_zoom.h"
 
@@ -36,12 +37,15 @@ class QWidget;
 
 namespace tav {
 
+class ProductPanel;
 class RegionRenderer;
 class TCppWebBrowser;
 class TFormEffect;
 class TFormLight;
 class TFormShadow;
 class TImage;
+class TileLayingListener;
+struct ChosenProduct;
 
 namespace desk {
 
@@ -318,6 +322,40 @@ private:
     std::vector<RegionPtr> SelectedRegionsInList() const;
     void ClearSelectionOverlay();
     uint32_t swatchColour_ = 0xFF00FF;  // fuchsia
+
+    // --- product choice, laying and dropping (form_main_products.cpp,
+    //     form_main_laying.cpp, form_main_drops.cpp) ---------------------------------
+public:
+    // The lighting-firm edition, a constant of the build.
+    static bool LightingEdition();
+    // The application title and caption of the edition.
+    static QString ApplicationTitle();
+    // Made once by the constructor: the panel laying reads, the product
+    // handlers, the drag of the product picture and the band's mouse.
+    void BuildProductHandlers();
+    // The effect dialog's hooks; called once the dialog exists.
+    void ConnectEffectDialog();
+    void BitBtnPartsClick();
+    void BitBtnModelClick();
+    void BitBtnBzqClick();
+    void SpeedButtonAddClick();
+    void TrackBarReflectChange();
+    void SetCurrentProduct(const ChosenProduct &product);
+    const ProductPanel &productPanel() const;
+    void LayMaterial(const RegionPtr &region);
+    void BitBtnApplyClick();
+    void SpeedButtonPuzhuanClick();
+    void ApplyTileLayout(const QString &reply);
+    bool Image1DragOver(QObject *source);
+    void Image1DragDrop(QObject *source, int X, int Y);
+    void Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shift, int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    TileLayingListener *tileLayingListener = nullptr;
+
+private:
+    void ShowLampLight();
+    void ClearBandOverlay();
+    mutable std::unique_ptr<ProductPanel> productPanel_;
 };
 
 // The design program's main window while it exists.

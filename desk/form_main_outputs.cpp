@@ -15,7 +15,7 @@ void TFormMain::SpeedButtonSavePicClick() { SaveEffectPicture(Image2->Picture())
 
 void TFormMain::HtmlReport()
 {
-    MakeProductReport(scene_, Image2->Picture(), ReportDetails{kApplicationTitle, QDate::currentDate()});
+    MakeProductReport(scene_, Image2->Picture(), ReportDetails{ApplicationTitle(), QDate::currentDate()});
 }
 
 void TFormMain::SaveTempleClick()

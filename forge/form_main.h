@@ -504,7 +504,6 @@ private:
     void CreateOutlinedRegion();
     void MoveBand(QPoint view);
     void ReleaseBand();
-    void DropModelOnBand(const RegionPtr &surface, QPoint a, QPoint b);
     std::unique_ptr<FormMainRenderView> renderView_;
     std::unique_ptr<RegionRenderer> renderer_;
     std::unique_ptr<ProductPanel> productPanel_;

@@ -1,9 +1,7 @@
 // Products dragged onto the photo: the product picture (a material or a
 // model), an item of the decoration library, a model or a material of the
-// catalogue lists. The four sources start their drags themselves once the
-// pointer has moved the drag distance (a release before that is still a
-// click); the photo takes every drag and hands the drop to Image1DragDrop
-// after the drag has ended, so its dialogs never run inside the drag.
+// catalogue lists. The drag itself is ProductDragFilter's; the photo takes
+// every drag and hands the drop to Image1DragDrop after the drag has ended.
 #include "forge/form_main.h"
 
 #include "catalog/data_module.h"
@@ -22,6 +20,7 @@
 #include "render/form_input.h"
 #include "render/model_insertion.h"
 #include "render/outline_overlay.h"
+#include "render/product_drag.h"
 #include "scene/model_file.h"
 #include "scene/scene.h"
 
@@ -42,96 +41,11 @@ namespace tav {
 
 namespace {
 
-constexpr char kProductDragFormat[] = "application/x-tav-product";
-
 QListWidgetItem *SelectedItem(const QListWidget *list)
 {
     const QList<QListWidgetItem *> selected = list->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
 }
-
-// Presses and moves on the four drag sources, and the drags arriving at the
-// photo.
-class ProductDragFilter : public QObject {
-public:
-    explicit ProductDragFilter(TFormMain &window) : QObject(&window), window_(window)
-    {
-        sources_ = {{window.ImageParts, window.ImageParts},
-                    {window.ListViewCurtain->viewport(), window.ListViewCurtain},
-                    {window.ListViewModel->viewport(), window.ListViewModel},
-                    {window.ListViewParts->viewport(), window.ListViewParts}};
-        for (const auto &[watched, source] : sources_) watched->installEventFilter(this);
-        window.Image1->setAcceptDrops(true);
-        window.Image1->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            if (watched != window_.Image1) break;
-            if (window_.Image1DragOver(static_cast<QDropEvent *>(event)->source()))
-                static_cast<QDropEvent *>(event)->acceptProposedAction();
-            return true;
-        case QEvent::Drop: {
-            if (watched != window_.Image1) break;
-            auto *drop = static_cast<QDropEvent *>(event);
-            drop->acceptProposedAction();
-            const QPoint at = drop->position().toPoint();
-            QPointer<QObject> source = drop->source();
-            QTimer::singleShot(0, &window_, [this, source, at] {
-                if (source) RunGuarded([&] { window_.Image1DragDrop(source, at.x(), at.y()); });
-            });
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            QWidget *source = SourceOf(watched);
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (!source || mouse->button() != Qt::LeftButton) break;
-            pressed_ = source;
-            pressAt_ = mouse->position().toPoint();
-            dragged_ = false;
-            break;
-        }
-        case QEvent::MouseMove: {
-            QWidget *source = SourceOf(watched);
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (!source || source != pressed_ || !(mouse->buttons() & Qt::LeftButton)) break;
-            if ((mouse->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
-                break;
-            pressed_ = nullptr;
-            dragged_ = true;
-            RunGuarded([&] { window_.StartProductDrag(source); });
-            return true;
-        }
-        case QEvent::MouseButtonRelease:
-            if (!SourceOf(watched)) break;
-            pressed_ = nullptr;
-            // The release that ends a drag is no click.
-            if (std::exchange(dragged_, false)) return true;
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *SourceOf(QObject *watched) const
-    {
-        for (const auto &[w, source] : sources_)
-            if (w == watched) return source;
-        return nullptr;
-    }
-
-    TFormMain &window_;
-    std::vector<std::pair<QObject *, QWidget *>> sources_;
-    QWidget *pressed_ = nullptr;
-    QPoint pressAt_;
-    bool dragged_ = false;
-};
 
 // The model file inserted and placed by the drop; it ends as the only
 // selected entry.
@@ -264,7 +178,19 @@ void DropCatalogueMaterial(TFormMain &w, const QListWidgetItem *item, int hit, i
 
 }  // namespace
 
-void TFormMain::BuildDrops() { new ProductDragFilter(*this); }
+void TFormMain::BuildDrops()
+{
+    ProductDragFilter::Handlers handlers;
+    handlers.dragOver = [this](QObject *source) { return Image1DragOver(source); };
+    handlers.drop = [this](QObject *source, QPoint at) { Image1DragDrop(source, at.x(), at.y()); };
+    handlers.startDrag = [this](QWidget *source) { StartProductDrag(source); };
+    new ProductDragFilter(this, Image1,
+                          {{ImageParts, ImageParts},
+                           {ListViewCurtain->viewport(), ListViewCurtain},
+                           {ListViewModel->viewport(), ListViewModel},
+                           {ListViewParts->viewport(), ListViewParts}},
+                          std::move(handlers));
+}
 
 bool TFormMain::Image1DragOver(QObject *) { return true; }
 
@@ -291,17 +217,13 @@ void TFormMain::Image1DragDrop(QObject *source, int X, int Y)
 
 void TFormMain::StartProductDrag(QWidget *source)
 {
-    auto *data = new QMimeData;
-    data->setData(QString::fromLatin1(kProductDragFormat), source->objectName().toUtf8());
-    auto *drag = new QDrag(source);
-    drag->setMimeData(data);
-    if (source == ImageParts && !ImageParts->Picture().isNull()) {
-        drag->setPixmap(QPixmap::fromImage(OpaqueForDisplay(ToScenePicture(
-            ImageParts->Picture().scaled(96, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation)))));
+    QPixmap pixmap;
+    if (source == ImageParts) {
+        pixmap = ProductDragPixmap(ImageParts->Picture());
     } else if (auto *list = qobject_cast<QListWidget *>(source)) {
-        if (const QListWidgetItem *item = SelectedItem(list)) drag->setPixmap(item->icon().pixmap(96, 72));
+        if (const QListWidgetItem *item = SelectedItem(list)) pixmap = item->icon().pixmap(96, 72);
     }
-    drag->exec(Qt::CopyAction);
+    ExecProductDrag(source, pixmap);
 }
 
 }  // namespace tav

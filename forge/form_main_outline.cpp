@@ -15,6 +15,7 @@
 #include "platform/user_change.h"
 #include "platform/gbk.h"
 #include "platform/program_folder.h"
+#include "placement/product_drops.h"
 #include "render/material_laying.h"
 #include "render/model_insertion.h"
 #include "render/renderer.h"
@@ -52,21 +53,6 @@ const QString kHintOutlining = QStringLiteral("提示：点击鼠标左键在图
 const QString kHintAdjustQuad = QStringLiteral("提示：拖动区域四个角点，调整透视");
 const QString kOutsidePicture = QStringLiteral("请在图上勾勒！");
 const QString kContinueQuestion = QStringLiteral("选择'是'继续描边，选择'否'结束生成区域。");
-
-// Models that lie on their surface (pictures, lines, carpets, curtains,
-// back walls, doors) take its perspective.
-bool FlatOnSurface(const QString &productInfo)
-{
-    const QString memo = GetParamValue(QStringLiteral("PSTypeMemo"), productInfo);
-    for (const char16_t *word : {u"装饰画", u"装饰线", u"地毯", u"窗帘", u"背景墙", u"门"})
-        if (memo.contains(QString::fromUtf16(word))) return true;
-    return false;
-}
-
-bool LaidInPerspective(int productKind, const QString &productInfo)
-{
-    return productKind != 1 || FlatOnSurface(productInfo);
-}
 
 }  // namespace
 
@@ -535,36 +521,10 @@ void TFormMain::MoveBand(QPoint view)
     if (q == edit.BandStart) return;
     edit.BandEnd = q;
     const RegionPtr surface = scene_.CurrentRegion.lock();
-    QuadPoints corners{edit.BandStart, QPoint(edit.BandEnd.x(), edit.BandStart.y()), edit.BandEnd,
-                       QPoint(edit.BandStart.x(), edit.BandEnd.y())};
-    if (LaidInPerspective(productKind, productInfo))
-        MapRectToQuad(edit.BandStart.x(), edit.BandStart.y(), edit.BandEnd.x(), edit.BandEnd.y(), *surface, corners);
+    const QuadPoints corners = BandCorners(productKind, productInfo, edit.BandStart, edit.BandEnd, *surface);
     PrepareOverlay(outlineOverlay, Image1);
     DrawBandOutline(outlineOverlay, corners, zoom);
     ShowOverlay(outlineOverlay, Image1);
-}
-
-void TFormMain::DropModelOnBand(const RegionPtr &surface, QPoint a, QPoint b)
-{
-    const bool perspective = FlatOnSurface(productInfo);
-    const QString number = GetParamValue(QStringLiteral("PartsNumber"), productInfo);
-    // A number that is no plain file name names no model file.
-    if (!IsPlainFileName(number)) return;
-    const QString path = ProgramPath(QStringLiteral("\\product\\c2d\\") + number + QStringLiteral(".c2d"));
-    const int surfaceIndex = scene_.FindRegionIndex(surface);
-    const int added = InsertModelFile(scene_, path);
-    if (added <= 0) return;
-    BitBtnClearClick();
-    const int first = scene_.RegionCount() - added;
-    const RegionPtr model = scene_.RegionAt(first);
-    scene_.CurrentRegion = model;
-    model->partsInfo = CutToGbkBytes(productInfo, kPartsInfoBytes - 1);
-    QuadPoints corners{a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y())};
-    if (perspective) MapRectToQuad(a.x(), a.y(), b.x(), b.y(), *surface, corners);
-    model->quad = corners;
-    // Drawn right after the surface it lies on.
-    if (perspective && surfaceIndex >= 0) scene_.MoveRegion(first, surfaceIndex + 1);
-    RerenderRegion(model);
 }
 
 void TFormMain::ReleaseBand()
@@ -572,22 +532,10 @@ void TFormMain::ReleaseBand()
     const RegionPtr surface = scene_.CurrentRegion.lock();
     const QPoint a = edit.BandStart, b = edit.BandEnd;
     edit.BandArmed = false;
-    if (std::abs(b.x() - a.x()) < 2 || std::abs(b.y() - a.y()) < 2) return;
-    const QImage product = ImageParts->Picture();
-    if (!product.isNull()) {
-        if (productKind == 2) {
-            // The sizes are read first: a text that is no number changes nothing.
-            const int width = StrToInt(productPanel_->WidthText());
-            const int height = StrToInt(productPanel_->HeightText());
-            const float angle = static_cast<float>(StrToInt(productPanel_->RotationText()));
-            scene_.undoStack.push_back(TextureUndoStep(surface));
-            const QImage picture = productPanel_->Mirror() ? MirrorBitmapHorizontally(product) : product;
-            PaintTextureBand(a, b, *surface, picture, productPanel_->WholeFit(), width, height, angle);
-            RerenderRegion(surface);
-        } else if (productKind == 1) {
-            DropModelOnBand(surface, a, b);
-        }
-    }
+    if (!tav::ReleaseBand(Renderer(), *productPanel_, productKind, productInfo, surface, a, b,
+                          [this] { BitBtnClearClick(); }))
+        return;
+    ShowScenePicture();
     PrepareOverlay(outlineOverlay, Image1);
     outlineOverlay.Clear();
     ShowOverlay(outlineOverlay, Image1);

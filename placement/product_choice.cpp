@@ -78,7 +78,7 @@ std::optional<ChosenProduct> PickLocalMaterial(TFormSelParts &picker)
     return product;
 }
 
-std::optional<ChosenProduct> PickLocalModel(TFormSelParts &picker)
+std::optional<ChosenProduct> PickLocalModel(TFormSelParts &picker, const ModelPickOptions &options)
 {
     if (OpenSelParts(picker, kProductModel) != kModalOk) return std::nullopt;
     const QString number = picker.EditPartsNumber->text();
@@ -91,12 +91,15 @@ std::optional<ChosenProduct> PickLocalModel(TFormSelParts &picker)
     }
     ChosenProduct product = FromPicker(picker, LocalModelInfo(picker), kProductModel);
     const QString thumbnail = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
-    product.picture = QFileInfo::exists(thumbnail) ? ReadProductJpeg(thumbnail) : LoadModelPreview(model);
+    if (QFileInfo::exists(thumbnail))
+        product.picture = ReadProductJpeg(thumbnail);
+    else
+        product.picture = options.readPreview ? options.readPreview(model) : LoadModelPreview(model);
     return product;
 }
 
 std::optional<ChosenProduct> PickWebModel(TFormProductIE &picker, RenderView &progress,
-                                          const std::function<void()> &downloading)
+                                          const std::function<void()> &downloading, const ModelPickOptions &options)
 {
     picker.StartUrl = WebServicePage(QLatin1String(kModelPagePath));
     const int result = prompts().ShowModal(picker);
@@ -122,14 +125,15 @@ std::optional<ChosenProduct> PickWebModel(TFormProductIE &picker, RenderView &pr
     }
 
     QDir().mkpath(ProgramPath(QStringLiteral("\\product\\c2d")));
-    if (!FetchMissingFile(progress, picUrl, model, kModelDownloadFailed, downloading, ReadableModelFile))
+    if (!FetchMissingFile(progress, picUrl, model, kModelDownloadFailed, downloading, ReadableModelFile,
+                          options.downloadCaption))
         return std::nullopt;
     QDir().mkpath(ProgramPath(QStringLiteral("\\product\\xjpg")));
     const QString picture = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
     QString pictureUrl = picUrl;
     ReplaceAllText(pictureUrl, QStringLiteral("/c2d/") + UrlFileName(picUrl),
                    QStringLiteral("/xjpg/") + number + QStringLiteral(".jpg"));
-    if (!FetchMissingFile(progress, pictureUrl, picture, kPictureDownloadFailed, {}, ReadablePicture))
+    if (!FetchMissingFile(progress, pictureUrl, picture, kPictureDownloadFailed, {}, ReadablePicture, options.downloadCaption))
         return std::nullopt;
 
     ChosenProduct product;
@@ -140,16 +144,18 @@ std::optional<ChosenProduct> PickWebModel(TFormProductIE &picker, RenderView &pr
     product.name = GetParamValue(QStringLiteral("PartsName"), productText);
     product.number = number;
     product.seller = GetParamValue(QStringLiteral("SalesName"), productText);
+    product.fromWeb = true;
     return product;
 }
 
 std::optional<ChosenProduct> PickModel(TFormLoadType &source, TFormSelParts &picker, TFormProductIE &webPicker,
-                                       RenderView &progress, const std::function<void()> &downloading)
+                                       RenderView &progress, const std::function<void()> &downloading,
+                                       const ModelPickOptions &options)
 {
     source.setWindowTitle(QStringLiteral("产品调用方式"));
     if (prompts().ShowModal(source) != kModalOk) return std::nullopt;
-    if (source.RadioButtonWeb->isChecked()) return PickWebModel(webPicker, progress, downloading);
-    return PickLocalModel(picker);
+    if (source.RadioButtonWeb->isChecked()) return PickWebModel(webPicker, progress, downloading, options);
+    return PickLocalModel(picker, options);
 }
 
 std::vector<RegionPtr> RegionsToLay(const Scene &scene, const std::vector<int> &selectedEntries)

@@ -5,6 +5,7 @@
 // run these picks and put the result into their own product panel; nothing
 // here touches a main window's controls. Also which selected regions laying
 // the current material acts on.
+#include "placement/product_download.h"
 #include "scene/region.h"
 #include "scene/text_helpers.h"
 
@@ -41,8 +42,10 @@ struct ChosenProduct {
     // A material's reflection (its FanSheXiShu, 0 when empty or no number);
     // models leave the reflection as it is.
     std::optional<int> reflection;
-    // The picker's texts, for a window that describes the product.
+    // The picker's texts, for a window that describes the product (a web
+    // pick has no price).
     QString name, number, price, seller;
+    bool fromWeb = false;
 };
 
 // The product-info texts of local picks, joined from the picker's texts and
@@ -54,10 +57,18 @@ QString LocalModelInfo(const TFormSelParts &picker);
 // with a pick.
 std::optional<ChosenProduct> PickLocalMaterial(TFormSelParts &picker);
 
+// How a window's model picks differ: the reader of a model file's preview
+// (for a model without JPEG thumbnail; LoadModelPreview tells a bad file)
+// and when downloads show their caption.
+struct ModelPickOptions {
+    std::function<QImage(const QString &modelFile)> readPreview;
+    DownloadCaption downloadCaption = DownloadCaption::WithKnownTotal;
+};
+
 // Opens the catalogue dialog for a 2D model. A model whose file is missing
 // (or whose number names no file) gives "二维模型不存在。" and nothing. The
 // picture is the model's JPEG thumbnail, else its model file's preview.
-std::optional<ChosenProduct> PickLocalModel(TFormSelParts &picker);
+std::optional<ChosenProduct> PickLocalModel(TFormSelParts &picker, const ModelPickOptions &options = {});
 
 // Shows the web product picker on the model page and takes its result: the
 // model file (named after the last segment of PicUrl) and the picture
@@ -67,11 +78,13 @@ std::optional<ChosenProduct> PickLocalModel(TFormSelParts &picker);
 // A name that is no plain file name is refused, before anything is written,
 // with the failure message of the file it would have named.
 std::optional<ChosenProduct> PickWebModel(TFormProductIE &picker, RenderView &progress,
-                                          const std::function<void()> &downloading);
+                                          const std::function<void()> &downloading,
+                                          const ModelPickOptions &options = {});
 
 // "选择模型": asks for the source (caption "产品调用方式") and picks there.
 std::optional<ChosenProduct> PickModel(TFormLoadType &source, TFormSelParts &picker, TFormProductIE &webPicker,
-                                       RenderView &progress, const std::function<void()> &downloading);
+                                       RenderView &progress, const std::function<void()> &downloading,
+                                       const ModelPickOptions &options = {});
 
 // The regions of the selected list entries (in list order) that laying the
 // current material acts on: plain regions, single models (neither a

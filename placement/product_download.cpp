@@ -22,14 +22,14 @@ int DownloadPercent(int64_t received, int64_t total)
     return static_cast<int>(received * 100 / total);
 }
 
-bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
+bool DownloadToFile(RenderView &view, const QString &url, const QString &path, DownloadCaption caption)
 {
     TransferEvents events;
-    events.progress = [&view](int64_t received, int64_t total) {
+    events.progress = [&view, caption](int64_t received, int64_t total) {
         const int percent = DownloadPercent(received, total);
-        if (percent < 0) return;
+        if (percent < 0 && caption == DownloadCaption::WithKnownTotal) return;
         view.SetProgressCaption(QStringLiteral("下载进度"));
-        view.SetProgressPosition(percent);
+        if (percent >= 0) view.SetProgressPosition(percent);
     };
     const TransferResult result = TransferToFile(url, path, TransferSettings(), events);
     if (result.Ok()) return true;
@@ -40,14 +40,15 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path)
 }
 
 bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
-                      const std::function<void()> &before, const std::function<bool(const QString &)> &readable)
+                      const std::function<void()> &before, const std::function<bool(const QString &)> &readable,
+                      DownloadCaption caption)
 {
     // A kept file its reader refuses (a bad answer of an earlier run) is
     // fetched again rather than refused for ever.
     if (readable && QFileInfo(path).isFile() && !readable(path)) QFile::remove(path);
     if (!QFileInfo::exists(path)) {
         if (before) before();
-        if (!DownloadToFile(view, url, path)) {
+        if (!DownloadToFile(view, url, path, caption)) {
             prompts().Message(failure);
             return false;
         }

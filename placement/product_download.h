@@ -10,6 +10,12 @@ namespace tav {
 
 class RenderView;
 
+// When a download writes "下载进度" into the progress caption: with the bar,
+// only while the total is known (the authoring window), or on every packet
+// that arrives (the design program); the bar moves only while the total is
+// known either way.
+enum class DownloadCaption { WithKnownTotal, EveryPacket };
+
 // Fetches the address into the file. The file is written under a temporary
 // name and takes its own name only once the whole body has arrived with a
 // 2xx status, so an older file of that name is gone and no error page, cut
@@ -18,7 +24,8 @@ class RenderView;
 // and still gives true (the request ran; the caller finds no file); a network
 // failure, or an address that is not http or https, gives false silently.
 // Window messages are processed while it waits.
-bool DownloadToFile(RenderView &view, const QString &url, const QString &path);
+bool DownloadToFile(RenderView &view, const QString &url, const QString &path,
+                    DownloadCaption caption = DownloadCaption::WithKnownTotal);
 
 // Fetches the address into the file unless the file is there already;
 // `before` runs first (a hint to the user), and a download that could not run
@@ -27,7 +34,8 @@ bool DownloadToFile(RenderView &view, const QString &url, const QString &path);
 // file that `readable` refuses counts as missing.
 bool FetchMissingFile(RenderView &view, const QString &url, const QString &path, const QString &failure,
                       const std::function<void()> &before = {},
-                      const std::function<bool(const QString &)> &readable = {});
+                      const std::function<bool(const QString &)> &readable = {},
+                      DownloadCaption caption = DownloadCaption::WithKnownTotal);
 
 // Readers' checks of a kept product file, for FetchMissingFile: a model file
 // the model reader takes, a picture the picture reader decodes. Silent.

@@ -1,5 +1,9 @@
 #include "placement/product_drops.h"
 
+#include "platform/program_folder.h"
+#include "render/model_insertion.h"
+#include "scene/bitmap_ops.h"
+
 #include "catalog/product_files.h"
 #include "catalog/query.h"
 #include "platform/gbk.h"
@@ -219,6 +223,78 @@ DroppedProduct ReadDroppedMaterial(TQuery &query, const QString &partsId)
                        QStringLiteral("select PartsName,PartsNumber,PartsSpecs,PartsPrice from TableParts "
                                       "where PartsID=?"),
                        partsId, false);
+}
+
+// --- the laying band ------------------------------------------------------------
+
+bool FlatOnSurface(const QString &productInfo)
+{
+    const QString memo = GetParamValue(QStringLiteral("PSTypeMemo"), productInfo);
+    for (const char16_t *word : {u"装饰画", u"装饰线", u"地毯", u"窗帘", u"背景墙", u"门"})
+        if (memo.contains(QString::fromUtf16(word))) return true;
+    return false;
+}
+
+bool LaidInPerspective(int productKind, const QString &productInfo)
+{
+    return productKind != 1 || FlatOnSurface(productInfo);
+}
+
+QuadPoints BandCorners(int productKind, const QString &productInfo, QPoint start, QPoint end,
+                       const TavPolygon &surface)
+{
+    QuadPoints corners{start, QPoint(end.x(), start.y()), end, QPoint(start.x(), end.y())};
+    if (LaidInPerspective(productKind, productInfo))
+        MapRectToQuad(start.x(), start.y(), end.x(), end.y(), surface, corners);
+    return corners;
+}
+
+RegionPtr DropModelOnBand(Scene &scene, const RegionPtr &surface, QPoint a, QPoint b, const QString &productInfo,
+                          const std::function<void()> &inserted, const ModelInserter &insertModel)
+{
+    const bool perspective = FlatOnSurface(productInfo);
+    const QString number = GetParamValue(QStringLiteral("PartsNumber"), productInfo);
+    // A number that is no plain file name names no model file.
+    if (!IsPlainFileName(number)) return nullptr;
+    const QString path = ProgramPath(QStringLiteral("\\product\\c2d\\") + number + QStringLiteral(".c2d"));
+    const int surfaceIndex = scene.FindRegionIndex(surface);
+    const int added = insertModel ? insertModel(path) : InsertModelFile(scene, path);
+    if (added <= 0) return nullptr;
+    if (inserted) inserted();
+    const int first = scene.RegionCount() - added;
+    const RegionPtr model = scene.RegionAt(first);
+    scene.CurrentRegion = model;
+    model->partsInfo = CutToGbkBytes(productInfo, kPartsInfoBytes - 1);
+    QuadPoints corners{a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y())};
+    if (perspective) MapRectToQuad(a.x(), a.y(), b.x(), b.y(), *surface, corners);
+    model->quad = corners;
+    // Drawn right after the surface it lies on.
+    if (perspective && surfaceIndex >= 0) scene.MoveRegion(first, surfaceIndex + 1);
+    return model;
+}
+
+bool ReleaseBand(RegionRenderer &renderer, const ProductPanel &panel, int productKind, const QString &productInfo,
+                 const RegionPtr &surface, QPoint a, QPoint b, const std::function<void()> &inserted,
+                 const ModelInserter &insertModel)
+{
+    if (!surface || std::abs(b.x() - a.x()) < 2 || std::abs(b.y() - a.y()) < 2) return false;
+    const QImage product = panel.Picture();
+    if (product.isNull()) return true;
+    if (productKind == 2) {
+        // The sizes are read first: a text that is no number changes nothing.
+        const int width = StrToInt(panel.WidthText());
+        const int height = StrToInt(panel.HeightText());
+        const float angle = static_cast<float>(StrToInt(panel.RotationText()));
+        renderer.scene().undoStack.push_back(TextureUndoStep(surface));
+        const QImage picture = panel.Mirror() ? MirrorBitmapHorizontally(product) : product;
+        PaintTextureBand(a, b, *surface, picture, panel.WholeFit(), width, height, angle);
+        renderer.RerenderRegion(surface);
+    } else if (productKind == 1) {
+        if (const RegionPtr model =
+                DropModelOnBand(renderer.scene(), surface, a, b, productInfo, inserted, insertModel))
+            renderer.RerenderRegion(model);
+    }
+    return true;
 }
 
 }  // namespace tav

@@ -6,12 +6,14 @@
 // on the point. The window finds the region under the point before it
 // inserts anything, and clears and sets its selection around these calls.
 #include "render/material_laying.h"
+#include "render/warps.h"
 #include "scene/region.h"
 #include "scene/text_helpers.h"
 
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <functional>
 
 namespace tav {
 
@@ -75,5 +77,38 @@ struct DroppedProduct {
 };
 DroppedProduct ReadDroppedModel(TQuery &query, const QString &partsId);
 DroppedProduct ReadDroppedMaterial(TQuery &query, const QString &partsId);
+
+// --- the laying band dragged across the current plain region ---------------------
+
+// Models that lie on their surface (pictures, lines, carpets, curtains,
+// back walls, doors: their PSTypeMemo names one) take its perspective.
+bool FlatOnSurface(const QString &productInfo);
+// A material band is always seen in the surface's perspective; a model's
+// only when it lies flat on it.
+bool LaidInPerspective(int productKind, const QString &productInfo);
+
+// The band's corners from its start (first corner) to its end (third),
+// never reordered: in the surface's perspective, or upright.
+QuadPoints BandCorners(int productKind, const QString &productInfo, QPoint start, QPoint end,
+                       const TavPolygon &surface);
+
+// The model of the product inserted and stretched over the band: it becomes
+// the current region, takes the product-info text and the band's corners,
+// and in perspective is drawn right after the surface. `inserted` runs once
+// the model's regions are in the scene (the window clears its selection
+// there). Null when the number names no file or nothing was inserted.
+// `insertModel` appends a model file's regions as the window does (the
+// scene's InsertModelFile when empty) and says how many.
+using ModelInserter = std::function<int(const QString &path)>;
+RegionPtr DropModelOnBand(Scene &scene, const RegionPtr &surface, QPoint a, QPoint b, const QString &productInfo,
+                          const std::function<void()> &inserted, const ModelInserter &insertModel = {});
+
+// The band released from a to b over the surface: a material is painted
+// into the band of its texture (one undo step), a model is inserted over it;
+// what changed is rendered again. False, with nothing done, for a band less
+// than two pixels wide or high (a click only ends the band).
+bool ReleaseBand(RegionRenderer &renderer, const ProductPanel &panel, int productKind, const QString &productInfo,
+                 const RegionPtr &surface, QPoint a, QPoint b, const std::function<void()> &inserted,
+                 const ModelInserter &insertModel = {});
 
 }  // namespace tav

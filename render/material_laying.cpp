@@ -1,6 +1,7 @@
 #include "render/material_laying.h"
 
 #include "platform/bitmap.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "render/contours.h"
@@ -251,26 +252,26 @@ QImage ComposeRegionImage(const TavPolygon &region, const TavPolygonMesh *mesh, 
     return result;
 }
 
-void ProRender(RegionRenderer &renderer, const ProductPanel &panel, const RegionPtr &region, LayingOptions options)
+bool ProRender(RegionRenderer &renderer, const ProductPanel &panel, const RegionPtr &region, LayingOptions options)
 {
-    if (!region) return;
+    if (!region) return false;
     TavPolygon &r = *region;
     if (r.pointCount <= 0 || r.points.empty()) {
         prompts().Message(kNoOutline, kPromptCaption, Icon::Question);
-        return;
+        return false;
     }
     if (r.kind == kShadowRegion) {
         ShowMessage(kShadowRefused);
-        return;
+        return false;
     }
     const PanelValues values = ReadPanel(panel, r);
     if (!HasRealSize(r)) {
         ShowMessage(kBadRealSize);
-        return;
+        return false;
     }
     if (values.picture.isNull()) {
         ShowMessage(kNoProductPicture);
-        return;
+        return false;
     }
 
     Scene &scene = renderer.scene();
@@ -281,7 +282,7 @@ void ProRender(RegionRenderer &renderer, const ProductPanel &panel, const Region
     const TavPolygonMesh *mesh = scene.MeshOf(&r);
     QImage tile = TileProductPicture(r, mesh, values.picture, values.width, values.height, float(values.angle),
                                      values.offsets.x(), values.offsets.y());
-    if (tile.isNull()) return;
+    if (tile.isNull()) return false;
 
     const uint8_t mixBefore = r.mixFlag;
     r.mixFlag = 1;
@@ -295,10 +296,10 @@ void ProRender(RegionRenderer &renderer, const ProductPanel &panel, const Region
         if (const RegionPtr parent = r.Parent()) {
             ComposeCompositeModel(scene, *parent);
             renderer.RerenderRegion(parent);
-            return;
+            return true;
         }
         renderer.RerenderRegion(region);
-        return;
+        return true;
     }
 
     QImage warped;
@@ -309,17 +310,31 @@ void ProRender(RegionRenderer &renderer, const ProductPanel &panel, const Region
                             options.fastLaying ? WarpProgress() : renderer.Progress());
     else
         warped = WarpToQuad(tile, r.quad, renderer.Progress());
-    renderer.view().SetProgressPosition(0);
+    if (options.resetProgress) renderer.view().SetProgressPosition(0);
     QImage texture = warped.isNull() ? QImage() : ComposeRegionImage(r, mesh, warped, scene.background);
     if (texture.isNull()) {
         // Nothing was laid: no undo step for it, and the region stays as it was.
         r.mixFlag = mixBefore;
         ShowMessage(kWarpFailed);
-        return;
+        return false;
     }
     scene.undoStack.push_back(std::move(undo));
     r.texture = texture;
     renderer.RerenderRegion(region);
+    return true;
+}
+
+bool LayMaterial(RegionRenderer &renderer, const ProductPanel &panel, const RegionPtr &region,
+                 const QString &productInfo, const std::function<void()> &beforeTiling)
+{
+    if (!region) return false;
+    const bool refused = region->pointCount <= 0 || region->points.empty() || region->kind == kShadowRegion;
+    if (!refused && beforeTiling) beforeTiling();
+    LayingOptions options;
+    options.resetProgress = false;
+    if (!ProRender(renderer, panel, region, options)) return false;
+    if (region->kind == kPlainRegion) region->partsInfo = CutToGbkBytes(productInfo, kPartsInfoBytes - 1);
+    return true;
 }
 
 void PaintTextureBand(QPoint p1, QPoint p2, TavPolygon &region, const QImage &picture, bool fit, int productWidth,

@@ -12,6 +12,7 @@
 #include <QPoint>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace tav {
@@ -21,18 +22,28 @@ class Scene;
 
 // Switches of the main window that laying follows: NAutoTrans ("自适应透视")
 // fits the quad to the outline first; the mesh editor's FastLaying warps a
-// mesh without progress.
+// mesh without progress; the design program leaves the progress bar where
+// the warp left it.
 struct LayingOptions {
     bool autoPerspective = false;
     bool fastLaying = false;
+    bool resetProgress = true;
 };
 
 // Lays the current product on the region, records one undo step of kind 0
 // on the scene's undo stack and re-renders. Refusals are shown as messages;
 // a size or rotation text that is no number raises EConvertError before
-// anything changes.
-void ProRender(RegionRenderer &renderer, const ProductPanel &panel, const RegionPtr &region,
+// anything changes. True when a picture was laid (and its step recorded).
+bool ProRender(RegionRenderer &renderer, const ProductPanel &panel, const RegionPtr &region,
                LayingOptions options = {});
+
+// The design program's laying: ProRender without automatic quad fitting,
+// the progress bar left where the warps put it, and a plain region given
+// the product-info text (cut to the field's 1023 GBK bytes) when a picture
+// was laid on it. `beforeTiling` runs for a region laying does not refuse
+// (the window's progress caption and repaint). True when laid.
+bool LayMaterial(RegionRenderer &renderer, const ProductPanel &panel, const RegionPtr &region,
+                 const QString &productInfo, const std::function<void()> &beforeTiling = {});
 
 // The undo step of a texture change (kind 0): a part of a composite model
 // records its parent, whose saved copy carries the part's current texture in

@@ -1,6 +1,6 @@
 // Form posts of the embedded browser, the web product picker on pages served
 // from 127.0.0.1, and the product source dialog.
-#include "local_web_server.h"
+#include "support/local_web_server.h"
 
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"

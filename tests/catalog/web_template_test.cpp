@@ -1,5 +1,5 @@
 // The web template picker on template pages served from 127.0.0.1.
-#include "local_web_server.h"
+#include "support/local_web_server.h"
 
 #include "catalog/form_web_temp.h"
 #include "catalog/main_window_hint.h"

@@ -1,4 +1,4 @@
-#include "local_web_server.h"
+#include "support/local_web_server.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
