@@ -67,7 +67,7 @@ QString StemOfRow(TDataModule_Manager &module, const QString &sampleId)
     return stem;
 }
 
-QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const QString &stem, PictureBudget &budget)
+QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const QString &stem)
 {
     TQuery &q = module.QuerySelect;
     q.SetSql(QStringLiteral("select SamplePic from TableSample where SampleID=?"), {sampleId});
@@ -81,7 +81,7 @@ QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const
         if (!thumbnail.open(QIODevice::ReadOnly)) return {};
         bytes = thumbnail.readAll();
     }
-    return ReadPicture(bytes, nullptr, budget).image;
+    return ReadSmallPicture(bytes, nullptr).image;
 }
 
 bool WriteWhole(const QString &path, const QByteArray &bytes)
@@ -150,9 +150,7 @@ SamplePage ReadSamplePage(TDataModule_Manager &module, const SampleFilter &filte
     }
     q.Close();
 
-    PictureBudget budget;
-    for (const Row &row : rows)
-        result.entries.push_back({row.id, row.name, ReadThumbnail(module, row.id, row.stem, budget)});
+    for (const Row &row : rows) result.entries.push_back({row.id, row.name, ReadThumbnail(module, row.id, row.stem)});
     return result;
 }
 

@@ -509,9 +509,10 @@ void TFormMain::FormCreate()
     PanelImage->move(Trunc(PanelBack->width() * 0.5 - PanelImage->width() * 0.5),
                      Trunc(PanelBack->height() * 0.5 - PanelImage->height() * 0.5));
 
-    whiteOverlay = NewScenePicture(PanelImage->width(), PanelImage->height());
-    Image1->SetPicture(whiteOverlay);
-    Image3->SetPicture(whiteOverlay);
+    // The overlays start clear: no picture at all rather than a white one of
+    // the photo's size, which the two controls would each copy again.
+    Image1->SetPicture(QImage());
+    Image3->SetPicture(QImage());
 
     PageControlRight->setTabText(PageControlRight->indexOf(TabSheetMat), QStringLiteral("材料"));
     PageControlRight->setTabText(PageControlRight->indexOf(TabSheetModel), QStringLiteral("模型"));

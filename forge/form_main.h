@@ -118,7 +118,6 @@ public:
     // --- state -----------------------------------------------------------------
     float zoom = 1.0f;
     QImage scenePicture;  // the dressed photo the renderer paints, shown by Image2
-    QImage whiteOverlay;
     int32_t productTolerance = 10;
     int productKind = 2;
     QString productInfo;

@@ -44,9 +44,10 @@ void TFormMain::DocumentReplaced()
     TrackBarScale->setValue(100);
     EditScaleZoom->setText(QStringLiteral("100"));
     zoom = 1.0f;
-    whiteOverlay = NewScenePicture(scene_.background.width(), scene_.background.height());
-    Image1->SetPicture(whiteOverlay);
-    Image3->SetPicture(whiteOverlay);
+    // The overlays start clear: no picture at all rather than a white one of
+    // the photo's size, which the two controls would each copy again.
+    Image1->SetPicture(QImage());
+    Image3->SetPicture(QImage());
 }
 
 void TFormMain::TrackBarScaleChange()

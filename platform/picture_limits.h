@@ -1,20 +1,29 @@
 #pragma once
 // Bounds on every picture the programs decode or build: a side of the imaging
 // library's limit, a pixel count, and one budget of decoded pixels per
-// document read.
+// document read. They are set from the memory the authoring window may hold
+// for one document (docs/ARCHITECTURE.md gives the measured peak): the window
+// keeps about three copies of the photo's size (the photo, the scene picture
+// and the renderer's spare) besides the document's other pictures.
 #include <cstdint>
 
 namespace tav {
 
 // The imaging library's own limit; nothing larger can be warped or blurred.
 constexpr int kMaxPictureSide = 16384;
-constexpr int64_t kMaxPicturePixels = int64_t(100) * 1000 * 1000;
+// A 48-megapixel camera photo (8000 x 6000, 8160 x 6120) with room to spare.
+constexpr int64_t kMaxPicturePixels = int64_t(50) * 1000 * 1000;
 
 // Decoded pixels one document may hold in all pictures together (photo,
-// textures, light maps, angle pictures): twice the largest single picture,
-// about 800 MB of 32-bit pixels. A 12-megapixel photo with forty regions
-// dressed in 2-megapixel materials takes less than half of it.
-constexpr int64_t kDocumentPixelBudget = int64_t(200) * 1000 * 1000;
+// textures, light maps, angle pictures): the largest photo and 30
+// megapixels more, about 320 MB of 32-bit pixels. A 48-megapixel photo with
+// forty regions dressed in half-megapixel materials takes three quarters of it.
+constexpr int64_t kDocumentPixelBudget = int64_t(80) * 1000 * 1000;
+
+// Pictures only ever shown small (list thumbnails, model previews, template
+// thumbnails, about 200 pixels wide) are held to this after any reduction
+// their decoder offers.
+constexpr int64_t kMaxThumbnailPixels = int64_t(4) * 1000 * 1000;
 
 inline bool FitsPictureLimits(int64_t width, int64_t height)
 {

@@ -56,4 +56,10 @@ struct PictureRead {
 // SizePicture then DecodeSizedPicture.
 PictureRead ReadPicture(const QByteArray &data, const char *format, PictureBudget &budget);
 
+// A picture only ever shown small: held to `pixels` rather than to the
+// picture limits and a document's budget. A JPEG larger than that is decoded
+// reduced (by 2, 4 or 8, sides rounded up) until it fits; any other picture
+// past it is too large.
+PictureRead ReadSmallPicture(const QByteArray &data, const char *format, int64_t pixels = kMaxThumbnailPixels);
+
 }  // namespace tav

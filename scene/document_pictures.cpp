@@ -20,6 +20,14 @@ SizedPicture DocumentPictures::Size(const QByteArray &blob, const char *format)
     return sized;
 }
 
+void DocumentPictures::Made(int64_t width, int64_t height)
+{
+    if (!FitsPictureLimits(width, height) || !budget_.Take(width * height)) {
+        overBudget_ = true;
+        throw StreamError(QStringLiteral("a picture made from the outlines past the picture limits or the budget"));
+    }
+}
+
 QImage DocumentPictures::Required(const QByteArray &blob, const char *format, QImage (*convert)(const QImage &))
 {
     return Converted(Decoded(Size(blob, format)), convert);

@@ -31,6 +31,12 @@ public:
     QImage Decoded(const SizedPicture &sized) const;
     QImage Converted(const QImage &image, QImage (*convert)(const QImage &)) const;
 
+    // A picture the reader or its caller makes from the document's outlines
+    // (a blank photo, a composite's texture): held to the picture limits and
+    // charged to the budget before it is allocated, as a decoded one is.
+    // Past them: StreamError, as Size.
+    void Made(int64_t width, int64_t height);
+
     bool OverBudget() const { return overBudget_; }
     // False while the document is only sized: no picture is decoded then.
     bool Decoding() const { return !sizeOnly_; }
