@@ -197,7 +197,7 @@ bool BitmapComplete(const QByteArray &d)
 
 }  // namespace
 
-SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget)
+SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget, int copies)
 {
     SizedPicture out;
     out.data = data;
@@ -213,7 +213,7 @@ SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudg
     if (!out.size.isValid() || out.size.isEmpty()) {
         out.fault = PictureFault::Undecodable;
     } else if (!FitsPictureLimits(out.size.width(), out.size.height()) ||
-               !budget.Take(int64_t(out.size.width()) * out.size.height())) {
+               !budget.Take(int64_t(out.size.width()) * out.size.height() * copies)) {
         out.fault = PictureFault::TooLarge;
     }
     if (out.fault != PictureFault::None) out.data.clear();

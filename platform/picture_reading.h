@@ -43,8 +43,9 @@ struct SizedPicture {
 };
 
 // Reads the declared size only. `format` ("JPG", "BMP", "PNG") forces the
-// decoder; nullptr takes it from the content.
-SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget);
+// decoder; nullptr takes it from the content. The budget is charged `copies`
+// times the pixels (a photo the window holds several times).
+SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget, int copies = 1);
 // Decodes a picture sized without fault; a null image when the data turns out
 // undecodable. Safe to call on another thread.
 QImage DecodeSizedPicture(const SizedPicture &picture);

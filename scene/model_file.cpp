@@ -265,7 +265,7 @@ bool OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString
                 const QPoint c = RegionMaxCorner(*r);
                 corner = QPoint(std::max(corner.x(), c.x()), std::max(corner.y(), c.y()));
             }
-            pictures.Made(int64_t(corner.x()) + 1, int64_t(corner.y()) + 1);
+            pictures.Made(int64_t(corner.x()) + 1, int64_t(corner.y()) + 1, kPhotoCopies);
         });
     } catch (const StreamError &) {
         prompts().Message(kBadModel);

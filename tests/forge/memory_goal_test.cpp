@@ -215,12 +215,14 @@ protected:
         if (name == "largest model document")
             return [this, p = File("wide.c2d", ModelFile({RegionEntry(Square(kModelRegion, QRect(7990, 6240, 10, 10)),
                                                                         {})}))] { return OpenModel(p); };
+        if (name == "largest photo")
+            return [this, p = File("largest.bmp", SkipsEveryRow(8000, 6250))] { return OpenPhoto(p); };
         if (name == "largest document") {
             // The largest photo and textures for the rest of the budget.
             const int side = 1732;  // 3 megapixels
             const QByteArray texture = ToBlob(EncodeJpeg(Detailed(side, side)));
             std::vector<QByteArray> entries;
-            const int64_t left = kDocumentPixelBudget - kMaxPicturePixels;
+            const int64_t left = kDocumentPixelBudget - kPhotoCopies * kMaxPicturePixels;
             for (int i = 0; int64_t(i + 1) * side * side <= left; ++i)
                 entries.push_back(RegionEntry(Square(kPlainRegion, QRect(300 + i * 700, 300 + (i % 3) * 1800, 1500, 1500)),
                                               texture));
@@ -319,7 +321,7 @@ TEST(MemoryGoal, HostileFilesAreRefusedOrReadWithinTheGoal)
 
 TEST(MemoryGoal, TheLargestDocumentsTheLimitsAllowOpenWithinTheirGoal)
 {
-    for (const char *name : {"largest model document", "largest document"}) {
+    for (const char *name : {"largest photo", "largest model document", "largest document"}) {
         const Measured m = RunCase(QString::fromUtf8(name));
         ASSERT_TRUE(m.ran) << name;
         EXPECT_TRUE(m.read) << name;
