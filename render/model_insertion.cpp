@@ -49,7 +49,7 @@ bool FitsBox(const QRect &box)
 // The pictures BuildCompositeModel will make from the parts' outlines: each
 // scaled part's texture and light map resized to its baked outline, each
 // shadow-casting part's shadow mask over its outline box, then the parent's
-// texture and light map over the parts' united box. Charged before any is
+// pictures over the parts' united box. Charged before any is
 // allocated, on copies of the outlines (no picture is touched): the masks are
 // made one after another, but each costs work in proportion to its pixels,
 // so the charge bounds the time a composite takes as well as its memory.
@@ -74,8 +74,10 @@ void ChargeCompositePictures(const std::vector<RegionPtr> &parts, DocumentPictur
         if (part->meshFlag != 0) pictures.Made(size.x(), size.y());
         baked.push_back(outline);
     }
+    // The parent's texture and light map, and the two pictures of its size
+    // the window keeps once it is rendered (its lit picture and the cached one).
     const QRect box = UnitedOutlineBox(baked);
-    for (int picture = 0; picture < 2; ++picture)
+    for (int picture = 0; picture < 4; ++picture)
         pictures.Made(int64_t(box.right()) - box.left() + 1, int64_t(box.bottom()) - box.top() + 1);
 }
 

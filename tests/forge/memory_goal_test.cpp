@@ -202,6 +202,12 @@ protected:
             return [this, p = File("apart.c2d", ModelFile({RegionEntry(Square(kModelRegion, QRect(0, 0, 8, 8)), {}),
                                                             RegionEntry(Square(kModelRegion, QRect(12000, 8000, 8, 8)),
                                                                         {})}))] { return Insert(p); };
+        if (name == "composite parts at the limits")
+            return [this, p = File("wide apart.c2d",
+                                   ModelFile({RegionEntry(Square(kModelRegion, QRect(0, 0, 8, 8)), {}),
+                                              RegionEntry(Square(kModelRegion, QRect(7060, 7060, 8, 8)), {})}))] {
+                return Insert(p);
+            };
         if (name == "eight large parts") {
             const QByteArray texture = ToBlob(EncodeJpeg(Detailed(8, 8)));
             std::vector<QByteArray> parts;
@@ -306,6 +312,7 @@ TEST(MemoryGoal, HostileFilesAreRefusedOrReadWithinTheGoal)
         {"thumbnail", false},
         {"model outline at the limits", false},
         {"composite parts far apart", false},
+        {"composite parts at the limits", false},
         {"eight large parts", false},
     };
     for (const auto &c : cases) {
