@@ -78,6 +78,9 @@ TEST_F(StartTest, StartDocumentFollowsTheCommandLine)
 
 TEST_F(StartTest, RelativeDocumentPathIsTakenFromWhereTheProgramStarted)
 {
+    QDir().mkpath(Path("db"));
+    CreateProductDatabase(Path("db/product.cdb"));
+    ScriptedPrompts prompts;
     // Started from a folder of its own, apart from the program folder.
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
@@ -92,7 +95,8 @@ TEST_F(StartTest, RelativeDocumentPathIsTakenFromWhereTheProgramStarted)
     start.started = [](TFormMain &window) { QTimer::singleShot(0, &window, [&window] { window.close(); }); };
     EXPECT_EQ(RunForge(std::move(start)), 0);
     QDir::setCurrent(cwd);
-    EXPECT_EQ(log->calls.value(0), "load " + QDir(elsewhere.path()).absoluteFilePath("rooms/My room.tav"));
+    EXPECT_EQ(log->calls.value(0), "load " + QDir(elsewhere.path()).absoluteFilePath("rooms/My room.tav"))
+        << prompts.Texts().join("|").toStdString();
 }
 
 TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond)
