@@ -3,6 +3,7 @@
 // 2 seconds; the largest document the picture limits allow opens within
 // 1.5 GB. Each case runs in a process of its own (this program, started
 // again on one case), so that its peak is its own and no other test's.
+// Peaks are read with getrusage in that process.
 #include "forge_window_fixture.h"
 #include "scene/document_fixture.h"
 #include "support/picture_fixtures.h"
@@ -258,6 +259,35 @@ TEST_F(MemoryGoalChild, RunsOneCase)
     std::fflush(stdout);
 }
 
+// A process started from this one begins with the resident size of this
+// one at the start as its peak (Linux keeps it across the start), and the
+// test program may have grown large by now. The case therefore runs in a
+// grandchild started from a child that has just started itself.
+const char *const kRelayVariable = "TAV_MEMORY_GOAL_RELAY";
+
+QProcess *StartedCase(QProcess &process, const QProcessEnvironment &env, const char *filter)
+{
+    process.setProcessEnvironment(env);
+    // Other tests may leave the current folder a removed program folder.
+    process.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+    return &process;
+}
+
+TEST(MemoryGoalRelay, RunsOneCaseInAFreshProcess)
+{
+    if (qEnvironmentVariableIsEmpty(kRelayVariable)) GTEST_SKIP() << "run by MemoryGoal";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(kRelayVariable));
+    QProcess grandchild;
+    StartedCase(grandchild, env, "MemoryGoalChild.RunsOneCase");
+    ASSERT_TRUE(grandchild.waitForFinished(120'000));
+    std::fputs(grandchild.readAllStandardOutput().constData(), stdout);
+    std::fputs(grandchild.readAllStandardError().constData(), stderr);
+    std::fflush(stdout);
+    ASSERT_EQ(grandchild.exitCode(), 0);
+}
+
 struct Measured {
     bool ran = false;
     bool read = false;
@@ -270,14 +300,14 @@ Measured RunCase(const QString &name)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kCaseVariable), name);
+    env.insert(QString::fromLatin1(kRelayVariable), QStringLiteral("1"));
     // The sanitizer's quarantine would hold freed pictures as if still in
     // use; the program's own peak is measured.
     env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
                                                    QStringLiteral(":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MemoryGoalChild.RunsOneCase")});
+    StartedCase(child, env, "MemoryGoalRelay.RunsOneCaseInAFreshProcess");
     Measured m;
-    if (!child.waitForFinished(120'000)) {
+    if (!child.waitForFinished(180'000)) {
         child.kill();
         child.waitForFinished();
         return m;
