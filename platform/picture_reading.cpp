@@ -162,6 +162,13 @@ bool RunLengthCodesComplete(const QByteArray &d, uint32_t at, int64_t height, bo
     return true;
 }
 
+bool RunLengthCoded(const QByteArray &d)
+{
+    if (d.size() < 34 || Le32(d, 14) == 12) return false;
+    const uint32_t compression = Le32(d, 30);
+    return compression == 1 || compression == 2;
+}
+
 // Qt fills the rows of a bitmap cut short with black; its uncompressed rows
 // must all be there.
 bool BitmapComplete(const QByteArray &d)
@@ -236,6 +243,14 @@ QImage DecodeSizedPicture(const SizedPicture &picture)
     reader.setAutoTransform(false);
     reader.setAllocationLimit(kAllocationLimitMb);
     QImage image;
+    // Qt leaves the pixels that skip codes and early row ends pass over as
+    // the memory it was given held; given a picture of its size and format
+    // already cleared, they are the first palette colour, as the format means.
+    if (picture.format == "bmp" && RunLengthCoded(picture.data)) {
+        image = QImage(picture.size, QImage::Format_Indexed8);
+        if (image.isNull()) return QImage();
+        image.fill(0);
+    }
     if (!reader.read(&image) || image.size() != picture.size) return QImage();
     return image;
 }

@@ -110,6 +110,7 @@ TEST(PictureReading, RunLengthBitmapsMustReachTheirLastRow)
         {"rows ended, end of bitmap in the last", RleBitmap(4, 3, codes({4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 1})), true},
         {"every row ended", RleBitmap(4, 3, codes({4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0})), true},
         {"skip to the last row", RleBitmap(4, 3, codes({0, 2, 0, 2, 4, 1, 0, 1})), true},
+        {"row ended early", RleBitmap(4, 3, codes({4, 1, 0, 0, 1, 1, 0, 0, 4, 1, 0, 1})), true},
         {"literal pixels", RleBitmap(3, 1, codes({0, 3, 1, 1, 1, 0, 0, 1})), true},
         {"four bits", RleBitmap(4, 2, codes({4, 0x11, 0, 0, 4, 0x11, 0, 1}), true), true},
         {"end of bitmap at once", RleBitmap(16384, 3000, codes({0, 1})), false},
@@ -129,6 +130,16 @@ TEST(PictureReading, RunLengthBitmapsMustReachTheirLastRow)
             EXPECT_EQ(read.image.pixel(0, 0), qRgb(255, 255, 255)) << c.what;
         }
         EXPECT_EQ(DecodePicture(c.bitmap).isNull(), !c.decodes) << c.what;  // found by its content
+    }
+    // Pixels the codes pass over are the first palette colour, never what
+    // the memory held before.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QImage skipped = DecodePicture(RleBitmap(4, 3, codes({0, 2, 0, 2, 4, 1, 0, 1})), "BMP");
+        const QImage early = DecodePicture(RleBitmap(4, 3, codes({4, 1, 0, 0, 1, 1, 0, 0, 4, 1, 0, 1})), "BMP");
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(skipped.pixel(x, 2), qRgb(0, 0, 0)) << x;
+            EXPECT_EQ(early.pixel(x, 1), x == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << x;
+        }
     }
 }
 
