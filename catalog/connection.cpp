@@ -119,8 +119,10 @@ void TConnection::Open()
         db.close();
         throw DatabaseError(QStringLiteral("Cannot open database '%1' safely.").arg(path));
     }
-    // SQLite reads the file lazily; touch the schema so a damaged or foreign
-    // file fails now.
+    // SQLite reads the file lazily; read the schema and check the pages
+    // (quick_check: every page and row well formed, without the slower index
+    // comparison) so a damaged or foreign file fails now, naming the file,
+    // rather than every statement failing later.
     bool readable = false;
     QString text;
     {
@@ -128,6 +130,16 @@ void TConnection::Open()
         readable = probe.exec(QStringLiteral("select count(*) from sqlite_master"));
         if (!readable)
             text = probe.lastError().text();
+    }
+    if (readable) {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("pragma quick_check(1)"))) {
+            readable = false;
+            text = check.lastError().text();
+        } else if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
+            readable = false;
+            text = QStringLiteral("the file is damaged (%1)").arg(check.value(0).toString());
+        }
     }
     if (!readable) {
         db.close();

@@ -126,9 +126,13 @@ void TFormUpate::BuildUpdatePackage(const QString &archivePath)
     case PackageBuild::Outcome::TemplateDatabaseMissing:
         ShowMessage(ProgramPath(kPackageTemplateDatabase) + QStringLiteral("不存在！"));
         break;
+    case PackageBuild::Outcome::EmptyVersion:
+        ShowMessage(QStringLiteral("请输入更新版本。"));
+        break;
     case PackageBuild::Outcome::BadVersion:
         ShowMessage(QStringLiteral("更新版本只能由数字和“-”组成。"));
         break;
+    case PackageBuild::Outcome::FillFailed:
     case PackageBuild::Outcome::ArchiveFailed:
         ShowMessage(QStringLiteral("更新包打包失败：%1\n%2").arg(archivePath, build.error));
         break;

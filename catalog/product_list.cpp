@@ -24,13 +24,14 @@ std::optional<QImage> RowPicture(const QString &stem, int kind)
     if (stem.isEmpty()) return std::nullopt;
     const QString thumbnail = ProductFile(kProductXjpgFolder, stem, QStringLiteral(".jpg"));
     if (QFileInfo::exists(thumbnail)) {
-        const QImage picture = LoadPicture(thumbnail);
+        const QImage picture = LoadSmallPicture(thumbnail);
         if (picture.isNull()) return std::nullopt;
         return picture;
     }
     if (kind == 2) {
         int32_t tolerance = 0;
-        return ReadPatternFile(ProductFile(kProductMapsFolder, stem, QStringLiteral(".h2d")), tolerance);
+        return ReadPatternFile(ProductFile(kProductMapsFolder, stem, QStringLiteral(".h2d")), tolerance,
+                               PatternUse::Thumbnail);
     }
     if (kind == 1) {
         // A missing file gives no picture; a bad one shows the reader's message.

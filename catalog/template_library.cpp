@@ -68,7 +68,7 @@ QString StemOfRow(TDataModule_Manager &module, const QString &sampleId)
     return stem;
 }
 
-QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const QString &stem, PictureBudget &budget)
+QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const QString &stem)
 {
     TQuery &q = module.QuerySelect;
     q.SetSql(QStringLiteral("select SamplePic from TableSample where SampleID=?"), {sampleId});
@@ -82,7 +82,7 @@ QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const
         if (!thumbnail.open(QIODevice::ReadOnly)) return {};
         bytes = thumbnail.readAll();
     }
-    return ReadPicture(bytes, nullptr, budget).image;
+    return ReadSmallPicture(bytes, nullptr).image;
 }
 
 // True when the stem may name another template's files: another row's stem
@@ -181,9 +181,7 @@ SamplePage ReadSamplePage(TDataModule_Manager &module, const SampleFilter &filte
     }
     q.Close();
 
-    PictureBudget budget;
-    for (const Row &row : rows)
-        result.entries.push_back({row.id, row.name, ReadThumbnail(module, row.id, row.stem, budget)});
+    for (const Row &row : rows) result.entries.push_back({row.id, row.name, ReadThumbnail(module, row.id, row.stem)});
     return result;
 }
 

@@ -79,7 +79,8 @@ int FillPackageDatabase(TDataModule_Manager &module, const QStringList &sampleId
         }
     } closer{package, connection};
     QSqlDatabase database = connection.Database();
-    if (!database.transaction()) throw DatabaseError(database.lastError().text());
+    if (!database.transaction())
+        throw DatabaseError(QStringLiteral("Cannot start writing the package database: ") + database.lastError().text());
 
     for (const char *table : {"TableRoomType", "TableStyle"}) {
         package.SetSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
@@ -121,7 +122,8 @@ int FillPackageDatabase(TDataModule_Manager &module, const QStringList &sampleId
         ++count;
     }
     package.Close();
-    if (!database.commit()) throw DatabaseError(database.lastError().text());
+    if (!database.commit())
+        throw DatabaseError(QStringLiteral("Cannot commit the package database: ") + database.lastError().text());
     return count;
 }
 
@@ -159,30 +161,38 @@ bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, c
 {
     QFile source(sourceFile);
     if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
+        error = QStringLiteral("Cannot read \"%1\": %2").arg(sourceFile, source.errorString());
         return false;
     }
     QSaveFile target(archivePath);
     if (!target.open(QIODevice::WriteOnly)) {
-        error = target.errorString();
+        error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.errorString());
         return false;
     }
 
     std::unique_ptr<struct archive, decltype(&archive_write_free)> zip(archive_write_new(), archive_write_free);
     std::unique_ptr<struct archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
                                                                                 archive_entry_free);
-    auto failed = [&](const QString &reason) {
-        error = reason.isEmpty() ? target.errorString() : reason;
+    // Each failure names its step; the reason is the archive library's, else
+    // the file's, and never a bare "Unknown error".
+    auto failed = [&](const QString &step, const QString &reason) {
+        QString why = reason;
+        if (why.isEmpty() && target.error() != QFileDevice::NoError) why = target.errorString();
+        error = why.isEmpty() ? step + QStringLiteral(".") : step + QStringLiteral(": ") + why;
         target.cancelWriting();
         return false;
     };
-    auto zipError = [&] { return QString::fromLocal8Bit(archive_error_string(zip.get())); };
-    if (!zip || !entry) return failed(QStringLiteral("out of memory"));
+    auto zipError = [&] {
+        const char *text = zip ? archive_error_string(zip.get()) : nullptr;
+        return text ? QString::fromLocal8Bit(text) : QString();
+    };
+    const QString writing = QStringLiteral("Cannot write the archive \"%1\"").arg(archivePath);
+    if (!zip || !entry) return failed(writing, QStringLiteral("out of memory"));
     if (archive_write_set_format_zip(zip.get()) != ARCHIVE_OK ||
         archive_write_zip_set_compression_deflate(zip.get()) != ARCHIVE_OK ||
         archive_write_set_bytes_in_last_block(zip.get(), 1) != ARCHIVE_OK ||
         archive_write_open(zip.get(), &target, nullptr, WriteToSaveFile, nullptr) != ARCHIVE_OK)
-        return failed(zipError());
+        return failed(writing, zipError());
 
     const QByteArray name = entryName.toUtf8();
     archive_entry_set_pathname(entry.get(), name.constData());
@@ -190,16 +200,17 @@ bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, c
     archive_entry_set_filetype(entry.get(), AE_IFREG);
     archive_entry_set_perm(entry.get(), 0644);
     archive_entry_set_mtime(entry.get(), QDateTime::currentSecsSinceEpoch(), 0);
-    if (archive_write_header(zip.get(), entry.get()) != ARCHIVE_OK) return failed(zipError());
+    if (archive_write_header(zip.get(), entry.get()) != ARCHIVE_OK) return failed(writing, zipError());
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
         if (archive_write_data(zip.get(), chunk.constData(), static_cast<size_t>(chunk.size())) != chunk.size())
-            return failed(zipError());
+            return failed(writing, zipError());
     }
-    if (source.error() != QFileDevice::NoError) return failed(source.errorString());
-    if (archive_write_close(zip.get()) != ARCHIVE_OK) return failed(zipError());
+    if (source.error() != QFileDevice::NoError)
+        return failed(QStringLiteral("Cannot read \"%1\"").arg(sourceFile), source.errorString());
+    if (archive_write_close(zip.get()) != ARCHIVE_OK) return failed(writing, zipError());
     if (!target.commit()) {
-        error = target.errorString();
+        error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.errorString());
         return false;
     }
     return true;
@@ -209,6 +220,12 @@ PackageBuild BuildUpdatePackage(TDataModule_Manager &module, const QStringList &
                                 const QString &archivePath)
 {
     PackageBuild result;
+    // The version names the package database and its entry: "update.cdb"
+    // would be no version at all.
+    if (version.isEmpty()) {
+        result.outcome = PackageBuild::Outcome::EmptyVersion;
+        return result;
+    }
     // The version becomes part of a file name.
     for (const QChar c : version) {
         if (IsPackageVersionCharacter(c)) continue;
@@ -225,9 +242,22 @@ PackageBuild BuildUpdatePackage(TDataModule_Manager &module, const QStringList &
     DeleteFilesByMask(workFolder, QStringLiteral("*.*"));
     const QString packagePath =
         ProgramPath(kPackageWorkFolder + QStringLiteral("\\update") + version + QStringLiteral(".cdb"));
-    // A copy that fails leaves no file, which the package connection refuses to open.
-    CopyFileTo(templateDatabase, packagePath, true);
-    result.count = FillPackageDatabase(module, sampleIds, packagePath);
+    // A package database that could not be made or filled is removed with
+    // the rest of the work folder, and the build says which step failed.
+    if (!CopyFileTo(templateDatabase, packagePath, true)) {
+        DeleteFilesByMask(workFolder, QStringLiteral("*.*"));
+        result.outcome = PackageBuild::Outcome::FillFailed;
+        result.error = QStringLiteral("Cannot copy \"%1\" to \"%2\".").arg(templateDatabase, packagePath);
+        return result;
+    }
+    try {
+        result.count = FillPackageDatabase(module, sampleIds, packagePath);
+    } catch (const TavError &e) {
+        DeleteFilesByMask(workFolder, QStringLiteral("*.*"));
+        result.outcome = PackageBuild::Outcome::FillFailed;
+        result.error = QStringLiteral("Cannot fill the package database \"%1\": %2").arg(packagePath, e.message());
+        return result;
+    }
     if (!WriteSingleEntryZip(archivePath, PackageEntryName(version), packagePath, result.error))
         result.outcome = PackageBuild::Outcome::ArchiveFailed;
     DeleteFilesByMask(workFolder, QStringLiteral("*.*"));

@@ -31,7 +31,9 @@ struct PackageBuild {
     enum class Outcome {
         Built,
         TemplateDatabaseMissing,  // "\db\backup.cdb" is not there
+        EmptyVersion,             // no version text
         BadVersion,               // a version text with other characters than digits and "-"
+        FillFailed,               // the package database could not be made or filled; `error` says why
         ArchiveFailed,            // the archive could not be written; `error` says why
     };
     Outcome outcome = Outcome::Built;
@@ -41,9 +43,9 @@ struct PackageBuild {
 
 // Builds the package of the templates (SampleIDs, in this order) into the
 // archive file, replacing it only once the archive is complete. A template
-// whose document or thumbnail file is missing is left out. Database errors
-// throw DatabaseError; the work folder is emptied after the archive is
-// written or has failed.
+// whose document or thumbnail file is missing is left out. The work folder
+// (with the package database) is emptied after the archive is written or
+// any step has failed.
 PackageBuild BuildUpdatePackage(TDataModule_Manager &module, const QStringList &sampleIds, const QString &version,
                                 const QString &archivePath);
 

@@ -1,5 +1,7 @@
 #include "forge/forge_program.h"
 
+#include "forge/start_document.h"
+
 #include "catalog/data_module.h"
 #include "catalog/form_load_type.h"
 #include "catalog/form_hx_image.h"
@@ -57,6 +59,12 @@ int RunForge(ForgeStart start)
             splash->repaint();
             QCoreApplication::processEvents();
             QThread::msleep(static_cast<unsigned long>(start.splashMilliseconds));
+        }
+        // A document named relative to where the program was started must
+        // keep meaning that file once the program folder is the current one.
+        if (!start.arguments.isEmpty()) {
+            const QString document = StartDocumentPath(start.arguments);
+            if (QDir::isRelativePath(document)) start.arguments = QStringList{QDir::current().absoluteFilePath(document)};
         }
         QDir::setCurrent(ProgramFolder());
 

@@ -515,6 +515,8 @@ void TFormMain::FormCreate()
     PanelImage->move(Trunc(PanelBack->width() * 0.5 - PanelImage->width() * 0.5),
                      Trunc(PanelBack->height() * 0.5 - PanelImage->height() * 0.5));
 
+    // The overlays start clear: no picture at all rather than a white one of
+    // the photo's size, which the two controls would each copy again.
     Image1->SetPicture(QImage());
     Image3->SetPicture(QImage());
 

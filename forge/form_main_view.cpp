@@ -44,8 +44,8 @@ void TFormMain::DocumentReplaced()
     TrackBarScale->setValue(100);
     EditScaleZoom->setText(QStringLiteral("100"));
     zoom = 1.0f;
-    // The overlays start blank: a clear overlay shows nothing, as a white
-    // picture of the photo's size would, without holding one.
+    // The overlays start clear: no picture at all rather than a white one of
+    // the photo's size, which the two controls would each copy again.
     Image1->SetPicture(QImage());
     Image3->SetPicture(QImage());
 }

@@ -33,7 +33,8 @@ QImage ItemPicture(const QString &modelPath)
 {
     const QFileInfo info(modelPath);
     const QString jpeg = info.dir().filePath(FileBaseName(modelPath) + QStringLiteral(".jpg"));
-    if (QFileInfo(jpeg).isFile()) return LoadPicture(jpeg, "JPG");
+    // Shown only as a list cell: read within the thumbnail limit.
+    if (QFileInfo(jpeg).isFile()) return LoadSmallPicture(jpeg, "JPG");
     return LoadModelPreview(modelPath);
 }
 

@@ -84,6 +84,13 @@ QImage LoadPicture(const QString &path, const char *format)
     return DecodePicture(file.readAll(), format);
 }
 
+QImage LoadSmallPicture(const QString &path, const char *format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPicturePixels * 4 + (int64_t(64) << 20)) return QImage();
+    return ReadSmallPicture(file.readAll(), format).image;
+}
+
 QImage DecodePicture(const QByteArray &data, const char *format)
 {
     PictureBudget budget;

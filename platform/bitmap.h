@@ -44,6 +44,10 @@ QImage OpaqueForDisplay(const QImage &scenePicture);
 // The format is guessed from the content; `format` ("JPG", "BMP", "PNG") forces it.
 QImage LoadPicture(const QString &path, const char *format = nullptr);
 QImage DecodePicture(const QByteArray &data, const char *format = nullptr);
+// A picture file only ever shown small (a list's thumbnail), read by
+// ReadSmallPicture: a large JPEG comes reduced, anything else past the
+// thumbnail limit gives a null image.
+QImage LoadSmallPicture(const QString &path, const char *format = nullptr);
 
 // JPEG at quality 100 (byte X ignored); false on a write error.
 bool SaveJpeg(const QImage &image, const QString &path);

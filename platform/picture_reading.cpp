@@ -23,9 +23,10 @@ bool PictureBudget::Take(int64_t pixels)
 
 namespace {
 
-// Qt's own decoders refuse pictures above 256 MB by default; the picture
-// limits are the bound here.
-constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 16);
+// Qt's own decoders refuse pictures above 256 MB by default; here the bound
+// is the largest picture the limits allow at 32 bits a pixel, so no decoder
+// holds more than that for one picture (a 16-bit PNG that large is refused).
+constexpr int kAllocationLimitMb = static_cast<int>((kMaxPicturePixels * 4 + (1 << 20) - 1) / (1 << 20) + 1);
 
 // libjpeg recovers from missing and damaged data with a warning and grey
 // rows, which Qt's decoder passes on as a good picture. Decoding through
@@ -66,8 +67,10 @@ void JpegMessage(j_common_ptr info, int level)
 }
 
 // Decodes into `out`, allocated by the caller at the declared size in the
-// scene format. No C++ object lives between setjmp and the jumps to it.
-bool DecodeJpegInto(const QByteArray &data, QImage *out)
+// scene format, divided by `reduction` (1, 2, 4 or 8; rounded up) when the
+// picture is decoded reduced. No C++ object lives between setjmp and the
+// jumps to it.
+bool DecodeJpegInto(const QByteArray &data, QImage *out, int reduction = 1)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -88,6 +91,8 @@ bool DecodeJpegInto(const QByteArray &data, QImage *out)
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     // Qt's decoder at its default quality: the exact integer transform.
     info.dct_method = JDCT_ISLOW;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(reduction);
     jpeg_start_decompress(&info);
     // Arithmetic-coded data past the end reads as zeros without a warning.
     errors.endMayBeMissing = !info.arith_code;
@@ -124,6 +129,48 @@ uint16_t Le16(const QByteArray &d, qsizetype at)
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
+// Run-length coded rows: Qt leaves every row the codes do not reach black,
+// so a bitmap whose codes end early (an end-of-bitmap code in its first row,
+// data cut short) would decode from a few bytes into a picture of any size
+// the header declares. The codes must reach the last row: an end-of-bitmap
+// code there, or every row ended. Skips (delta codes) count as reaching the
+// rows they pass over, as the format means them.
+bool RunLengthCodesComplete(const QByteArray &d, uint32_t at, int64_t height, bool fourBits)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(d.constData());
+    const int64_t size = d.size();
+    int64_t pos = at;
+    int64_t row = 0;
+    while (row < height) {
+        if (pos + 2 > size) return false;
+        const unsigned count = p[pos];
+        const unsigned code = p[pos + 1];
+        pos += 2;
+        if (count != 0) continue;  // a run of one value
+        if (code == 0) {           // end of row
+            ++row;
+        } else if (code == 1) {    // end of bitmap
+            return row >= height - 1;
+        } else if (code == 2) {    // skip right and up
+            if (pos + 2 > size) return false;
+            row += p[pos + 1];
+            pos += 2;
+        } else {                   // literal pixels, padded to a 16-bit boundary
+            const int64_t bytes = fourBits ? (int64_t(code) + 1) / 2 : code;
+            pos += (bytes + 1) / 2 * 2;
+            if (pos > size) return false;
+        }
+    }
+    return true;
+}
+
+bool RunLengthCoded(const QByteArray &d)
+{
+    if (d.size() < 34 || Le32(d, 14) == 12) return false;
+    const uint32_t compression = Le32(d, 30);
+    return compression == 1 || compression == 2;
+}
+
 // Qt fills the rows of a bitmap cut short with black; its uncompressed rows
 // must all be there.
 bool BitmapComplete(const QByteArray &d)
@@ -146,10 +193,12 @@ bool BitmapComplete(const QByteArray &d)
         bits = Le16(d, 28);
         compression = Le32(d, 30);
     }
-    // Run-length coded rows end with a code of their own; the decoder refuses
-    // those cut short.
     constexpr uint32_t kRgb = 0;
+    constexpr uint32_t kRle8 = 1;
+    constexpr uint32_t kRle4 = 2;
     constexpr uint32_t kBitFields = 3;
+    if (compression == kRle8 || compression == kRle4)
+        return RunLengthCodesComplete(d, pixelsAt, std::abs(height), compression == kRle4);
     if (compression != kRgb && compression != kBitFields) return true;
     const int64_t rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
     return int64_t(pixelsAt) + rowBytes * std::abs(height) <= d.size();
@@ -157,7 +206,7 @@ bool BitmapComplete(const QByteArray &d)
 
 }  // namespace
 
-SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget)
+SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget, int copies)
 {
     SizedPicture out;
     out.data = data;
@@ -173,7 +222,7 @@ SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudg
     if (!out.size.isValid() || out.size.isEmpty()) {
         out.fault = PictureFault::Undecodable;
     } else if (!FitsPictureLimits(out.size.width(), out.size.height()) ||
-               !budget.Take(int64_t(out.size.width()) * out.size.height())) {
+               !budget.Take(int64_t(out.size.width()) * out.size.height() * copies)) {
         out.fault = PictureFault::TooLarge;
     }
     if (out.fault != PictureFault::None) out.data.clear();
@@ -197,8 +246,48 @@ QImage DecodeSizedPicture(const SizedPicture &picture)
     reader.setAutoTransform(false);
     reader.setAllocationLimit(kAllocationLimitMb);
     QImage image;
+    // Qt leaves the pixels that skip codes and early row ends pass over as
+    // the memory it was given held; given a picture of its size and format
+    // already cleared, they are the first palette colour, as the format means.
+    if (picture.format == "bmp" && RunLengthCoded(picture.data)) {
+        image = QImage(picture.size, QImage::Format_Indexed8);
+        if (image.isNull()) return QImage();
+        image.fill(0);
+    }
     if (!reader.read(&image) || image.size() != picture.size) return QImage();
     return image;
+}
+
+namespace {
+int64_t ReducedPixels(QSize size, int reduction)
+{
+    return (int64_t(size.width()) + reduction - 1) / reduction * ((int64_t(size.height()) + reduction - 1) / reduction);
+}
+}  // namespace
+
+PictureRead ReadSmallPicture(const QByteArray &data, const char *format, int64_t pixels)
+{
+    PictureBudget one(kMaxPicturePixels);
+    const SizedPicture sized = SizePicture(data, format, one);
+    PictureRead out;
+    out.fault = sized.fault;
+    if (sized.fault != PictureFault::None) return out;
+    int reduction = 1;
+    if (sized.format == "jpeg")
+        while (reduction < 8 && ReducedPixels(sized.size, reduction) > pixels) reduction *= 2;
+    if (ReducedPixels(sized.size, reduction) > pixels) {
+        out.fault = PictureFault::TooLarge;
+        return out;
+    }
+    if (reduction == 1) {
+        out.image = DecodeSizedPicture(sized);
+    } else {
+        QImage image(int((sized.size.width() + reduction - 1) / reduction),
+                     int((sized.size.height() + reduction - 1) / reduction), QImage::Format_RGB32);
+        if (!image.isNull() && DecodeJpegInto(sized.data, &image, reduction)) out.image = image;
+    }
+    if (out.image.isNull()) out.fault = PictureFault::Undecodable;
+    return out;
 }
 
 PictureRead ReadPicture(const QByteArray &data, const char *format, PictureBudget &budget)

@@ -43,8 +43,9 @@ struct SizedPicture {
 };
 
 // Reads the declared size only. `format` ("JPG", "BMP", "PNG") forces the
-// decoder; nullptr takes it from the content.
-SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget);
+// decoder; nullptr takes it from the content. The budget is charged `copies`
+// times the pixels (a photo the window holds several times).
+SizedPicture SizePicture(const QByteArray &data, const char *format, PictureBudget &budget, int copies = 1);
 // Decodes a picture sized without fault; a null image when the data turns out
 // undecodable. Safe to call on another thread.
 QImage DecodeSizedPicture(const SizedPicture &picture);
@@ -55,5 +56,11 @@ struct PictureRead {
 };
 // SizePicture then DecodeSizedPicture.
 PictureRead ReadPicture(const QByteArray &data, const char *format, PictureBudget &budget);
+
+// A picture only ever shown small: held to `pixels` rather than to the
+// picture limits and a document's budget. A JPEG larger than that is decoded
+// reduced (by 2, 4 or 8, sides rounded up) until it fits; any other picture
+// past it is too large.
+PictureRead ReadSmallPicture(const QByteArray &data, const char *format, int64_t pixels = kMaxThumbnailPixels);
 
 }  // namespace tav

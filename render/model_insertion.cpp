@@ -10,6 +10,7 @@
 #include "render/picture_limits.h"
 #include "render/region_transforms.h"
 #include "scene/bitmap_ops.h"
+#include "scene/document_pictures.h"
 #include "scene/document_services.h"
 #include "scene/geometry.h"
 #include "scene/model_file.h"
@@ -44,6 +45,41 @@ QRect UnitedOutlineBox(const std::vector<RegionPtr> &regions)
 bool FitsBox(const QRect &box)
 {
     return FitsPictureLimits(int64_t(box.right()) - box.left() + 1, int64_t(box.bottom()) - box.top() + 1);
+}
+
+// The pictures BuildCompositeModel will make from the parts' outlines: each
+// scaled part's texture and light map resized to its baked outline, each
+// shadow-casting part's shadow mask over its outline box, then the parent's
+// pictures over the parts' united box. Charged before any is
+// allocated, on copies of the outlines (no picture is touched): the masks are
+// made one after another, but each costs work in proportion to its pixels,
+// so the charge bounds the time a composite takes as well as its memory.
+void ChargeCompositePictures(const std::vector<RegionPtr> &parts, DocumentPictures &pictures)
+{
+    if (parts.size() < 2) return;
+    std::vector<RegionPtr> baked;
+    for (const RegionPtr &part : parts) {
+        RegionPtr outline = NewRegion();
+        outline->points = part->points;
+        outline->contourEnds = part->contourEnds;
+        outline->pointCount = part->pointCount;
+        outline->contourCount = part->contourCount;
+        outline->offsetX = part->offsetX;
+        outline->offsetY = part->offsetY;
+        outline->scaleX = part->scaleX;
+        outline->scaleY = part->scaleY;
+        if (part->kind == kModelRegion) BakeOffsetAndScale(*outline);
+        const QPoint size = RegionPixelSize(*outline);
+        if (part->kind == kModelRegion && (part->scaleX != 100 || part->scaleY != 100))
+            for (int picture = 0; picture < 2; ++picture) pictures.Made(size.x(), size.y());
+        if (part->meshFlag != 0) pictures.Made(size.x(), size.y());
+        baked.push_back(outline);
+    }
+    // The parent's texture and light map, and the two pictures of its size
+    // the window keeps once it is rendered (its lit picture and the cached one).
+    const QRect box = UnitedOutlineBox(baked);
+    for (int picture = 0; picture < 4; ++picture)
+        pictures.Made(int64_t(box.right()) - box.left() + 1, int64_t(box.bottom()) - box.top() + 1);
 }
 
 }  // namespace
@@ -106,9 +142,7 @@ int InsertModelFile(Scene &scene, const QString &path, CompositeSize size)
 
     ModelFileRegions model;
     try {
-        model = ReadModelBytes(bytes);
-        if (model.regions.size() > 1 && !FitsBox(UnitedOutlineBox(model.regions)))
-            throw StreamError(QStringLiteral("composite beyond the picture limits"));
+        model = ReadModelBytes(bytes, ChargeCompositePictures);
     } catch (const StreamError &) {
         prompts().Message(kBadModel);
         return 0;

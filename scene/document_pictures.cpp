@@ -9,15 +9,30 @@ namespace {
 TavError NotValid() { return TavError(QStringLiteral("Bitmap image is not valid")); }
 }  // namespace
 
-SizedPicture DocumentPictures::Size(const QByteArray &blob, const char *format)
+SizedPicture DocumentPictures::Size(const QByteArray &blob, const char *format) { return Sized(blob, format, 1); }
+
+SizedPicture DocumentPictures::SizePhoto(const QByteArray &blob, const char *format)
 {
-    SizedPicture sized = SizePicture(blob, format, budget_);
+    return Sized(blob, format, kPhotoCopies);
+}
+
+SizedPicture DocumentPictures::Sized(const QByteArray &blob, const char *format, int copies)
+{
+    SizedPicture sized = SizePicture(blob, format, budget_, copies);
     if (sized.fault == PictureFault::TooLarge) {
         overBudget_ = true;
         throw StreamError(QStringLiteral("a picture past the picture limits or the document's budget"));
     }
     if (sizeOnly_) sized.data.clear();
     return sized;
+}
+
+void DocumentPictures::Made(int64_t width, int64_t height, int copies)
+{
+    if (!FitsPictureLimits(width, height) || !budget_.Take(width * height * copies)) {
+        overBudget_ = true;
+        throw StreamError(QStringLiteral("a picture made from the outlines past the picture limits or the budget"));
+    }
 }
 
 QImage DocumentPictures::Required(const QByteArray &blob, const char *format, QImage (*convert)(const QImage &))

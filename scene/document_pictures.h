@@ -19,6 +19,9 @@ public:
     // Past the picture limits or the budget: throws StreamError, the
     // document being bad, and OverBudget() tells it from other faults.
     SizedPicture Size(const QByteArray &blob, const char *format);
+    // The document's photo, charged for the copies the window keeps of it
+    // (kPhotoCopies).
+    SizedPicture SizePhoto(const QByteArray &blob, const char *format);
     // Pictures the document cannot do without (photo, textures, light maps):
     // one that cannot be decoded, or converts to nothing, throws TavError
     // ("Bitmap image is not valid"), the decoder's error.
@@ -31,11 +34,19 @@ public:
     QImage Decoded(const SizedPicture &sized) const;
     QImage Converted(const QImage &image, QImage (*convert)(const QImage &)) const;
 
+    // A picture the reader or its caller makes from the document's outlines
+    // (a blank photo, a composite's texture): held to the picture limits and
+    // charged to the budget before it is allocated, as a decoded one is.
+    // Past them: StreamError, as Size.
+    void Made(int64_t width, int64_t height, int copies = 1);
+
     bool OverBudget() const { return overBudget_; }
     // False while the document is only sized: no picture is decoded then.
     bool Decoding() const { return !sizeOnly_; }
 
 private:
+    SizedPicture Sized(const QByteArray &blob, const char *format, int copies);
+
     PictureBudget budget_;
     bool sizeOnly_;
     bool overBudget_ = false;

@@ -123,19 +123,23 @@ ModelFileRegions ReadModelRegions(const QByteArray &bytes, DocumentPictures &pic
 
 }  // namespace
 
-ModelFileRegions ReadModelBytes(const QByteArray &bytes)
+ModelFileRegions ReadModelBytes(const QByteArray &bytes, const MadePictures &made)
 {
-    // Sized whole first: a file past the picture budget is refused before a
-    // single picture is decoded. Any other fault is met again, and reported,
-    // by the read itself.
+    // Sized whole first: a file past the picture budget, with the pictures
+    // its caller makes from its outlines, is refused before a single picture
+    // is decoded. Any other fault is met again, and reported, by the read
+    // itself.
     DocumentPictures sizes(DocumentPictures::SizeOnly);
     try {
-        ReadModelRegions(bytes, sizes);
+        const ModelFileRegions outlines = ReadModelRegions(bytes, sizes);
+        if (made) made(outlines.regions, sizes);
     } catch (const TavError &) {
         if (sizes.OverBudget()) throw;
     }
     DocumentPictures pictures(DocumentPictures::Decode);
-    return ReadModelRegions(bytes, pictures);
+    ModelFileRegions model = ReadModelRegions(bytes, pictures);
+    if (made) made(model.regions, pictures);
+    return model;
 }
 
 QByteArray WriteModelBytes(const std::vector<TavPolygon> &records, const TavPolygonEx *lastAngles)
@@ -194,22 +198,22 @@ QImage LoadModelPreview(const QString &path, BadModelMessage message)
 {
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes)) return QImage();
+    // A preview is only shown small: a large JPEG comes reduced, anything
+    // else past the thumbnail limit makes the file bad.
+    const auto small = [](const QByteArray &blob, const char *format) {
+        const PictureRead read = ReadSmallPicture(blob, format);
+        if (read.fault == PictureFault::TooLarge) throw StreamError(kBadModel);
+        return read.image.isNull() ? QImage() : ToScenePicture(read.image);
+    };
     try {
         ByteReader in(bytes);
         const ModelHeader header = ReadHeader(in);
-        DocumentPictures pictures(DocumentPictures::Decode);
-        if (header.previewLength != 0) {
-            const QImage preview = DecodeSizedPicture(
-                pictures.Size(in.Bytes(header.previewLength), header.previewKind == kPreviewJpeg ? "JPG" : "BMP"));
-            return preview.isNull() ? QImage() : ToScenePicture(preview);
-        }
+        if (header.previewLength != 0)
+            return small(in.Bytes(header.previewLength), header.previewKind == kPreviewJpeg ? "JPG" : "BMP");
         for (int32_t i = 0; i < header.regionCount; ++i) {
             const StoredPolygon stored = ReadRegionEntry(in, header.version);
             in.Skip(stored.record.textureLength);
-            if (stored.record.lightMapLength != 0) {
-                const QImage light = DecodeSizedPicture(pictures.Size(in.Bytes(stored.record.lightMapLength), "JPG"));
-                return light.isNull() ? QImage() : ToScenePicture(light);
-            }
+            if (stored.record.lightMapLength != 0) return small(in.Bytes(stored.record.lightMapLength), "JPG");
         }
     } catch (const StreamError &) {
         if (message == BadModelMessage::Shown) prompts().Message(kBadModel);
@@ -253,14 +257,16 @@ bool OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString
     ModelFileRegions model;
     QPoint corner(INT32_MIN, INT32_MIN);
     try {
-        model = ReadModelBytes(bytes);
-        for (const RegionPtr &r : model.regions) {
-            const QPoint c = RegionMaxCorner(*r);
-            corner = QPoint(std::max(corner.x(), c.x()), std::max(corner.y(), c.y()));
-        }
-        // The blank background must hold every outline.
-        if (!FitsPictureLimits(int64_t(corner.x()) + 1, int64_t(corner.y()) + 1))
-            throw StreamError(QStringLiteral("outline beyond the picture limits"));
+        // The blank background holds every outline; it is charged to the
+        // file's budget before anything is decoded or allocated.
+        model = ReadModelBytes(bytes, [&corner](const std::vector<RegionPtr> &regions, DocumentPictures &pictures) {
+            corner = QPoint(INT32_MIN, INT32_MIN);
+            for (const RegionPtr &r : regions) {
+                const QPoint c = RegionMaxCorner(*r);
+                corner = QPoint(std::max(corner.x(), c.x()), std::max(corner.y(), c.y()));
+            }
+            pictures.Made(int64_t(corner.x()) + 1, int64_t(corner.y()) + 1, kPhotoCopies);
+        });
     } catch (const StreamError &) {
         prompts().Message(kBadModel);
         return false;

@@ -12,11 +12,13 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace tav {
 
+class DocumentPictures;
 class DocumentServices;
 class Scene;
 
@@ -36,8 +38,11 @@ struct ModelFileRegions {
 // Throws StreamError for a wrong signature, a file cut short, a count beyond
 // reason, pictures past the picture limits or the document budget (found
 // before any is decoded) or a file without regions, and TavError for a
-// picture the decoder rejects or finds damaged.
-ModelFileRegions ReadModelBytes(const QByteArray &bytes);
+// picture the decoder rejects or finds damaged. `made` charges the pictures
+// the caller will make from the regions' outlines (DocumentPictures::Made) to
+// the same budget; it sees the regions before any picture is decoded.
+using MadePictures = std::function<void(const std::vector<RegionPtr> &regions, DocumentPictures &pictures)>;
+ModelFileRegions ReadModelBytes(const QByteArray &bytes, const MadePictures &made = {});
 
 // The file bytes of the regions, which the caller has prepared as a model
 // file stores them (NormalizeModelCopy, parent none). A picture model's

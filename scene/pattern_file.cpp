@@ -47,7 +47,7 @@ bool WritePatternFile(const QString &destination, const QString &imagePath, int3
     return file.commit();
 }
 
-std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &tolerance)
+std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &tolerance, PatternUse use)
 {
     H2dHeader header;
     QByteArray image;
@@ -74,7 +74,8 @@ std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &toleran
         return QImage();
     }
     PictureBudget budget;
-    const PictureRead picture = ReadPicture(image, format, budget);
+    const PictureRead picture =
+        use == PatternUse::Thumbnail ? ReadSmallPicture(image, format) : ReadPicture(image, format, budget);
     if (picture.fault == PictureFault::TooLarge) {
         prompts().Message(kNotValid);
         return std::nullopt;
@@ -88,14 +89,14 @@ std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &toleran
     return scenePicture;
 }
 
-std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance)
+std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance, PatternUse use)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         prompts().Message(QStringLiteral("文件打不开。"));
         return std::nullopt;
     }
-    return ReadPatternBytes(file.readAll(), tolerance);
+    return ReadPatternBytes(file.readAll(), tolerance, use);
 }
 
 RegionPtr MakePictureRegion(const QImage &picture, const QString &name)

@@ -37,9 +37,14 @@ bool WritePatternFile(const QString &destination, const QString &imagePath, int3
 // after showing "文件打不开。" or "文件不合法。" (tolerance then unchanged).
 // A picture past the picture limits is not valid either; one the decoder
 // rejects or finds damaged goes to the standard exception display.
-std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance);
+// A picture only shown small (a list's thumbnail) is read as such
+// (ReadSmallPicture): a large JPEG comes reduced, and a picture past the
+// thumbnail limit is not valid.
+enum class PatternUse { Whole, Thumbnail };
+std::optional<QImage> ReadPatternFile(const QString &path, int32_t &tolerance, PatternUse use = PatternUse::Whole);
 // The same from bytes already in memory.
-std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &tolerance);
+std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &tolerance,
+                                       PatternUse use = PatternUse::Whole);
 
 // A model region of real size (5 mm a pixel) showing the picture: one
 // rectangular contour, texture and light map both the picture.

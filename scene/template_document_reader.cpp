@@ -177,7 +177,7 @@ bool PicturesFit(const QByteArray &bytes)
         ByteReader in(bytes);
         const DocumentHeader h = ReadHeader(in);
         const QByteArray background = in.View(h.backgroundLength);
-        if (const char *format = BackgroundFormat(h.backgroundKind)) pictures.Size(background, format);
+        if (const char *format = BackgroundFormat(h.backgroundKind)) pictures.SizePhoto(background, format);
         for (int32_t i = 0; i < h.regionCount; ++i) ReadEntry(in, h.version, pictures);
     } catch (const StreamError &) {
     } catch (const TavError &) {
@@ -207,7 +207,7 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
         // photo had been decoded first.
         std::future<QImage> photo;
         if (const char *format = BackgroundFormat(h.backgroundKind)) {
-            photo = std::async(std::launch::async, [&pictures, sized = pictures.Size(background, format)] {
+            photo = std::async(std::launch::async, [&pictures, sized = pictures.SizePhoto(background, format)] {
                 return pictures.Converted(pictures.Decoded(sized), ToScenePicture);
             });
         }

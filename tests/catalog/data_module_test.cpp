@@ -243,5 +243,28 @@ TEST_F(CatalogTest, AFolderWhoseNameHoldsASemicolonKeepsItsDatabase)
     EXPECT_TRUE(module->DbConBackup.Connected());
 }
 
+TEST_F(CatalogTest, ADamagedDatabaseIsRefusedAtOpenNamingTheFile)
+{
+    module.reset();
+    const QString path = ProgramPath(QStringLiteral("\\db\\product.cdb"));
+    ASSERT_TRUE(QFile::remove(path));
+    CreateProductDatabase(path);
+    // The schema page stays whole, so the tables are all found; a table's
+    // page behind it is overwritten.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 3 * 4096);
+    file.seek(2 * 4096);
+    file.write(QByteArray(64, '\x5A'));
+    file.close();
+    try {
+        TDataModule_Manager failing;
+        ADD_FAILURE() << "opened";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    EXPECT_EQ(DataModule_Manager, nullptr);
+}
+
 }  // namespace
 }  // namespace tav::testing

@@ -153,14 +153,36 @@ TEST_F(UpdatePackageTest, FailuresAreReportedAndLeaveNothingBehind)
         {"missing/folder/p.zip", "1", PackageBuild::Outcome::ArchiveFailed},
         {"out", "1", PackageBuild::Outcome::ArchiveFailed},  // a folder, not a file
         {"out/p.zip", "1/../x", PackageBuild::Outcome::BadVersion},
+        {"out/p.zip", "", PackageBuild::Outcome::EmptyVersion},
     };
     for (const Case &c : cases) {
         const PackageBuild build = BuildUpdatePackage(*module, {"1"}, QString::fromUtf8(c.version), Path(c.archive));
         EXPECT_EQ(build.outcome, c.outcome) << c.archive;
         EXPECT_EQ(build.outcome == PackageBuild::Outcome::ArchiveFailed, !build.error.isEmpty()) << c.archive;
+        // The step that failed is named with the file, never an unknown error.
+        if (!build.error.isEmpty()) {
+            EXPECT_TRUE(build.error.contains(Path(c.archive))) << build.error.toStdString();
+            EXPECT_FALSE(build.error.contains(QStringLiteral("Unknown error"))) << build.error.toStdString();
+        }
         EXPECT_TRUE(QDir(Path("temp/updatedb")).isEmpty()) << c.archive;
     }
     EXPECT_TRUE(QDir(Path("out")).isEmpty());
+
+    // A package database that cannot be filled (its template wants a column
+    // the local templates lack) goes with the work folder, and says why.
+    {
+        TConnection backup(QStringLiteral("Provider=QSQLITE"), Path("db/backup.cdb"));
+        backup.Open();
+        TQuery q(backup);
+        q.SetSql(QStringLiteral("alter table TableSample add column ExtraColumn varchar(10)"));
+        q.ExecSql();
+        backup.Close();
+    }
+    const PackageBuild unfilled = BuildUpdatePackage(*module, {"1"}, QStringLiteral("1"), out);
+    EXPECT_EQ(unfilled.outcome, PackageBuild::Outcome::FillFailed);
+    EXPECT_TRUE(unfilled.error.contains(QStringLiteral("ExtraColumn"))) << unfilled.error.toStdString();
+    EXPECT_TRUE(QDir(Path("temp/updatedb")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
 
     QFile::remove(Path("db/backup.cdb"));
     EXPECT_EQ(BuildUpdatePackage(*module, {"1"}, QStringLiteral("1"), out).outcome,

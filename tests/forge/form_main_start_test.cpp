@@ -76,6 +76,29 @@ TEST_F(StartTest, StartDocumentFollowsTheCommandLine)
     }
 }
 
+TEST_F(StartTest, RelativeDocumentPathIsTakenFromWhereTheProgramStarted)
+{
+    QDir().mkpath(Path("db"));
+    CreateProductDatabase(Path("db/product.cdb"));
+    ScriptedPrompts prompts;
+    // Started from a folder of its own, apart from the program folder.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QDir(elsewhere.path()).mkpath("rooms");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    ForgeStart start;
+    start.splashMilliseconds = 0;
+    start.advertBrowser = false;
+    start.arguments = QStringList{"rooms/My", "room.tav"};
+    start.neighbours = std::make_unique<RecordingNeighbours>(log);
+    start.started = [](TFormMain &window) { QTimer::singleShot(0, &window, [&window] { window.close(); }); };
+    EXPECT_EQ(RunForge(std::move(start)), 0);
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(log->calls.value(0), "load " + QDir(elsewhere.path()).absoluteFilePath("rooms/My room.tav"))
+        << prompts.Texts().join("|").toStdString();
+}
+
 TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond)
 {
     auto window = NewWindow();

@@ -94,3 +94,86 @@ TEST(PictureReading, SizedBeforeDecodingAndHeldToLimitsAndBudget)
     file.close();
     EXPECT_TRUE(LoadPicture(path).isNull());
 }
+
+TEST(PictureReading, RunLengthBitmapsMustReachTheirLastRow)
+{
+    const auto codes = [](std::initializer_list<int> bytes) {
+        QByteArray b;
+        for (int v : bytes) b.append(char(v));
+        return b;
+    };
+    const struct {
+        const char *what;
+        QByteArray bitmap;
+        bool decodes;
+    } cases[] = {
+        {"rows ended, end of bitmap in the last", RleBitmap(4, 3, codes({4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 1})), true},
+        {"every row ended", RleBitmap(4, 3, codes({4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0})), true},
+        {"skip to the last row", RleBitmap(4, 3, codes({0, 2, 0, 2, 4, 1, 0, 1})), true},
+        {"row ended early", RleBitmap(4, 3, codes({4, 1, 0, 0, 1, 1, 0, 0, 4, 1, 0, 1})), true},
+        {"literal pixels", RleBitmap(3, 1, codes({0, 3, 1, 1, 1, 0, 0, 1})), true},
+        {"four bits", RleBitmap(4, 2, codes({4, 0x11, 0, 0, 4, 0x11, 0, 1}), true), true},
+        {"end of bitmap at once", RleBitmap(16384, 3000, codes({0, 1})), false},
+        {"end of bitmap at once, four bits", RleBitmap(16384, 3000, codes({0, 1}), true), false},
+        {"end of bitmap in a middle row", RleBitmap(4, 3, codes({4, 1, 0, 0, 4, 1, 0, 1})), false},
+        {"codes cut short", RleBitmap(4, 3, codes({4, 1, 0, 0, 4, 1})), false},
+        {"literal pixels cut short", RleBitmap(8, 1, codes({0, 8, 1, 1, 1})), false},
+        {"no codes", RleBitmap(4, 3, QByteArray()), false},
+    };
+    for (const auto &c : cases) {
+        PictureBudget budget;
+        const PictureRead read = ReadPicture(c.bitmap, "BMP", budget);
+        EXPECT_EQ(read.fault == PictureFault::None, c.decodes) << c.what;
+        EXPECT_EQ(read.image.isNull(), !c.decodes) << c.what;
+        if (c.decodes) {
+            // The last row coded is the picture's top row.
+            EXPECT_EQ(read.image.pixel(0, 0), qRgb(255, 255, 255)) << c.what;
+        }
+        EXPECT_EQ(DecodePicture(c.bitmap).isNull(), !c.decodes) << c.what;  // found by its content
+    }
+    // Pixels the codes pass over are the first palette colour, never what
+    // the memory held before.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QImage skipped = DecodePicture(RleBitmap(4, 3, codes({0, 2, 0, 2, 4, 1, 0, 1})), "BMP");
+        const QImage early = DecodePicture(RleBitmap(4, 3, codes({4, 1, 0, 0, 1, 1, 0, 0, 4, 1, 0, 1})), "BMP");
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(skipped.pixel(x, 2), qRgb(0, 0, 0)) << x;
+            EXPECT_EQ(early.pixel(x, 1), x == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << x;
+        }
+    }
+}
+
+TEST(PictureReading, SmallPicturesComeReducedOrNotAtAll)
+{
+    const QByteArray jpeg = Encoded(Detailed(3000, 2000), "JPG");
+    const QByteArray png = Encoded(Detailed(3000, 2000), "PNG");
+    // Within the limit: as ReadPicture reads it.
+    EXPECT_EQ(ReadSmallPicture(jpeg, nullptr, 6'000'000).image.size(), QSize(3000, 2000));
+    // A JPEG past it comes reduced by the first factor that fits.
+    const PictureRead reduced = ReadSmallPicture(jpeg, nullptr, 1'000'000);
+    EXPECT_EQ(reduced.fault, PictureFault::None);
+    EXPECT_EQ(reduced.image.size(), QSize(750, 500));
+    EXPECT_EQ(ReadSmallPicture(jpeg, "JPG", 10'000).fault, PictureFault::TooLarge);
+    // Other formats have no reduction.
+    EXPECT_EQ(ReadSmallPicture(png, nullptr, 1'000'000).fault, PictureFault::TooLarge);
+    // A reduced JPEG cut short is still undecodable.
+    EXPECT_EQ(ReadSmallPicture(HalfOf(jpeg), nullptr, 1'000'000).fault, PictureFault::Undecodable);
+    EXPECT_EQ(ReadSmallPicture(RleBitmap(1000, 1000, QByteArray("\0\1", 2)), nullptr).fault,
+              PictureFault::Undecodable);
+}
+
+TEST(PictureReading, CompletePngPastTheLimitsIsRefusedBeforeDecoding)
+{
+    // A whole PNG of one colour packs 64 megapixels into some 60 KB.
+    QImage flat(8000, 8000, QImage::Format_Indexed8);
+    flat.setColorTable({qRgb(255, 255, 255)});
+    flat.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(flat.save(&buffer, "PNG"));
+    ASSERT_LT(png.size(), 300'000);
+    PictureBudget budget(int64_t(1) << 40);
+    EXPECT_EQ(ReadPicture(png, nullptr, budget).fault, PictureFault::TooLarge);
+    EXPECT_TRUE(DecodePicture(png).isNull());
+}

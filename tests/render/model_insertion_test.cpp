@@ -161,6 +161,55 @@ TEST_F(ModelInsertionTest, MissingOrBadFilesInsertNothing)
     EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("文件格式不正确"), QStringLiteral("文件格式不正确")}));
 }
 
+TEST_F(ModelInsertionTest, CompositePicturesPastTheBudgetAreRefusedBeforeTheyAreMade)
+{
+    const auto part = [](QRect box, int scale = 100, bool shadow = false) {
+        RegionPtr r = Region(QStringLiteral("p"), kModelRegion);
+        r->SetSingleContour({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
+        r->quad = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+        r->scaleX = r->scaleY = scale;
+        r->meshFlag = shadow ? 1 : 0;
+        r->texture = Picture(8, 8, Qt::darkGreen);
+        return r;
+    };
+    std::vector<RegionPtr> eightLarge;
+    for (int i = 0; i < 8; ++i) eightLarge.push_back(part(QRect(i * 10, i * 10, 5000, 5000), 100, true));
+    const struct {
+        const char *what;
+        std::vector<RegionPtr> parts;
+    } cases[] = {
+        // The parent's pictures over the united box: four of 7068 x 7068.
+        {"two small parts far apart", {part(QRect(0, 0, 8, 8)), part(QRect(7060, 7060, 8, 8))}},
+        // A part scaled to 8000 x 8000: its texture would be resized to that.
+        {"a part scaled far up", {part(QRect(0, 0, 8, 8), 100000), part(QRect(0, 0, 8, 8))}},
+        // Eight shadow masks of 25 megapixels, each blurred in turn.
+        {"eight large parts casting shadows", eightLarge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.records.clear();
+        // Written by hand: the writer would store the scale as 100 %.
+        ByteWriter w;
+        w.Bytes("d2c.");
+        w.U8(16);
+        w.Zeros(3);
+        w.U32(0);
+        w.Zeros(4);
+        w.I32(static_cast<int32_t>(c.parts.size()));
+        for (const RegionPtr &r : c.parts) w.Bytes(testing::Entry(*r, 16));
+        const QString path = dir.filePath(QStringLiteral("far.c2d"));
+        WriteAll(path, w.Data());
+        EXPECT_EQ(InsertModelFile(scene, path), 0);
+        EXPECT_EQ(scene.RegionCount(), 0);
+        EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件格式不正确")});
+    }
+    // Within the budget the same parts make their composite.
+    EXPECT_EQ(InsertModelFile(scene, Save(QStringLiteral("near.c2d"),
+                                          {part(QRect(0, 0, 8, 8)), part(QRect(1000, 500, 8, 8), 100, true)})),
+              3);
+    EXPECT_EQ(scene.RegionAt(0)->texture.size(), QSize(1008, 508));
+}
+
 class SaveSelectionTest : public ModelInsertionTest {
 protected:
     void SetUp() override

@@ -147,6 +147,15 @@ TEST_F(ModelFileTest, PreviewIsReadPastAndShownAsThePreview)
     EXPECT_TRUE(LoadModelPreview(Save(QStringLiteral("l.c2d"), PictureModel(1))).isNull());
     EXPECT_TRUE(LoadModelPreview(Path(QStringLiteral("missing.c2d"))).isNull());
     EXPECT_TRUE(prompts.Texts().isEmpty());
+    // Previews are shown small: a large JPEG comes reduced to the thumbnail
+    // limit; a bitmap past it makes the file bad.
+    const QImage large = LoadModelPreview(
+        Save(QStringLiteral("large.c2d"), WithPreview(plain, EncodeJpeg(Picture(3000, 2000, Qt::blue)), kPreviewJpeg)));
+    EXPECT_EQ(large.size(), QSize(1500, 1000));
+    EXPECT_TRUE(
+        LoadModelPreview(Save(QStringLiteral("bmp.c2d"), WithPreview(plain, EncodeBmp(Picture(3000, 2000, Qt::red)), 0)))
+            .isNull());
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件格式不正确")});
 }
 
 TEST_F(ModelFileTest, ExtentIsTheLargestSingleRecord)

@@ -5,6 +5,7 @@
 #include "scene/pattern_file.h"
 #include "scene/template_document.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -156,6 +157,33 @@ TEST(PatternFile, ReaderResults)
     EXPECT_FALSE(ReadPatternBytes(Pattern(1, 1, 5, "junk\xFF", 5), tolerance).has_value());
     ASSERT_EQ(prompts.records.size(), 1u);
     EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
+}
+
+TEST(PatternFile, ListThumbnailsComeReducedOrNotAtAll)
+{
+    const auto pattern = [](uint8_t kind, const char *format) {
+        QByteArray image;
+        QBuffer buffer(&image);
+        buffer.open(QIODevice::WriteOnly);
+        Picture(3000, 2000, Qt::darkRed).save(&buffer, format);
+        return Pattern(1, kind, 50, image + '\xFF', uint32_t(image.size() + 1));
+    };
+    const QByteArray jpeg = pattern(kPatternImageJpeg, "JPG");
+    const QByteArray bmp = pattern(kPatternImageBmp, "BMP");
+    ScriptedPrompts prompts;
+    int32_t tolerance = 0;
+    // Read whole for laying, as before.
+    EXPECT_EQ(ReadPatternBytes(jpeg, tolerance).value_or(QImage()).size(), QSize(3000, 2000));
+    EXPECT_EQ(ReadPatternBytes(bmp, tolerance).value_or(QImage()).size(), QSize(3000, 2000));
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    // Six megapixels for a list: the JPEG halved, the bitmap not shown.
+    const auto small = ReadPatternBytes(jpeg, tolerance, PatternUse::Thumbnail);
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(small->size(), QSize(1500, 1000));
+    EXPECT_EQ(small->format(), QImage::Format_RGB32);
+    EXPECT_EQ(tolerance, 50);
+    EXPECT_FALSE(ReadPatternBytes(bmp, tolerance, PatternUse::Thumbnail).has_value());
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件不合法。")});
 }
 
 TEST(PictureRegion, ModelOfRealSize)

@@ -52,4 +52,36 @@ inline QByteArray HalfOf(const QByteArray &file, bool endMarker = false)
     return half;
 }
 
+// A run-length coded bitmap (8 bits a pixel, or 4 with `fourBits`) of two
+// palette entries, black and white, declaring w x h, with the given codes as
+// its pixel data.
+inline QByteArray RleBitmap(int w, int h, const QByteArray &codes, bool fourBits = false)
+{
+    QByteArray b;
+    const auto u16 = [&b](uint32_t v) { b.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
+    const auto u32 = [&u16](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    const uint32_t pixelsAt = 14 + 40 + 2 * 4;
+    b.append("BM");
+    u32(pixelsAt + uint32_t(codes.size()));
+    u32(0);
+    u32(pixelsAt);
+    u32(40);
+    u32(uint32_t(w));
+    u32(uint32_t(h));
+    u16(1);
+    u16(fourBits ? 4 : 8);
+    u32(fourBits ? 2 : 1);  // BI_RLE4, BI_RLE8
+    u32(uint32_t(codes.size()));
+    u32(2835);
+    u32(2835);
+    u32(2);
+    u32(0);
+    u32(0x000000);
+    u32(0xFFFFFF);
+    return b + codes;
+}
+
 }  // namespace tav::testing
