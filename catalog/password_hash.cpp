@@ -5,9 +5,11 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tav {
 namespace {
-constexpr int kIterations = 60000;
+int iterationsForNewHashes = kPasswordHashIterations;
 constexpr int kKeyBytes = 32;
 constexpr int kSaltBytes = 16;
 // A stored count beyond this is a damaged or hostile row, not a hash to spend minutes on.
@@ -29,13 +31,15 @@ bool SameBytes(const QByteArray &a, const QByteArray &b)
 }
 }  // namespace
 
+void SetPasswordHashIterations(int iterations) { iterationsForNewHashes = std::clamp(iterations, 1, kMostIterations); }
+
 QString HashPassword(const QString &password)
 {
     QByteArray salt(kSaltBytes, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    return QString::fromLatin1(kPasswordHashMarker) + QString::number(kIterations) + QLatin1Char('$') +
+    return QString::fromLatin1(kPasswordHashMarker) + QString::number(iterationsForNewHashes) + QLatin1Char('$') +
            QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') +
-           QString::fromLatin1(DeriveKey(password, salt, kIterations).toBase64());
+           QString::fromLatin1(DeriveKey(password, salt, iterationsForNewHashes).toBase64());
 }
 
 bool IsPasswordHash(const QString &stored) { return stored.startsWith(QLatin1String(kPasswordHashMarker)); }

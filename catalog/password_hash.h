@@ -8,6 +8,13 @@
 namespace tav {
 
 inline constexpr char kPasswordHashMarker[] = "pbkdf2-sha256$";
+// The count every new hash is made with.
+inline constexpr int kPasswordHashIterations = 60000;
+
+// The test programs lower the count so that their many logins stay quick; a
+// stored hash carries its own count, so it still checks. The programs never
+// change it.
+void SetPasswordHashIterations(int iterations);
 
 // "pbkdf2-sha256$<iterations>$<salt>$<key>", salt and key in base64.
 QString HashPassword(const QString &password);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace tav::testing {
 namespace {
 
@@ -37,46 +39,47 @@ TEST_F(CatalogTest, StartingWithoutAUsableDatabaseFailsWithoutCreatingOne)
     EXPECT_THROW(TDataModule_Manager(), DatabaseError);
 }
 
-TEST_F(CatalogTest, GetNextIdIsTheLargestIdPlusOne)
+// GetNextId against the rows each case leaves; no expected id means it must
+// refuse (a name that is not a plain name, a missing table, no id left).
+TEST_F(CatalogTest, GetNextIdIsTheLargestIdPlusOneOrARefusal)
 {
     struct Case {
         const char *name;
-        QVariantList ids;
-        int expected;
+        const char *table;
+        const char *column;
+        QStringList statements;
+        std::optional<int> expected;
     };
+    const QString style = QStringLiteral("insert into TableStyle (StyleID, StyleName) values (%1, 's')");
+    const QString superUser = QStringLiteral("insert into TableSuperUser (SUserID) values (%1)");
     const Case cases[] = {
-        {"empty table", {}, 1},
-        {"gap below the largest", {1, 2, 7}, 8},
-        {"numeric not text order", {9, 10}, 11},
-        {"ids given as decimal text", {QStringLiteral("9"), QStringLiteral("10")}, 11},
-        {"negative ids only", {-999}, -998},
+        {"empty table", "TableStyle", "StyleID", {}, 1},
+        {"gap below the largest", "TableStyle", "StyleID", {style.arg(1), style.arg(2), style.arg(7)}, 8},
+        {"numeric not text order", "TableStyle", "StyleID", {style.arg(9), style.arg(10)}, 11},
+        {"ids given as decimal text", "TableStyle", "StyleID", {style.arg(QStringLiteral("'9'")), style.arg(QStringLiteral("'10'"))}, 11},
+        {"negative ids only", "TableStyle", "StyleID", {style.arg(-999)}, -998},
+        {"a deleted largest id is handed out again", "TableSuperUser", "SUserID",
+         {superUser.arg(1), superUser.arg(2), superUser.arg(3), "delete from TableSuperUser where SUserID=3"}, 3},
+        {"the last id there is", "TableStyle", "StyleID", {style.arg(2147483646)}, 2147483647},
+        {"no id left", "TableStyle", "StyleID", {style.arg(2147483647)}, std::nullopt},
+        {"a statement for a table name", "TableParts; drop table TableParts", "PartsID", {}, std::nullopt},
+        {"a clause for a column name", "TableParts", "PartsID desc --", {}, std::nullopt},
+        {"a missing table", "NoSuchTable", "ID", {}, std::nullopt},
+        {"the table named in the refused statement is still there", "TableParts", "PartsID", {}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         module->RunSqlCommand(QStringLiteral("delete from TableStyle"));
-        for (const QVariant &id : c.ids)
-            module->RunSqlCommand(QStringLiteral("insert into TableStyle (StyleID, StyleName) values (?, ?)"),
-                                  {id, QStringLiteral("s")});
-        EXPECT_EQ(module->GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), c.expected);
+        module->RunSqlCommand(QStringLiteral("delete from TableSuperUser"));
+        for (const QString &statement : c.statements) module->RunSqlCommand(statement);
+        const QString table = QString::fromLatin1(c.table);
+        const QString column = QString::fromLatin1(c.column);
+        if (c.expected)
+            EXPECT_EQ(module->GetNextId(table, column), *c.expected);
+        else
+            EXPECT_THROW(module->GetNextId(table, column), DatabaseError);
+        EXPECT_FALSE(module->QueryGetRowID.Active());
     }
-}
-
-TEST_F(CatalogTest, GetNextIdHandsOutADeletedLargestIdAgain)
-{
-    for (int id : {1, 2, 3})
-        module->RunSqlCommand(QStringLiteral("insert into TableSuperUser (SUserID) values (?)"), {id});
-    EXPECT_EQ(module->GetNextId(QStringLiteral("TableSuperUser"), QStringLiteral("SUserID")), 4);
-    module->RunSqlCommand(QStringLiteral("delete from TableSuperUser where SUserID=?"), {3});
-    EXPECT_EQ(module->GetNextId(QStringLiteral("TableSuperUser"), QStringLiteral("SUserID")), 3);
-}
-
-TEST_F(CatalogTest, GetNextIdTakesOnlyPlainNames)
-{
-    EXPECT_THROW(module->GetNextId(QStringLiteral("TableParts; drop table TableParts"), QStringLiteral("PartsID")),
-                 DatabaseError);
-    EXPECT_THROW(module->GetNextId(QStringLiteral("TableParts"), QStringLiteral("PartsID desc --")), DatabaseError);
-    EXPECT_THROW(module->GetNextId(QStringLiteral("NoSuchTable"), QStringLiteral("ID")), DatabaseError);
-    EXPECT_EQ(module->GetNextId(QStringLiteral("TableParts"), QStringLiteral("PartsID")), 1);
 }
 
 TEST_F(CatalogTest, QuotesInValuesAreStoredAndFoundVerbatim)
@@ -209,15 +212,6 @@ TEST_F(CatalogTest, AFileWithoutTheProductTablesFailsAtOpen)
         }
         EXPECT_EQ(DataModule_Manager, nullptr);
     }
-}
-
-TEST_F(CatalogTest, GetNextIdFailsWhenNoIdIsLeft)
-{
-    module->RunSqlCommand(QStringLiteral("insert into TableStyle (StyleID, StyleName) values (2147483646, 'a')"));
-    EXPECT_EQ(module->GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), 2147483647);
-    module->RunSqlCommand(QStringLiteral("insert into TableStyle (StyleID, StyleName) values (2147483647, 'b')"));
-    EXPECT_THROW(module->GetNextId(QStringLiteral("TableStyle"), QStringLiteral("StyleID")), DatabaseError);
-    EXPECT_FALSE(module->QueryGetRowID.Active());
 }
 
 TEST_F(CatalogTest, AFolderWhoseNameHoldsASemicolonKeepsItsDatabase)

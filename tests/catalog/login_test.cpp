@@ -102,6 +102,19 @@ TEST_F(LoginTest, StoredPasswordsAreHashesAfterALogin)
         EXPECT_FALSE(PasswordMatches(damaged, QStringLiteral("abc")));
 }
 
+TEST(PasswordHash, TheProgramsHashWithTheirFullCountAndAnyStoredCountChecks)
+{
+    SetPasswordHashIterations(kPasswordHashIterations);
+    const QString real = HashPassword(QStringLiteral("abc"));
+    SetPasswordHashIterations(100);
+    EXPECT_TRUE(real.startsWith(QString::fromLatin1(kPasswordHashMarker) + QStringLiteral("60000$"))) << real.toStdString();
+    EXPECT_TRUE(PasswordMatches(real, QStringLiteral("abc")));
+    EXPECT_FALSE(PasswordMatches(real, QStringLiteral("abd")));
+    const QString few = HashPassword(QStringLiteral("abc"));
+    EXPECT_TRUE(few.startsWith(QString::fromLatin1(kPasswordHashMarker) + QStringLiteral("100$"))) << few.toStdString();
+    EXPECT_TRUE(PasswordMatches(few, QStringLiteral("abc")));
+}
+
 TEST_F(LoginTest, TheFirstSuperUserPasswordIsASetting)
 {
     RegValue value;

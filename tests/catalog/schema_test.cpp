@@ -83,54 +83,56 @@ TEST_F(SchemaTest, CreatingOverAnExistingDatabaseKeepsItsRows)
     EXPECT_THROW(CreateProductDatabase(folder.filePath(QStringLiteral("no/such/folder/x.cdb"))), DatabaseError);
 }
 
-TEST_F(SchemaTest, SampleColumnsAreAddedOnceToAnOlderDatabase)
+// The template table as older databases shipped it gains the two columns
+// once, its rows kept; the current table is left as it is.
+TEST_F(SchemaTest, SampleColumnsAreAddedOnceAndOnlyWhereMissing)
 {
-    // The template table as older databases shipped it.
-    module->RunSqlCommand(QStringLiteral("drop table TableSample"));
-    module->RunSqlCommand(QStringLiteral(
-        "create table TableSample (SampleID INTEGER PRIMARY KEY AUTOINCREMENT, SampleName TEXT, "
-        "RoomTypeID INTEGER, StyleID INTEGER, SamplePic BLOB, SampleData BLOB)"));
-    module->RunSqlCommand(QStringLiteral("insert into TableSample (SampleName) values ('old')"));
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "older table" : "current table");
+        if (older) {
+            module->RunSqlCommand(QStringLiteral("drop table TableSample"));
+            module->RunSqlCommand(QStringLiteral(
+                "create table TableSample (SampleID INTEGER PRIMARY KEY AUTOINCREMENT, SampleName TEXT, "
+                "RoomTypeID INTEGER, StyleID INTEGER, SamplePic BLOB, SampleData BLOB)"));
+            module->RunSqlCommand(QStringLiteral("insert into TableSample (SampleName) values ('old')"));
+        }
+        const QString before = TableSql(QStringLiteral("TableSample"));
+        AddSampleColumns(*module);
+        const QString upgraded = TableSql(QStringLiteral("TableSample"));
+        EXPECT_EQ(upgraded == before, !older);
+        TQuery &q = module->QuerySelect;
+        q.SetSql(QStringLiteral("select * from TableSample"));
+        q.Open();
+        EXPECT_TRUE(q.FindField(QStringLiteral("SampleCode")).has_value());
+        EXPECT_TRUE(q.FindField(QStringLiteral("SampleType")).has_value());
+        if (older) {
+            EXPECT_EQ(q.FieldByName(QStringLiteral("SampleName")).AsString(), QStringLiteral("old"));
+        }
+        q.Close();
 
-    AddSampleColumns(*module);
-    const QString upgraded = TableSql(QStringLiteral("TableSample"));
-    TQuery &q = module->QuerySelect;
-    q.SetSql(QStringLiteral("select * from TableSample"));
-    q.Open();
-    EXPECT_TRUE(q.FindField(QStringLiteral("SampleCode")).has_value());
-    EXPECT_TRUE(q.FindField(QStringLiteral("SampleType")).has_value());
-    EXPECT_EQ(q.FieldByName(QStringLiteral("SampleName")).AsString(), QStringLiteral("old"));
-    q.Close();
-
-    AddSampleColumns(*module);
-    EXPECT_EQ(TableSql(QStringLiteral("TableSample")), upgraded);
+        AddSampleColumns(*module);
+        EXPECT_EQ(TableSql(QStringLiteral("TableSample")), upgraded);
+    }
 }
 
-TEST_F(SchemaTest, SampleColumnsOfTheCurrentSchemaAreLeftAlone)
-{
-    const QString before = TableSql(QStringLiteral("TableSample"));
-    AddSampleColumns(*module);
-    EXPECT_EQ(TableSql(QStringLiteral("TableSample")), before);
-}
-
+// The model kind row is added once, only when asked, and a row already there
+// under its id is kept.
 TEST_F(SchemaTest, TheModelKindRowIsAddedOnceAndOnlyWhenAsked)
 {
     const QString rows = QStringLiteral("select * from TableSubType");
     EXPECT_TRUE(Column(rows, QStringLiteral("TypeID")).isEmpty()) << "opening the database adds nothing";
-    EnsureModelSubTypeRow(*module);
-    EnsureModelSubTypeRow(*module);
-    EXPECT_EQ(Column(rows, QStringLiteral("TypeID")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(Column(rows, QStringLiteral("TypeName")), QStringList{QStringLiteral("二维模型")});
-    EXPECT_FALSE(module->QuerySelect.Active());
-}
-
-TEST_F(SchemaTest, AnExistingModelKindRowIsKept)
-{
-    module->RunSqlCommand(QStringLiteral("insert into TableSubType (TypeID, TypeName) values (1, ?)"),
-                          {QStringLiteral("自定义")});
-    EnsureModelSubTypeRow(*module);
-    EXPECT_EQ(Column(QStringLiteral("select * from TableSubType"), QStringLiteral("TypeName")),
-              QStringList{QStringLiteral("自定义")});
+    for (const QString &existing : {QString(), QStringLiteral("自定义")}) {
+        SCOPED_TRACE(existing.toStdString());
+        module->RunSqlCommand(QStringLiteral("delete from TableSubType"));
+        if (!existing.isEmpty())
+            module->RunSqlCommand(QStringLiteral("insert into TableSubType (TypeID, TypeName) values (1, ?)"), {existing});
+        EnsureModelSubTypeRow(*module);
+        EnsureModelSubTypeRow(*module);
+        EXPECT_EQ(Column(rows, QStringLiteral("TypeID")), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(Column(rows, QStringLiteral("TypeName")),
+                  QStringList{existing.isEmpty() ? QStringLiteral("二维模型") : existing});
+        EXPECT_FALSE(module->QuerySelect.Active());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Form posts of the embedded browser, the web product picker on pages served
 // from 127.0.0.1, and the product source dialog.
-#include "support/local_web_server.h"
+#include "support/local_http_server.h"
 
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"
@@ -18,7 +18,7 @@ namespace {
 
 TEST(WebForms, NavigatePostSendsTheBodyAsAFormPost)
 {
-    LocalWebServer server;
+    LocalHttpServer server;
     server.SetPage("/post.asp", "<html><body>ok</body></html>");
     server.SetPage("/empty.asp", "<html><body>ok</body></html>");
     server.SetPage("/zero.asp", "<html><body>ok</body></html>");
@@ -51,7 +51,7 @@ TEST(WebForms, NavigatePostSendsTheBodyAsAFormPost)
 
 TEST(WebForms, ProductPickerEndsWithOneOnAProductAndThreeWithoutPicUrl)
 {
-    LocalWebServer server;
+    LocalHttpServer server;
     SetWebServiceAddress(server.Address());
     server.SetPage("/webbase/webpartst.asp", "<html><body>catalogue</body></html>");
     server.SetPage("/webbase/productt.asp",

@@ -1,5 +1,5 @@
 // The web template picker on template pages served from 127.0.0.1.
-#include "support/local_web_server.h"
+#include "support/local_http_server.h"
 
 #include "catalog/form_web_temp.h"
 #include "catalog/main_window_hint.h"
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -60,18 +59,19 @@ protected:
         picker.CppWebBrowserTemple->CallPageFunction(QStringLiteral("x"), [&](const PageFunctionAnswer &) { answered = true; });
         return WaitFor([&] { return answered; });
     }
-    static QString ClosedPortAddress()
+    static QString ClosedPortAddress() { return LocalHttpServer::ClosedPortAddress(QStringLiteral("/GoodsList.aspx")); }
+    // Waits until every script call made before has answered (calls answer in
+    // order), so whatever those answers would do has been done.
+    static bool Settle(TFormWebTemp &picker)
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return QStringLiteral("http://127.0.0.1:%1/GoodsList.aspx").arg(port);
+        bool answered = false;
+        picker.CppWebBrowserTemple->CallPageFunction(QStringLiteral("x"), [&](const PageFunctionAnswer &) { answered = true; });
+        return WaitFor([&] { return answered; });
     }
 
     QTemporaryDir folder;
     QString previousFolder;
-    LocalWebServer server;
+    LocalHttpServer server;
 };
 
 TEST(WebTemplateDecisions, TemplatePagesAnswersAndTheErrorPage)
@@ -173,7 +173,7 @@ TEST_F(WebTemplateTest, OkHandsBackTheTemplateOfATemplatePage)
     EXPECT_TRUE(picker.TemplateUrl.isEmpty());
     EXPECT_FALSE(picker.SpeedButtonBack->isEnabled());
     EXPECT_FALSE(picker.SpeedButtonNext->isEnabled());
-    Pump(300);
+    ASSERT_TRUE(Arrive(picker, listPage));
     EXPECT_EQ(picker.CppWebBrowserTemple->LocationURL(), listPage);
     EXPECT_EQ(server.requests.size(), requests);
 
@@ -214,7 +214,7 @@ TEST_F(WebTemplateTest, TemplatePagesThatGiveNoAddressNeverEnableOk)
                                 " x.send(); var t = Date.now(); while (Date.now() - t < 500) {} return '" +
                                 document + "'; }"));
     server.SetPage("/asked", "asked");
-    LocalWebServer other;
+    LocalHttpServer other;
     other.SetPage("/tavra/Skim/GoodsList.aspx", TemplatePage("function getVeData() { return '" + document + "'; }"));
 
     TFormWebTemp picker;
@@ -239,8 +239,9 @@ TEST_F(WebTemplateTest, TemplatePagesThatGiveNoAddressNeverEnableOk)
     Follow(picker, server.Address() + "/late/GoodsList.aspx");
     ASSERT_TRUE(WaitFor([&] { return Find(server, "/asked"); }));
     Follow(picker, picker.StartUrl);
+    // Script calls answer in order: once the start page's own call has
+    // answered, so has the late one.
     ASSERT_TRUE(Arrive(picker, picker.StartUrl));
-    Pump(300);
     EXPECT_FALSE(picker.SpeedButtonNext->isEnabled());
     EXPECT_TRUE(picker.TemplateUrl.isEmpty());
     picker.reject();
@@ -272,7 +273,10 @@ TEST_F(WebTemplateTest, AFailedPageGivesWayToTheLocalErrorPageWhenThereIsOne)
     const QString failing = ClosedPortAddress();
     NavigatePost(*picker.CppWebBrowserTemple, failing, {});
     ASSERT_TRUE(WaitFor([&] { return completed > 0; }));
-    Pump(1000);
+    // A navigation started on the failure would be under way once the page
+    // has answered a script call made after it.
+    ASSERT_TRUE(Settle(picker));
+    EXPECT_FALSE(picker.CppWebBrowserTemple->View()->page()->isLoading());
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(picker.CppWebBrowserTemple->LocationURL(), failing);
     EXPECT_TRUE(picker.CppWebBrowserTemple->LastNavigationFailed());

@@ -2,7 +2,7 @@
 // panel, "开始铺贴" over a mixed selection, the reflection and offset bars
 // acting on the user's changes only, and the tile-laying designer's reply.
 #include "desk_fixture.h"
-#include "support/local_web_server.h"
+#include "support/local_http_server.h"
 
 #include "catalog/form_load_type.h"
 #include "catalog/form_product_ie.h"
@@ -317,7 +317,7 @@ protected:
         window->BitBtnModelClick();
     }
 
-    ::tav::testing::LocalWebServer server;
+    ::tav::testing::LocalHttpServer server;
     TFormLoadType loadType;
     TFormProductIE productIE;
     std::unique_ptr<TDataModule_Manager> module;

@@ -54,7 +54,8 @@ TEST_F(ForgeFolderTest, KeptShadowMasksStayAsAfterTheFirstOpenAndGoWithTheirRegi
     reader.show();
     const int64_t before = ShadowMaskBytesHeld();
     int64_t afterFirst = 0;
-    for (int open = 0; open < 50; ++open) {
+    // Growth would show from the second open on.
+    for (int open = 0; open < 4; ++open) {
         prompts.files = {Path("room.tav")};
         reader.NOpenTavFileClick();
         ASSERT_EQ(reader.scene().RegionCount(), 2);

@@ -2,6 +2,7 @@
 // opened from the command line, the selection saved as a model, local and
 // web models inserted, the move handle and the context menu.
 #include "forge_window_fixture.h"
+#include "support/local_http_server.h"
 #include "scene/document_fixture.h"
 
 #include "catalog/form_load_type.h"
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QToolButton>
 
 namespace tav::testing {
@@ -28,34 +27,6 @@ QByteArray ModelBytes(std::initializer_list<RegionPtr> regions)
     for (const RegionPtr &r : regions) records.push_back(NormalizeModelCopy(*r));
     return WriteModelBytes(records, nullptr);
 }
-
-// Serves one file at "/m/chair.c2d" (with any query) on 127.0.0.1; anything else is 404.
-class ModelServer : public QObject {
-public:
-    explicit ModelServer(QByteArray body) : body_(std::move(body))
-    {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                    const QByteArray request = socket->readAll();
-                    const bool known = request.startsWith("GET /m/chair.c2d ") || request.startsWith("GET /m/chair.c2d?");
-                    const QByteArray body = known ? body_ : QByteArray("gone");
-                    socket->write(QByteArray(known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                                  "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                                  body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString Url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()) + path; }
-
-private:
-    QByteArray body_;
-    QTcpServer server_;
-};
 
 class ModelWindowTest : public EditingWindowTest {
 protected:
@@ -147,7 +118,9 @@ TEST_F(ModelWindowTest, LocalModelGoesBesideTheSelectedWall)
 
 TEST_F(ModelWindowTest, WebModelIsDownloadedOnceAndInserted)
 {
-    ModelServer server(ModelBytes({Box("a", kModelRegion, QRect(0, 0, 10, 10)), Box("b", kModelRegion, QRect(10, 0, 10, 10))}));
+    LocalHttpServer server;
+    server.SetBytes("/m/chair.c2d", ModelBytes({Box("a", kModelRegion, QRect(0, 0, 10, 10)),
+                                                Box("b", kModelRegion, QRect(10, 0, 10, 10))}));
     auto pick = [this](const QString &url) {
         prompts.modals.push_back([this, url](QDialog &) {
             productIE.PicUrl = url;

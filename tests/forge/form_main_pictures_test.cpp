@@ -6,6 +6,7 @@
 
 #include "catalog/form_load_type.h"
 #include "forge/form_main.h"
+#include "platform/input_state.h"
 #include "platform/prompts.h"
 #include "render/form_light.h"
 
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTest>
 
 namespace tav::testing {
 namespace {
@@ -135,6 +137,39 @@ TEST_F(PictureWindowTest, AnglesAreAddedTurnedAndDeleted)
     window->scene().CurrentRegion.reset();
     Click(window->node8);
     EXPECT_EQ(Current(0), 0);
+}
+
+// R turns the selected picture model to its next angle picture wherever the
+// focus is but in the name box, and the window shows it.
+TEST_F(PictureWindowTest, RTurnsTheSelectedPictureModelToItsNextAngle)
+{
+    Insert(Png(QStringLiteral("a.png"), 30, 20));
+    Select(0);
+    QImage red(31, 20, QImage::Format_ARGB32);
+    red.fill(qRgba(220, 30, 30, 255));
+    ASSERT_TRUE(red.save(Path("b.png"), "PNG"));
+    prompts.fileLists.push_back({Path("b.png"), Png(QStringLiteral("c.png"), 32, 24)});
+    window->NAddFrame->trigger();
+    ASSERT_EQ(Current(0), 2);
+
+    FakeInputState input;
+    input.focused << window->ListBoxPoly;
+    window->ListBoxPoly->setFocus();
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_R);
+    EXPECT_EQ(Current(0), 0);
+    EXPECT_EQ(window->scene().RegionAt(0)->texture.width(), 30);
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_R);
+    EXPECT_EQ(Current(0), 1);
+    EXPECT_EQ(window->scene().RegionAt(0)->texture.width(), 31);
+    EXPECT_EQ(window->scenePicture.pixel(5, 5), qRgb(220, 30, 30));
+    EXPECT_EQ(window->Image2->Picture().pixel(5, 5), qRgb(220, 30, 30));
+    EXPECT_TRUE(window->ListBoxPoly->item(0)->isSelected());
+
+    // Without a current region the key turns nothing.
+    window->scene().CurrentRegion.reset();
+    QTest::keyClick(window->ListBoxPoly, Qt::Key_R);
+    EXPECT_EQ(Current(0), 1);
+    EXPECT_TRUE(prompts.Texts().isEmpty());
 }
 
 TEST_F(PictureWindowTest, TheLightDialogEditsTheSelectedLamp)

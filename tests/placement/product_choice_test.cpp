@@ -13,13 +13,12 @@
 #include "scene/model_file.h"
 #include "scene/pattern_file.h"
 #include "scene/region_ops.h"
+#include "support/local_http_server.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,49 +36,6 @@ QByteArray JpegBytes(QSize size)
     return bytes;
 }
 
-// Serves fixed bodies by path (the query ignored) and 404 for anything else;
-// every requested path is recorded with its query.
-class ProductServer : public QObject {
-public:
-    ProductServer()
-    {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString Url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()) + path;
-    }
-    QHash<QByteArray, QByteArray> bodies;
-    QList<QByteArray> requested;
-
-private:
-    void Serve(QTcpSocket *socket)
-    {
-        const QByteArray request = socket->property("pending").toByteArray() + socket->readAll();
-        if (!request.contains("\r\n\r\n")) {
-            socket->setProperty("pending", request);
-            return;
-        }
-        const QByteArray target = request.split(' ').value(1);
-        requested << target;
-        const QByteArray path = target.split('?').value(0);
-        if (bodies.contains(path))
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bodies[path].size()) +
-                          "\r\nConnection: close\r\n\r\n" + bodies[path]);
-        else
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nConnection: close\r\n\r\ngone");
-        socket->flush();
-        socket->disconnectFromHost();
-    }
-    QTcpServer server_;
-};
-
 class WebModelPickTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,8 +45,8 @@ protected:
         SetWebServiceAddress(server.Url(QString()));
         // A model file the model reader takes: a kept file is checked before use.
         RegionPtr chair = MakePictureRegion(QImage(QSize(8, 6), QImage::Format_RGB32), QStringLiteral("chair"));
-        server.bodies["/shop/c2d/chair.c2d"] = WriteModelBytes({NormalizeModelCopy(*chair)}, nullptr);
-        server.bodies["/shop/xjpg/P9.jpg"] = JpegBytes(QSize(40, 30));
+        server.SetBytes("/shop/c2d/chair.c2d", WriteModelBytes({NormalizeModelCopy(*chair)}, nullptr));
+        server.SetBytes("/shop/xjpg/P9.jpg", JpegBytes(QSize(40, 30)));
     }
     void TearDown() override
     {
@@ -112,7 +68,7 @@ protected:
     QStringList Files(const QString &folder) const { return QDir(Path(folder)).entryList(QDir::Files); }
 
     QTemporaryDir dir;
-    ProductServer server;
+    testing::LocalHttpServer server;
     ScriptedPrompts prompts;
     OffscreenRenderView view;
     TFormProductIE picker;
@@ -129,7 +85,7 @@ TEST_F(WebModelPickTest, MissingFilesAreFetchedAndExistingOnesTaken)
     ASSERT_TRUE(product) << prompts.Texts().join("|").toStdString();
     EXPECT_EQ(picker.StartUrl, server.Url("/webbase/webmodel.asp"));
     // The model first, then the picture at the rewritten address (its query went with the name).
-    EXPECT_EQ(server.requested, (QList<QByteArray>{"/shop/c2d/chair.c2d?v=2", "/shop/xjpg/P9.jpg"}));
+    EXPECT_EQ(server.RequestedPaths(), (QList<QByteArray>{"/shop/c2d/chair.c2d?v=2", "/shop/xjpg/P9.jpg"}));
     EXPECT_EQ(downloadHints, 1);
     EXPECT_EQ(Files("product/c2d"), QStringList{"chair.c2d"});
     EXPECT_EQ(Files("product/xjpg"), QStringList{"P9.jpg"});
@@ -141,9 +97,9 @@ TEST_F(WebModelPickTest, MissingFilesAreFetchedAndExistingOnesTaken)
     EXPECT_FALSE(product->reflection);
     EXPECT_TRUE(prompts.Texts().isEmpty());
 
-    server.requested.clear();
+    server.requests.clear();
     ASSERT_TRUE(Pick(url, "P9"));
-    EXPECT_TRUE(server.requested.isEmpty());
+    EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_EQ(downloadHints, 1);
 
     // Cancelled, or a result page without a product.
@@ -177,13 +133,13 @@ TEST_F(WebModelPickTest, EachFailureIsOneMessageAndLeavesNoFile)
         SCOPED_TRACE((c.picUrl + " " + c.number).toStdString());
         QDir(Path("product")).removeRecursively();
         prompts.records.clear();
-        server.requested.clear();
+        server.requests.clear();
         EXPECT_FALSE(Pick(c.picUrl, c.number));
         EXPECT_EQ(prompts.Texts(), QStringList{c.message});
         EXPECT_EQ(Files("product/c2d"), c.models);
         EXPECT_TRUE(Files("product/xjpg").isEmpty());
         if (c.message == kPictureDownloadFailed || c.picUrl.contains("a*b") || c.picUrl.endsWith("/")) {
-            EXPECT_TRUE(server.requested.isEmpty());
+            EXPECT_TRUE(server.requests.isEmpty());
         }
     }
     EXPECT_TRUE(QDir(Path("product")).entryList(QDir::Files).isEmpty());

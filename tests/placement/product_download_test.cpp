@@ -7,12 +7,11 @@
 #include "render/render_view.h"
 #include "catalog/http_transfer.h"
 #include "support/scripted_http_server.h"
+#include "support/local_http_server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,43 +22,14 @@ const QByteArray kBody = QByteArray(2000, 'm');
 
 // Answers "/model.c2d" with the body, "/drop.c2d" with half of it before
 // closing, and anything else with 404.
-class FileServer : public QObject {
-public:
+struct FileServer : testing::LocalHttpServer {
     FileServer()
     {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [socket] { Serve(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
+        SetBytes("/model.c2d", kBody);
+        testing::HttpReply drop = testing::HttpReply::Bytes(kBody);
+        drop.sendBytes = 1000;
+        SetReply("/drop.c2d", drop);
     }
-    QString Url(const char *path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
-    }
-
-private:
-    static void Serve(QTcpSocket *socket)
-    {
-        const QByteArray request = socket->property("pending").toByteArray() + socket->readAll();
-        if (!request.contains("\r\n\r\n")) {
-            socket->setProperty("pending", request);
-            return;
-        }
-        const QByteArray path = request.split(' ').value(1);
-        const QByteArray head = "Content-Length: " + QByteArray::number(kBody.size()) + "\r\nConnection: close\r\n\r\n";
-        if (path == "/model.c2d")
-            socket->write("HTTP/1.1 200 OK\r\n" + head + kBody);
-        else if (path == "/drop.c2d")
-            socket->write("HTTP/1.1 200 OK\r\n" + head + kBody.left(1000));
-        else
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
-        socket->flush();
-        socket->disconnectFromHost();
-    }
-    QTcpServer server_;
 };
 
 class DownloadTest : public ::testing::Test {

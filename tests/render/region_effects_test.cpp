@@ -45,6 +45,36 @@ TEST(RegionEffectTest, ModulateByLuminanceScalesByLightOverDivisor)
     }
 }
 
+// Pixels where a shortcut gives another byte: the luminance is rounded to a
+// float before the channel is multiplied (kept in extended precision it would
+// come out one lower), and the channel's product with that float is exact (a
+// float product rounds up to the next whole value). Light and base given as
+// bytes in memory order.
+TEST(RegionEffectTest, ModulateByLuminanceOnPixelsWhereRoundingDecides)
+{
+    const struct {
+        uint32_t light;
+        uint8_t base;
+        int divisor;
+        uint8_t expected;
+    } cases[] = {
+        // The float product would give one more.
+        {0xFF7BDE10, 200, 128, 232},
+        {0xFFCD251D, 50, 128, 20},
+        {0xFF294A70, 80, 128, 50},
+        // The luminance in extended precision would give one less.
+        {0xFF1F5703, 200, 100, 111},
+        {0xFF3EAE06, 100, 100, 111},
+        {0xFF00910F, 125, 100, 112},
+    };
+    for (const auto &c : cases) {
+        const QImage out = ModulateByLuminance(FlatPicture(1, 1, qRgb(c.base, c.base, c.base)),
+                                               FlatPicture(1, 1, c.light), 0, 0, c.divisor);
+        const uint32_t expected = c.expected * 0x010101u;
+        EXPECT_EQ(Word(out, 0, 0), expected) << std::hex << c.light << std::dec << " base " << int(c.base);
+    }
+}
+
 // Every channel value under every light of a sweep: the channel times the
 // light held as a float is the exact product (a double holds it exactly),
 // truncated, where a float product may round up to the next whole value.

@@ -151,6 +151,31 @@ TEST(BitmapOpsLight, LuminanceWeighsBytesInMemoryOrder)
     }
 }
 
+// Pixels where the rule's precision decides: in float arithmetic each would
+// come out one higher. A negative factor darkens to black whatever the light.
+TEST(BitmapOpsLight, PixelsWhereRoundingDecides)
+{
+    struct Case {
+        Bytes4 light;
+        uint8_t base;
+        float factor;
+        uint8_t expected;
+    } cases[] = {
+        {{108, 222, 41, 0}, 125, 1.0f, 81},
+        {{114, 0, 41, 0}, 125, 1.0f, 18},
+        {{228, 0, 82, 0}, 125, 1.0f, 37},
+        {{132, 222, 0, 0}, 148, 1.37f, 134},
+        {{255, 255, 255, 0}, 200, -0.3f, 0},
+        {{108, 222, 41, 0}, 255, -0.3f, 0},
+        {{1, 0, 0, 0}, 255, -5.0f, 0},
+    };
+    for (const Case &c : cases) {
+        const QImage out = ApplyLightMap(Solid(1, 1, {c.base, c.base, c.base, 0}), Solid(1, 1, c.light), 0, 0, c.factor);
+        EXPECT_EQ(At(out, 0, 0), (Bytes4{c.expected, c.expected, c.expected, 0}))
+            << int(c.light[0]) << "," << int(c.light[1]) << "," << int(c.light[2]) << " factor " << c.factor;
+    }
+}
+
 // The light rule as written down, in extended precision, one pixel at a time.
 Bytes4 LitByTheRule(Bytes4 base, Bytes4 light, float factor)
 {

@@ -1,5 +1,6 @@
 #include "document_fixture.h"
 #include "platform/prompts.h"
+#include "scene/angle_block.h"
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
 #include "scene/stored_records.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace tav;
 using namespace tav::testing;
@@ -377,6 +380,62 @@ TEST(TemplateDocument, APictureThatCannotBeDecodedKeepsTheRegionsBefore)
     EXPECT_EQ(services.renders, 0);
 }
 
+// Where a version-16 document is cut to catch a reader that runs past its
+// data or keeps half of a block: every byte of the header, two bytes either
+// side of every block boundary, and a stride inside records and pictures.
+std::set<qsizetype> CutPoints(const QByteArray &doc)
+{
+    std::set<qsizetype> cuts;
+    const auto block = [&cuts](qsizetype from, qsizetype to, qsizetype stride) {
+        for (qsizetype n = from; n < to; n += std::max<qsizetype>(1, stride)) cuts.insert(n);
+        for (qsizetype d = -2; d <= 2; ++d) {
+            cuts.insert(from + d);
+            cuts.insert(to + d);
+        }
+    };
+    static constexpr qsizetype kRecordStride = 7;
+    const auto pictureStride = [](qsizetype length) { return std::max<qsizetype>(kRecordStride, length / 16); };
+
+    ByteReader in(doc);
+    in.Seek(8);
+    const qsizetype backgroundLength = in.U32();
+    in.Seek(16);
+    const int32_t regions = in.I32();
+    block(0, kTemplateHeaderBytes, 1);
+    block(kTemplateHeaderBytes, kTemplateHeaderBytes + backgroundLength, pictureStride(backgroundLength));
+    in.Skip(backgroundLength);
+    for (int32_t i = 0; i < regions; ++i) {
+        qsizetype start = in.Position();
+        const StoredPolygon entry = ReadRegionEntry(in, kTemplateVersion);
+        block(start, in.Position(), kRecordStride);
+        for (const qsizetype length : {qsizetype(entry.record.textureLength), qsizetype(entry.record.lightMapLength)}) {
+            block(in.Position(), in.Position() + length, pictureStride(length));
+            in.Skip(length);
+        }
+        start = in.Position();
+        if (entry.region->kind == kPictureModel) {
+            ReadAngleBlock(in, entry.region, false, [](const QByteArray &) { return QImage(); });
+            block(start, in.Position(), pictureStride(in.Position() - start));
+        }
+        if (entry.region->kind == kPlainRegion && entry.region->meshFlag == 0) {
+            const qsizetype columns = in.U32();
+            in.Skip(columns * in.U32() * 16);
+            block(start, in.Position(), kRecordStride);
+        }
+    }
+    qsizetype start = in.Position();
+    for (uint32_t n = in.U32(); n > 0; --n) ReadStoredGroup(in);
+    block(start, in.Position(), kRecordStride);
+    start = in.Position();
+    for (uint32_t n = in.U32(); n > 0; --n) ReadStoredLight(in);
+    block(start, in.Position(), kRecordStride);
+    block(in.Position(), doc.size(), 1);  // the ambient colour
+    EXPECT_EQ(in.Position() + 4, doc.size()) << "the walk lost its way";
+
+    std::erase_if(cuts, [&doc](qsizetype n) { return n < 0 || n >= doc.size(); });
+    return cuts;
+}
+
 TEST(TemplateDocument, EveryTruncationIsRefusedCleanly)
 {
     Scene scene;
@@ -385,7 +444,9 @@ TEST(TemplateDocument, EveryTruncationIsRefusedCleanly)
     const QByteArray doc = WriteTemplateDocument(scene);
     ASSERT_FALSE(doc.isEmpty());
     FakeServices services;
-    for (qsizetype n = 0; n < doc.size(); ++n) {
+    const std::set<qsizetype> cuts = CutPoints(doc);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    for (const qsizetype n : cuts) {
         Scene cut;
         prompts.records.clear();
         ASSERT_FALSE(ReadTemplateDocument(cut, services, doc.left(n))) << n;
