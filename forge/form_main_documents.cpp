@@ -81,13 +81,7 @@ QString TFormMain::SaveDialogPath(const QString &filter, const QString &suffix)
     request.initialPath = DocumentFolder();
     request.filter = filter;
     request.defaultSuffix = suffix;
-    for (;;) {
-        const QString path = prompts().ChooseFile(request);
-        if (path.isEmpty() || !QFileInfo::exists(path)) return path;
-        if (prompts().Ask(QStringLiteral("文件已存在，是否覆盖原文件？"), kPromptCaption, Buttons::YesNo,
-                          Icon::Question) == Answer::Yes)
-            return path;
-    }
+    return ChooseFileAskingToReplace(request);
 }
 
 bool TFormMain::NSaveTavFileClick()

@@ -145,8 +145,9 @@ QString ModelThumbnailPath(const QString &modelPath)
 bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::vector<int> &selectedEntries,
                           const QImage &scenePicture, const QString &path)
 {
-    OfferBlurBurnIn(scene, services);
-    if (selectedEntries.empty()) {
+    // A burn-in clears the selection: the author selects again and saves once more.
+    const bool burnedIn = OfferBlurBurnIn(scene, services);
+    if (burnedIn || selectedEntries.empty()) {
         prompts().Message(kNothingSelected);
         return false;
     }
