@@ -265,6 +265,9 @@ void TFormMain::BuildClientArea()
     PanelImage->setObjectName(QStringLiteral("PanelImage"));
     Image2 = new TImage(PanelImage);
     Image2->setObjectName(QStringLiteral("Image2"));
+    // The scene at the zoom from the panel's corner, pixel for pixel where
+    // the outline overlay and the handles place it.
+    Image2->SetZoom(zoom);
     Image3 = new TImage(PanelImage, true);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image1 = new TImage(PanelImage, true);
@@ -346,7 +349,8 @@ void TFormMain::BuildRightPanel()
     form->setContentsMargins(6, 6, 6, 6);
     ImageParts = new TImage(GroupBoxProduct);
     ImageParts->setObjectName(QStringLiteral("ImageParts"));
-    ImageParts->setFixedSize(180, 140);
+    ImageParts->setFixedSize(141, 113);
+    ImageParts->SetProportional();
     form->addRow(ImageParts);
     EditPartsWidth = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
     EditPartsHeight = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
@@ -534,6 +538,7 @@ void TFormMain::FormShow()
     CentrePanelImage();
     PanelBiaoqian->move(PageControlRight->x() - PanelBiaoqian->width(), PanelBiaoqian->y());
     zoom = 1.0f;
+    Image2->SetZoom(zoom);
     scene_.background = ToScenePicture(Image2->Picture());
     if (CppWebBrowserAd) NavigatePost(*CppWebBrowserAd, advertPage, {});
     LabelHelp->setText(kHintStart);

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev libqt6webenginecore6-bin
   libgl-dev libopencv-core-dev libopencv-imgproc-dev libarchive-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev fonts-noto-cjk sqlite3
+  qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do
