@@ -123,6 +123,15 @@ TEST_F(ModelWindowTest, SelectionSavesAsAModelFileWithItsThumbnail)
     QDir().mkpath(Path("tav"));
     window->ToolButtonSavec2dClick();
     EXPECT_EQ(ReadModelBytes(ReadAll(Path("tav/a.c2d"))).regions.size(), 1u);
+    // Saved over: the program asks once, the dialog not at all.
+    prompts.files = {Path("tav/a.c2d")};
+    prompts.answers = {Answer::Yes};
+    prompts.records.clear();
+    window->ToolButtonSavec2dClick();
+    ASSERT_EQ(prompts.records.size(), 2u);
+    EXPECT_EQ(prompts.records[0].kind, QStringLiteral("file"));
+    EXPECT_EQ(prompts.records[1].text, QStringLiteral("文件已存在，是否覆盖原文件？"));
+    for (const FileDialogRequest &request : prompts.fileRequests) EXPECT_FALSE(request.confirmOverwrite);
     EXPECT_EQ(LoadPicture(Path("tav/a.jpg")).size(), QSize(40, 30));
 }
 
