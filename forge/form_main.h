@@ -9,6 +9,7 @@
 #include "render/model_editing.h"
 #include "render/outline_overlay.h"
 #include "scene/scene.h"
+#include "scene/view_zoom.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -517,7 +518,7 @@ private:
     bool libraryBound_ = false;
     bool shown_ = false;
     bool destroyed_ = false;
-    int rightPanelWidth_ = 220;
+    int rightPanelWidth_ = kRightPanelWidth;
     QWidget *clientArea_ = nullptr;
 };
 

@@ -12,7 +12,8 @@ inline constexpr int kZoomTrackMin = 10;
 inline constexpr int kZoomTrackMax = 300;
 inline constexpr int kZoomBoxMin = 50;
 inline constexpr int kZoomBoxMax = 300;
-inline constexpr int kRightPanelWidth = 220;
+// Two product pictures of the catalogue tabs side by side.
+inline constexpr int kRightPanelWidth = 290;
 inline const QString kZoomRangeMessage = QStringLiteral("请输入50～300之间的数字!");
 
 // The picture panel for a photo at zoom z: trunc(size × z + 2) each way.

@@ -14,7 +14,11 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QApplication>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace tav::testing {
 namespace {
@@ -108,6 +112,55 @@ TEST_F(ViewTest, TheProductPictureKeepsItsAspectCentredInItsBox)
     EXPECT_EQ(window->ImageParts->PictureArea(), QRect(0, 33, 141, 47));
     window->ImageParts->SetPicture(QImage(10, 10, QImage::Format_RGB32));
     EXPECT_EQ(window->ImageParts->PictureArea(), QRect(14, 0, 113, 113));
+}
+
+// At 1366 × 768 the catalogue tabs show several categories and several
+// products, each caption whole.
+TEST_F(ViewTest, CatalogueTabsShowSeveralCategoriesAndWholeProductsAt1366By768)
+{
+    window->resize(1366, 768);
+    struct Tab {
+        QWidget *page;
+        QTreeWidget *tree;
+        QListWidget *list;
+    };
+    const QStringList captions = {QStringLiteral("仿古砖 米黄色 600×600"), QStringLiteral("实木复合地板 橡木"),
+                                  QStringLiteral("墙纸"), QStringLiteral("欧式真皮三人沙发 深棕色")};
+    for (const Tab &tab : {Tab{window->TabSheetMat, window->TreeViewParts, window->ListViewParts},
+                           Tab{window->TabSheetModel, window->TreeViewModel, window->ListViewModel}}) {
+        SCOPED_TRACE(tab.page == window->TabSheetMat ? "材料" : "模型");
+        {
+            const QSignalBlocker quiet(window->PageControlRight);
+            window->PageControlRight->setCurrentWidget(tab.page);
+        }
+        // As once the tab's tree is read.
+        (tab.page == window->TabSheetMat ? window->EditShowMat : window->EditShowModel)->hide();
+        tab.tree->clear();
+        for (int i = 0; i < 12; ++i) tab.tree->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("类别%1").arg(i)}));
+        tab.list->clear();
+        QPixmap thumbnail(120, 90);
+        thumbnail.fill(Qt::darkCyan);
+        for (int i = 0; i < 12; ++i) tab.list->addItem(new QListWidgetItem(QIcon(thumbnail), captions[i % captions.size()]));
+        QApplication::processEvents();
+
+        int rows = 0;
+        for (int i = 0; i < tab.tree->topLevelItemCount(); ++i)
+            if (tab.tree->viewport()->rect().contains(tab.tree->visualItemRect(tab.tree->topLevelItem(i)))) ++rows;
+        EXPECT_GE(rows, 5);
+        int products = 0;
+        const QFontMetrics metrics(tab.list->font());
+        for (int i = 0; i < tab.list->count(); ++i) {
+            const QRect cell = tab.list->visualItemRect(tab.list->item(i));
+            if (!tab.list->viewport()->rect().contains(cell)) continue;
+            ++products;
+            // The caption, wrapped to the cell, fits below the picture.
+            const QRect text = metrics.boundingRect(QRect(0, 0, cell.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
+                                                    tab.list->item(i)->text());
+            EXPECT_LE(text.width(), cell.width()) << i;
+            EXPECT_LE(tab.list->iconSize().height() + text.height(), cell.height()) << i;
+        }
+        EXPECT_GE(products, 4);
+    }
 }
 
 TEST_F(ViewTest, ZoomBoxAppliesOnlyFiftyToThreeHundred)
