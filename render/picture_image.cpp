@@ -64,13 +64,14 @@ TImage::TImage(QWidget *parent, bool transparent) : QWidget(parent), transparent
 void TImage::SetPicture(const QImage &picture)
 {
     buffer_ = nullptr;
+    picture_ = picture;
     const QImage::Format f = picture.format();
-    // Scene and model pictures are shared as they are; any other kind is
+    // Scene and model pictures are drawn as they are; any other kind is
     // converted once, so drawing reads 32-bit pixels.
     if (picture.isNull() || f == QImage::Format_RGB32 || f == QImage::Format_ARGB32)
-        picture_ = picture;
+        converted_ = QImage();
     else
-        picture_ = picture.convertToFormat(QImage::Format_ARGB32);
+        converted_ = picture.convertToFormat(QImage::Format_ARGB32);
     update();
 }
 
@@ -79,6 +80,7 @@ void TImage::ShowBuffer(const QImage *buffer)
     if (buffer_ == buffer) return;
     buffer_ = buffer;
     picture_ = QImage();
+    converted_ = QImage();
     update();
 }
 
@@ -149,6 +151,7 @@ void TImage::paintEvent(QPaintEvent *event)
     const QRect area = PictureArea();
     const QRect exposed = event->rect() & area;
     if (exposed.isEmpty()) return;
+    const QImage &pixels = converted_.isNull() ? picture_ : converted_;
 
     std::vector<int> columns(static_cast<size_t>(exposed.width()));
     for (int i = 0; i < exposed.width(); ++i)
@@ -162,7 +165,7 @@ void TImage::paintEvent(QPaintEvent *event)
         const int rows = std::min(strip.height(), exposed.bottom() + 1 - top);
         for (int r = 0; r < rows; ++r) {
             const int sy = std::clamp(SourceRow(top + r, area), 0, picture_.height() - 1);
-            const auto *source = reinterpret_cast<const QRgb *>(picture_.constScanLine(sy));
+            const auto *source = reinterpret_cast<const QRgb *>(pixels.constScanLine(sy));
             auto *line = reinterpret_cast<QRgb *>(strip.scanLine(r));
             if (transparent_) {
                 for (size_t i = 0; i < columns.size(); ++i) {

@@ -6,7 +6,7 @@
 // is what a click on it reaches. A transparent one lets white show what
 // lies beneath, which is how the outline and quad overlays sit on the scene
 // picture. The picture is drawn straight from the one the owner handed over,
-// a few rows at a time: the control keeps no copy of its own.
+// a few rows at a time: it keeps no copy of a scene or model picture.
 #include <QImage>
 #include <QWidget>
 
@@ -52,7 +52,8 @@ private:
     int SourceColumn(int x, const QRect &area) const;
     int SourceRow(int y, const QRect &area) const;
 
-    QImage picture_;  // 32 bits a pixel: a scene picture as handed over, others converted once
+    QImage picture_;    // as handed over
+    QImage converted_;  // 32 bits a pixel, for a picture of another format only
     bool transparent_ = false;
     const QImage *buffer_ = nullptr;
     Fit fit_ = Fit::Stretch;
