@@ -1,5 +1,7 @@
 #include "desk/desk_program.h"
 
+#include "platform/qt_translation.h"
+
 #include "catalog/data_module.h"
 #include "catalog/form_color.h"
 #include "catalog/form_hx_image.h"
@@ -67,8 +69,7 @@ int RunDesk(DeskStart start)
             code = 1;
             return;
         }
-        // (Qt's own texts in Chinese are loaded here once the platform layer
-        // offers it to both programs.)
+        LoadQtChineseTranslation();
 
         std::unique_ptr<TFormAbout> splash;
         if (start.splashMilliseconds > 0) {

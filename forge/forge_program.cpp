@@ -22,10 +22,12 @@
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
+#include "platform/qt_translation.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <memory>
 
 namespace tav {
@@ -43,6 +45,7 @@ int RunForge(ForgeStart start)
     int code = 0;
     const bool ok = RunGuarded([&] {
         QCoreApplication::setApplicationName(QStringLiteral("家居雅筑2012-模板工具"));
+        LoadQtChineseTranslation();
         // Every path of the program lies below its folder; without a usable
         // one they would all resolve against "/".
         if (const QString fault = ProgramFolderFault(); !fault.isEmpty()) {
@@ -56,9 +59,12 @@ int RunForge(ForgeStart start)
             splash = std::make_unique<TFormAbout>();
             splash->setWindowFlag(Qt::FramelessWindowHint);
             splash->show();
-            splash->repaint();
-            QCoreApplication::processEvents();
-            QThread::msleep(static_cast<unsigned long>(start.splashMilliseconds));
+            // The window system shows and paints the splash only through
+            // the event loop: a sleep here would leave it black for its
+            // second. Nothing else exists yet to receive events.
+            QEventLoop wait;
+            QTimer::singleShot(start.splashMilliseconds, &wait, &QEventLoop::quit);
+            wait.exec();
         }
         // A document named relative to where the program was started must
         // keep meaning that file once the program folder is the current one.

@@ -271,6 +271,9 @@ void TFormMain::BuildClientArea()
     PanelImage->setObjectName(QStringLiteral("PanelImage"));
     Image2 = new TImage(PanelImage);
     Image2->setObjectName(QStringLiteral("Image2"));
+    // The scene at the zoom from the panel's corner, pixel for pixel where
+    // the outline overlay and the handles place it.
+    Image2->SetZoom(zoom);
     Image3 = new TImage(PanelImage, true);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image1 = new TImage(PanelImage, true);
@@ -346,27 +349,36 @@ void TFormMain::BuildRightPanel()
 
     TabSheetMat = new QWidget;
     auto *mat = new QVBoxLayout(TabSheetMat);
-    mat->setContentsMargins(4, 4, 4, 4);
+    mat->setContentsMargins(2, 2, 2, 2);
+    mat->setSpacing(2);
     GroupBoxProduct = new QGroupBox(QStringLiteral("当前产品"), TabSheetMat);
     auto *form = new QFormLayout(GroupBoxProduct);
-    form->setContentsMargins(6, 6, 6, 6);
+    form->setContentsMargins(4, 2, 4, 4);
+    form->setVerticalSpacing(1);
     ImageParts = new TImage(GroupBoxProduct);
     ImageParts->setObjectName(QStringLiteral("ImageParts"));
-    ImageParts->setFixedSize(180, 140);
-    form->addRow(ImageParts);
+    ImageParts->setFixedSize(141, 113);
+    ImageParts->SetProportional();
+    // The size, rotation and laying switches stand beside the picture, so
+    // the category tree and the product list below keep room on a screen
+    // of 768 rows.
+    auto *beside = new QFormLayout;
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->setVerticalSpacing(2);
     EditPartsWidth = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
     EditPartsHeight = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
-    form->addRow(QStringLiteral("宽(mm)"), EditPartsWidth);
-    form->addRow(QStringLiteral("高(mm)"), EditPartsHeight);
+    beside->addRow(QStringLiteral("宽(mm)"), EditPartsWidth);
+    beside->addRow(QStringLiteral("高(mm)"), EditPartsHeight);
     ComboBoxRot = new QComboBox(GroupBoxProduct);
     ComboBoxRot->addItems({"0", "90", "45", "135", "180", "270"});
-    form->addRow(QStringLiteral("旋转"), ComboBoxRot);
+    beside->addRow(QStringLiteral("旋转"), ComboBoxRot);
     CheckBoxFit = new QCheckBox(QStringLiteral("整铺"), GroupBoxProduct);
     CheckBoxMirror = new QCheckBox(QStringLiteral("镜像"), GroupBoxProduct);
     auto *checks = new QHBoxLayout;
     checks->addWidget(CheckBoxFit);
     checks->addWidget(CheckBoxMirror);
-    form->addRow(checks);
+    beside->addRow(checks);
+    form->addRow(ImageParts, beside);
     RadioButtonBack = new QRadioButton(QStringLiteral("环境色"), GroupBoxProduct);
     ShapeColor = new QFrame(GroupBoxProduct);
     ShapeColor->setObjectName(QStringLiteral("ShapeColor"));
@@ -541,6 +553,7 @@ void TFormMain::FormShow()
     CentrePanelImage();
     PanelBiaoqian->move(PageControlRight->x() - PanelBiaoqian->width(), PanelBiaoqian->y());
     zoom = 1.0f;
+    Image2->SetZoom(zoom);
     scene_.background = ToScenePicture(Image2->Picture());
     LabelHelp->setText(kHintStart);
 

@@ -95,6 +95,9 @@ public:
     // True when the document was written.
     bool NSaveTavFileClick();
     bool NSaveAsClick();
+    // Before a model scene is saved over its file: true when the selection
+    // holds every region the file would keep, or the author agrees to fewer.
+    bool ModelSaveKeepsEveryRegion();
 
     void TrackBarScaleChange();
     void EditScaleZoomKeyPress(QChar &key);

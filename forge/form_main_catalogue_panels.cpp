@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -46,6 +47,13 @@ QListWidget *NewProductList(QWidget *tab, const QString &name)
     list->setMovement(QListView::Static);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setIconSize(kProductCell);
+    // Two products side by side, each caption wrapped whole below its picture.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setSpacing(0);
+    // Lines of Chinese text are taller than the font's own line spacing.
+    const int line = std::max(list->fontMetrics().lineSpacing(), list->fontMetrics().boundingRect(QStringLiteral("产品")).height());
+    list->setGridSize(QSize(kProductCell.width() + 6, kProductCell.height() + 2 * line + 6));
     list->setToolTip(QStringLiteral("拖拽加入到图中"));
     return list;
 }
@@ -82,9 +90,9 @@ void BuildCatalogueTab(QVBoxLayout *column, QTreeWidget *&tree, QLineEdit *&note
     tree = NewCategoryTree(tab, QStringLiteral("TreeView") + name);
     note = NewReadingNote(tab, QStringLiteral("EditShow") + noteName);
     list = NewProductList(tab, QStringLiteral("ListView") + name);
-    column->addWidget(tree, 1);
+    column->addWidget(tree, 2);
     column->addWidget(note);
-    column->addWidget(list, 2);
+    column->addWidget(list, 5);
 }
 
 }  // namespace
@@ -96,7 +104,8 @@ void TFormMain::BuildCataloguePanels()
     if (mat->count() > 0 && mat->itemAt(mat->count() - 1)->spacerItem()) delete mat->takeAt(mat->count() - 1);
     BuildCatalogueTab(mat, TreeViewParts, EditShowMat, ListViewParts, QStringLiteral("Parts"), QStringLiteral("Mat"));
     auto *model = new QVBoxLayout(TabSheetModel);
-    model->setContentsMargins(4, 4, 4, 4);
+    model->setContentsMargins(2, 2, 2, 2);
+    model->setSpacing(2);
     BuildCatalogueTab(model, TreeViewModel, EditShowModel, ListViewModel, QStringLiteral("Model"),
                       QStringLiteral("Model"));
 

@@ -11,6 +11,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "scene/bitmap_ops.h"
+#include "scene/region_hits.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -81,13 +82,7 @@ QString TFormMain::SaveDialogPath(const QString &filter, const QString &suffix)
     request.initialPath = DocumentFolder();
     request.filter = filter;
     request.defaultSuffix = suffix;
-    for (;;) {
-        const QString path = prompts().ChooseFile(request);
-        if (path.isEmpty() || !QFileInfo::exists(path)) return path;
-        if (prompts().Ask(QStringLiteral("文件已存在，是否覆盖原文件？"), kPromptCaption, Buttons::YesNo,
-                          Icon::Question) == Answer::Yes)
-            return path;
-    }
+    return ChooseFileAskingToReplace(request);
 }
 
 bool TFormMain::NSaveTavFileClick()
@@ -105,11 +100,35 @@ bool TFormMain::NSaveTavFileClick()
         const QString lower = scene_.documentPath.toLower();
         if (lower.endsWith(QLatin1String(".tav")))
             written = neighbours_->SaveTemplateDocument(*this, scene_.documentPath);
-        else if (lower.endsWith(QLatin1String(".c2d")))
+        else if (lower.endsWith(QLatin1String(".c2d")) && ModelSaveKeepsEveryRegion())
             written = neighbours_->SaveSelectionAsModel(*this, scene_.documentPath);
     }
     if (written) UpdateCaption();
     return written;
+}
+
+bool TFormMain::ModelSaveKeepsEveryRegion()
+{
+    // A model file holds only the selected regions; saving fewer than the
+    // scene holds over the file would drop the others without a word.
+    const auto saved = [this](int i) {
+        const RegionPtr r = scene_.RegionAt(i);
+        return !HasChildRegions(scene_, r.get()) &&
+               (r->kind == kPlainRegion || r->kind == kModelRegion || r->kind == kPictureModel);
+    };
+    const std::vector<int> selected = SelectedEntries();
+    int chosen = 0, all = 0;
+    for (int i = 0; i < scene_.RegionCount(); ++i) {
+        if (!saved(i)) continue;
+        ++all;
+        if (std::find(selected.begin(), selected.end(), i) != selected.end()) ++chosen;
+    }
+    // Nothing chosen: the save itself says "没有选中区域。".
+    if (chosen == 0 || chosen >= all) return true;
+    return prompts().Ask(QStringLiteral("模型文件只保存选中的%1个区域，其余%2个区域将从文件中去掉，是否继续？")
+                             .arg(chosen)
+                             .arg(all - chosen),
+                         kPromptCaption, Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
 
 bool TFormMain::NSaveAsClick()

@@ -78,8 +78,20 @@ void TFormMain::BuildProductChoice()
     BitBtnModel = new QPushButton(QStringLiteral("选择模型"), GroupBoxProduct);
     BitBtnModel->setObjectName(QStringLiteral("BitBtnModel"));
     auto *picks = new QHBoxLayout;
+    picks->setSpacing(2);
     picks->addWidget(BitBtnParts);
     picks->addWidget(BitBtnModel);
+    // "开始铺贴" and "特效" join the pick buttons in one row: the catalogue
+    // below keeps the room.
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *item = form->itemAt(row, QFormLayout::SpanningRole);
+        auto *buttons = item ? qobject_cast<QHBoxLayout *>(item->layout()) : nullptr;
+        if (!buttons || buttons->indexOf(BitBtnApply) < 0) continue;
+        picks->addWidget(BitBtnApply);
+        picks->addWidget(SpeedButtonEffect);
+        form->removeRow(row);
+        break;
+    }
     form->insertRow(1, picks);
 
     ConnectGuarded(ImageParts, &TImage::clicked, this, &TFormMain::ImagePartsClick);

@@ -37,7 +37,6 @@ const QString kBackupDocument = QStringLiteral("\\tavbackup.tav");
 const QString kResizedHint = QStringLiteral("场景大小已经改变，你可以用文件菜单下的恢复命令复原场景。");
 const QString kBurnInQuestion = QStringLiteral("模糊底图后将永久改变底图,是否继续?");
 const QString kBurnedInHint = QStringLiteral("提示：要恢复最终效果请点击刷新按钮");
-const QString kOverwriteQuestion = QStringLiteral("文件已存在，是否覆盖原文件？");
 const QString kTempFilesDeleted = QStringLiteral("本地冗余文件已经删除！");
 const QString kPictureNotWritten = QStringLiteral("写文件失败。");
 
@@ -156,8 +155,8 @@ void TFormMain::NUndoFileClick()
 
 void TFormMain::BlurBurnedIn()
 {
-    neighbours_->ResetEditState(*this);
-    ListBoxPoly->clearSelection();
+    // Nothing stays selected or current, and outlining ends, as "清除选择" leaves it.
+    BitBtnClearClick();
     // The region side panel's blur controls, where the panel has them.
     for (const char *name : {"TrackBarBlur", "EditBlur", "LabelBlur"})
         if (auto *control = findChild<QWidget *>(QLatin1String(name))) control->setEnabled(false);
@@ -180,15 +179,9 @@ void TFormMain::NSaveImageClick()
     request.save = true;
     request.filter = QStringLiteral("保存文件(*.jpg)");
     request.defaultSuffix = QStringLiteral("jpg");
-    for (;;) {
-        const QString path = prompts().ChooseFile(request);
-        if (path.isEmpty()) return;
-        if (QFileInfo::exists(path) &&
-            prompts().Ask(kOverwriteQuestion, kPromptCaption, Buttons::YesNo, Icon::Question) != Answer::Yes)
-            continue;
-        if (!SaveJpeg(Image2->Picture(), path)) ShowMessage(kPictureNotWritten);
-        return;
-    }
+    const QString path = ChooseFileAskingToReplace(request);
+    if (path.isEmpty()) return;
+    if (!SaveJpeg(Image2->Picture(), path)) ShowMessage(kPictureNotWritten);
 }
 
 void TFormMain::DeleteFileNoUseClick()

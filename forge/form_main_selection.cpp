@@ -11,6 +11,7 @@
 #include "scene/region_ops.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,12 +74,23 @@ void TFormMain::ListBoxPolyClick()
         SpeedButtonStart->setChecked(false);
         return;
     }
-    const bool hasItem = ItemIndex() >= 0;
-    BitBtnApply->setEnabled(hasItem);
-    SpeedButtonEffect->setEnabled(hasItem);
+    const int chosen = ItemIndex();
+    BitBtnApply->setEnabled(chosen >= 0);
+    SpeedButtonEffect->setEnabled(chosen >= 0);
     ResetEditState();
     if (QWidget *focused = focusWidget()) focused->clearFocus();
-    if (PageControlRight->currentWidget() == TabSheetPoly) ListBoxPoly->setFocus();
+    if (PageControlRight->currentWidget() == TabSheetPoly) {
+        // A list without a current entry makes its first one current and
+        // selected when it takes the focus; the click, not the focus, says
+        // what is chosen.
+        QItemSelectionModel *selection = ListBoxPoly->selectionModel();
+        const QItemSelection selected = selection->selection();
+        ListBoxPoly->setFocus();
+        if (ItemIndex() != chosen || selection->selection() != selected) {
+            selection->select(selected, QItemSelectionModel::ClearAndSelect);
+            SetItemIndex(chosen);
+        }
+    }
     if (scene_.RegionCount() == 0 || ItemIndex() < 0) return;
 
     const int clicked = ItemIndex();

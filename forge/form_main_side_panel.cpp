@@ -238,7 +238,7 @@ void TFormMain::ToolButtonIniTransClick()
     quadOverlay.Clear();
     ShowOverlay(quadOverlay, Image3);
     // A model keeps its look: its perspective, offset and scale go into its outline and pictures.
-    if (r->kind == kModelRegion) FlattenRegion(*r);
+    if (r->kind == kModelRegion) FlattenRegionInScene(scene_, *r);
     ResetRegionQuad();
 }
 

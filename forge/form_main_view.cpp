@@ -26,11 +26,16 @@ void TFormMain::CentrePanelImage()
                      CentredOffset(PanelBack->height(), hx, PanelImage->height()));
 }
 
-void TFormMain::SetPanelSizeForZoom() { PanelImage->resize(PanelSizeForZoom(scene_.background.size(), zoom)); }
+void TFormMain::SetPanelSizeForZoom()
+{
+    PanelImage->resize(PanelSizeForZoom(scene_.background.size(), zoom));
+    Image2->SetZoom(zoom);
+}
 
 void TFormMain::LayOutForPhoto()
 {
     PanelImage->resize(scene_.background.width() + 2, scene_.background.height() + 2);
+    Image2->SetZoom(zoom);
     ScrollBarX->setVisible(PanelBack->width() < PanelImage->width());
     ScrollBarY->setVisible(PanelBack->height() < PanelImage->height());
     ScrollBarY->setMaximum(PanelImage->height());
@@ -44,6 +49,7 @@ void TFormMain::DocumentReplaced()
     TrackBarScale->setValue(100);
     EditScaleZoom->setText(QStringLiteral("100"));
     zoom = 1.0f;
+    Image2->SetZoom(zoom);
     // The overlays start clear: no picture at all rather than a white one of
     // the photo's size, which the two controls would each copy again.
     Image1->SetPicture(QImage());

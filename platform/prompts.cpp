@@ -152,6 +152,7 @@ void ScriptedPrompts::ShowError(const QString &text, const QString &caption)
 QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
 {
     records.push_back({QStringLiteral("file"), request.filter, request.caption});
+    fileRequests.push_back(request);
     if (files.empty()) return QString();
     QString f = files.front();
     files.pop_front();
@@ -161,6 +162,7 @@ QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
 QStringList ScriptedPrompts::ChooseFiles(const FileDialogRequest &request)
 {
     records.push_back({QStringLiteral("files"), request.filter, request.caption});
+    fileRequests.push_back(request);
     if (fileLists.empty()) return {};
     QStringList f = fileLists.front();
     fileLists.pop_front();

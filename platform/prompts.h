@@ -97,6 +97,8 @@ public:
     // A modal form runs this instead of its event loop; returns the result code.
     std::deque<std::function<int(QDialog &)>> modals;
     std::vector<Record> records;
+    // Every file dialog's request, in order (ChooseFile and ChooseFiles).
+    std::vector<FileDialogRequest> fileRequests;
 
     // Texts of every message and error shown, in order.
     QStringList Texts() const;

@@ -191,8 +191,9 @@ QString ModelThumbnailPath(const QString &modelPath)
 bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::vector<int> &selectedEntries,
                           const QImage &scenePicture, const QString &path)
 {
-    OfferBlurBurnIn(scene, services);
-    if (selectedEntries.empty()) {
+    // A burn-in clears the selection: the author selects again and saves once more.
+    const bool burnedIn = OfferBlurBurnIn(scene, services);
+    if (burnedIn || selectedEntries.empty()) {
         prompts().Message(kNothingSelected);
         return false;
     }
@@ -218,7 +219,7 @@ bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::v
     QPoint lo(INT32_MAX, INT32_MAX), hi(INT32_MIN, INT32_MIN);
     std::vector<TavPolygon> records;
     for (const RegionPtr &r : saved) {
-        if (r->kind != kPictureModel) FlattenRegion(*r);
+        if (r->kind != kPictureModel) FlattenRegionInScene(scene, *r);
         const QPoint offset(r->offsetX, r->offsetY);
         const QPoint a = RegionMinCorner(*r) + offset, b = RegionMaxCorner(*r) + offset;
         lo = QPoint(std::min(lo.x(), a.x()), std::min(lo.y(), a.y()));

@@ -45,7 +45,7 @@ QString ModelThumbnailPath(const QString &modelPath);
 // Writes the regions of the selected list entries as a model file and a JPEG
 // thumbnail beside it, cut from the scene picture (a picture model's own
 // picture on white). Offers first to burn blurred regions into the photo;
-// the selection is taken before, so the save goes on after a burn-in.
+// a burn-in clears the selection, so the save then stops with "没有选中区域。".
 // Composite parents and shadow regions are left out; a picture model goes
 // only alone. Saved regions other than picture models are flattened in the
 // scene. True when the file was written.

@@ -31,8 +31,7 @@ QPoint Placed(const TavPolygon &region, QPoint p, QPoint q, float zoom)
 {
     QPoint placed = p;
     if (region.kind == kModelRegion)
-        placed = QPoint(Trunc((p.x() - q.x()) * (region.scaleX * 0.01) + (region.offsetX + q.x())),
-                        Trunc((p.y() - q.y()) * (region.scaleY * 0.01) + (region.offsetY + q.y())));
+        placed = ScaledModelPoint(p, q, q + QPoint(region.offsetX, region.offsetY), region.scaleX, region.scaleY);
     else if (region.kind == kShadowRegion)
         placed = p + QPoint(region.offsetX, region.offsetY);
     return PictureToView(placed, zoom);

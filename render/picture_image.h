@@ -1,7 +1,12 @@
 #pragma once
-// A picture control of the window: shows its picture stretched over its own
-// rectangle. A transparent one lets white show what lies beneath, which is
-// how the outline and quad overlays sit on the scene picture.
+// A picture control of the window. It draws its picture in one of three
+// ways: stretched over its own rectangle, fitted proportionally and centred,
+// or at a view's zoom from its top-left corner, each view pixel showing the
+// picture pixel the zoom rule maps it to (ViewToPicture), so what is seen
+// is what a click on it reaches. A transparent one lets white show what
+// lies beneath, which is how the outline and quad overlays sit on the scene
+// picture. The picture is drawn straight from the one the owner handed over,
+// a few rows at a time: it keeps no copy of a scene or model picture.
 #include <QImage>
 #include <QWidget>
 
@@ -22,6 +27,18 @@ public:
     void BufferChanged(const QRect &area);
     bool ShowsBuffer(const QImage *buffer) const { return buffer_ == buffer; }
 
+    // Stretched over the control (the default).
+    void SetStretched();
+    // Scaled to fit the control keeping its proportions, enlarged as well as
+    // reduced, and centred.
+    void SetProportional();
+    // At the zoom, from the top-left corner: view pixel (x, y) shows picture
+    // pixel (trunc(x / z), trunc(y / z)); what lies beyond the picture stays
+    // unpainted.
+    void SetZoom(float zoom);
+    // The control's area the picture covers.
+    QRect PictureArea() const;
+
 signals:
     void clicked();
 
@@ -30,10 +47,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QImage picture_;
-    QImage shown_;  // the picture as painted: white made clear on a transparent control
+    enum class Fit { Stretch, Proportional, Zoom };
+    // The picture column (row) shown at a control column (row) inside PictureArea.
+    int SourceColumn(int x, const QRect &area) const;
+    int SourceRow(int y, const QRect &area) const;
+
+    QImage picture_;    // as handed over
+    QImage converted_;  // 32 bits a pixel, for a picture of another format only
     bool transparent_ = false;
     const QImage *buffer_ = nullptr;
+    Fit fit_ = Fit::Stretch;
+    float zoom_ = 1.0f;
 };
 
 }  // namespace tav

@@ -34,10 +34,8 @@ RegionPlacement PlaceRegion(const TavPolygon &region, const std::vector<QPoint> 
             oy += parent->offsetY;
         }
         placement.origin = QPoint(ClampedSum(ox, 0), ClampedSum(oy, 0));
-        const Extended sx = Extended(region.scaleX) / 100, sy = Extended(region.scaleY) / 100;
         for (QPoint &p : placement.points)
-            p = QPoint(TruncL((Extended(p.x()) - ref.x()) * sx + placement.origin.x()),
-                       TruncL((Extended(p.y()) - ref.y()) * sy + placement.origin.y()));
+            p = ScaledModelPoint(p, ref, placement.origin, region.scaleX, region.scaleY);
     } else if (region.kind == kShadowRegion) {
         const auto move = [&region](QPoint p) {
             return QPoint(ClampedSum(p.x(), region.offsetX), ClampedSum(p.y(), region.offsetY));

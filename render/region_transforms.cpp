@@ -1,10 +1,12 @@
 #include "render/region_transforms.h"
 
 #include "platform/numbers.h"
+#include "render/picture_limits.h"
 #include "render/warps.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 #include "scene/region_ops.h"
+#include "scene/scene.h"
 
 #include <algorithm>
 
@@ -121,6 +123,26 @@ void FlattenRegion(TavPolygon &region)
         region.points = MapOutlineToQuad(region, region.quad);
     }
     BakeOffsetAndScale(region);
+}
+
+void FlattenRegionInScene(Scene &scene, TavPolygon &region)
+{
+    const int32_t bakedX = region.offsetX, bakedY = region.offsetY;
+    FlattenRegion(region);
+    auto &steps = scene.undoStack;
+    const auto onRegion = [&](const std::unique_ptr<UndoObject> &step) {
+        return step->targetRegion.lock().get() == &region;
+    };
+    steps.erase(std::remove_if(steps.begin(), steps.end(),
+                               [&](const std::unique_ptr<UndoObject> &step) {
+                                   return step->kind == kUndoModelScaled && onRegion(step);
+                               }),
+                steps.end());
+    for (const std::unique_ptr<UndoObject> &step : steps) {
+        if (step->kind != kUndoModelMoved || !step->saved || !onRegion(step)) continue;
+        step->saved->offsetX = ClampedSum(step->saved->offsetX, -int64_t(bakedX));
+        step->saved->offsetY = ClampedSum(step->saved->offsetY, -int64_t(bakedY));
+    }
 }
 
 TavPolygon InsetRegionCopy(TavPolygon &region, int margin)

@@ -27,6 +27,13 @@ void BakeOffsetAndScale(TavPolygon &region);
 // Bakes the perspective into the outline and pictures, then the offset and scale.
 void FlattenRegion(TavPolygon &region);
 
+class Scene;
+// FlattenRegion on a region of the scene, keeping its undo steps true: a
+// move step returns to the same place on the baked outline (its offset less
+// the baked one), and scale steps are dropped, as the scale is in the
+// outline and pictures now.
+void FlattenRegionInScene(Scene &scene, TavPolygon &region);
+
 // A normalised copy whose outline is the region's outline carried onto its
 // outline box grown by margin on every side (shrunk for a negative margin).
 TavPolygon InsetRegionCopy(TavPolygon &region, int margin);

@@ -26,7 +26,8 @@ void WriteAngleBlock(ByteWriter &out, const TavPolygonEx *angles,
 }
 
 std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &owner, bool decoding,
-                                             const std::function<QImage(const QByteArray &)> &decode)
+                                             const std::function<QImage(const QByteArray &)> &decode,
+                                             UndecodableAngle undecodable)
 {
     const uint32_t count = in.U32();
     if (count < 2) return nullptr;
@@ -39,16 +40,21 @@ std::unique_ptr<TavPolygonEx> ReadAngleBlock(ByteReader &in, const RegionPtr &ow
     if (count - 1 > static_cast<uint64_t>(in.Remaining()) / 4) throw StreamError(QStringLiteral("angle count"));
     auto record = std::make_unique<TavPolygonEx>();
     record->owner = owner;
+    size_t keptBefore = 0;
     for (uint32_t i = 0; i + 1 < count; ++i) {
         const uint32_t length = in.U32();
         QImage picture = ToModelPicture(decode(in.Bytes(length)));
         if (picture.isNull()) {
-            if (decoding) throw StreamError(QStringLiteral("angle picture that cannot be read"));
+            if (decoding && undecodable == UndecodableAngle::Refuse)
+                throw StreamError(QStringLiteral("angle picture that cannot be read"));
             continue;
         }
+        if (i < current) ++keptBefore;
         record->anglePictures.push_back(std::move(picture));
     }
-    const size_t at = std::min<size_t>(current, record->anglePictures.size());
+    // The texture goes back among the pictures kept where it stood, so the
+    // others keep their order around it.
+    const size_t at = keptBefore;
     record->anglePictures.insert(record->anglePictures.begin() + static_cast<qsizetype>(at), owner->texture);
     record->currentIndex = static_cast<int32_t>(at);
     return record;

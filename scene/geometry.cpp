@@ -264,4 +264,11 @@ bool IsQuadBoundingBox(const TavPolygon &region)
            q[2] == QPoint(hi.x(), hi.y()) && q[3] == QPoint(lo.x(), hi.y());
 }
 
+QPoint ScaledModelPoint(QPoint p, QPoint reference, QPoint origin, int scaleX, int scaleY)
+{
+    const Extended sx = Extended(scaleX) / 100, sy = Extended(scaleY) / 100;
+    return QPoint(TruncL((Extended(p.x()) - reference.x()) * sx + origin.x()),
+                  TruncL((Extended(p.y()) - reference.y()) * sy + origin.y()));
+}
+
 }  // namespace tav

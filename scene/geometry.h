@@ -31,6 +31,13 @@ QPoint MaxCornerOfPoints(const QPoint *points, int count);
 QPoint MinCornerOfPointList(const std::vector<QPoint> &points);
 QPoint MaxCornerOfPointList(const std::vector<QPoint> &points);
 
+// A model's outline point scaled about `reference` (its quad's corner) and
+// placed at `origin`: trunc((p − reference) × scale / 100 + origin), the
+// percentage taken in extended precision. The renderer, the outline overlay
+// and the hit tests all place a model through it, so the drawn outline and
+// the clickable area lie on the painted model.
+QPoint ScaledModelPoint(QPoint p, QPoint reference, QPoint origin, int scaleX, int scaleY);
+
 // Corners of the region's outline points; (0, 0) when it has none.
 QPoint RegionMinCorner(const TavPolygon &region);
 QPoint RegionMaxCorner(const TavPolygon &region);

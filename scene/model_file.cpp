@@ -117,7 +117,7 @@ ModelFileRegions ReadModelRegions(const QByteArray &bytes, DocumentPictures &pic
     if (last->kind == kPictureModel)
         model.angles = ReadAngleBlock(in, last, pictures.Decoding(), [&pictures](const QByteArray &blob) {
             return pictures.Optional(blob, kModelPictureFormat);
-        });
+        }, UndecodableAngle::Refuse);
     return model;
 }
 

@@ -60,8 +60,7 @@ int FindContourAt(const TavPolygon &region, int x, int y, const std::vector<QPoi
     }
     const auto transform = [&](QPoint p) {
         if (region.kind == kModelRegion)
-            return QPoint(Trunc((p.x() - m.x()) * (region.scaleX * 0.01) + b.x()),
-                          Trunc((p.y() - m.y()) * (region.scaleY * 0.01) + b.y()));
+            return ScaledModelPoint(p, m, b, region.scaleX, region.scaleY);
         if (region.kind == kShadowRegion) return p + QPoint(region.offsetX, region.offsetY);
         return p;
     };
@@ -98,8 +97,9 @@ bool IsOpaquePicturePixel(const TavPolygon &region, int x, int y)
     if (!(o.x() + q.x() < x && x < o.x() + Q.x() && o.y() + q.y() < y && y < o.y() + Q.y())) return false;
     // A scale of 0 has no pixel under any point.
     if (region.scaleX == 0 || region.scaleY == 0) return false;
-    const int px = Trunc((x - o.x() - q.x()) / (region.scaleX * 0.01));
-    const int py = Trunc((y - o.y() - q.y()) / (region.scaleY * 0.01));
+    // The picture's pixel under the point, by the renderer's extended percentage.
+    const int px = TruncL((Extended(x) - o.x() - q.x()) / (Extended(region.scaleX) / 100));
+    const int py = TruncL((Extended(y) - o.y() - q.y()) / (Extended(region.scaleY) / 100));
     if (!region.texture.valid(px, py)) return false;
     return qAlpha(region.texture.pixel(px, py)) > 0;
 }

@@ -46,8 +46,8 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
 bool ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path);
 
 // When a region is blurred, asks whether to burn the blur into the photo and
-// does so on Yes.
-void OfferBlurBurnIn(Scene &scene, DocumentServices &services);
+// does so on Yes; true when it did (the window's selection is then cleared).
+bool OfferBlurBurnIn(Scene &scene, DocumentServices &services);
 
 // Writes the scene as a version-16 document. The file is replaced only once
 // the whole document is written, so a failed save keeps the previous one.

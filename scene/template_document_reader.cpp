@@ -83,7 +83,7 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &picture
         if (r.brightness > 400) r.brightness = 0;
         entry.angles = ReadAngleBlock(in, entry.region, pictures.Decoding(), [&pictures](const QByteArray &blob) {
             return pictures.Optional(blob, kModelPictureFormat);
-        });
+        }, UndecodableAngle::LeaveOut);
     }
     if (r.kind == kPlainRegion && r.meshFlag == 0) ReadMeshBlock(in, entry);
     return entry;

@@ -150,12 +150,14 @@ QByteArray WriteTemplateDocument(const Scene &scene)
     }
 }
 
-void OfferBlurBurnIn(Scene &scene, DocumentServices &services)
+bool OfferBlurBurnIn(Scene &scene, DocumentServices &services)
 {
-    if (services.AnyRegionBlurred(scene) &&
+    if (!services.AnyRegionBlurred(scene) ||
         prompts().Ask(QStringLiteral("存在模糊区域，是否进行永久底图模糊？"), QStringLiteral("操作提示："), Buttons::YesNo,
-                      Icon::Question) == Answer::Yes)
-        services.BurnInBlurredRegions(scene);
+                      Icon::Question) != Answer::Yes)
+        return false;
+    services.BurnInBlurredRegions(scene);
+    return true;
 }
 
 bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QString &path)

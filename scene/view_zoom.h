@@ -18,7 +18,9 @@ struct ViewLayout {
     int zoomTrackMax = 300;
     int rightPanelWidth = 220;
 };
-inline constexpr ViewLayout kForgeViewLayout{10, 300, 220};
+// The authoring window's panel holds two product pictures of the catalogue
+// tabs side by side.
+inline constexpr ViewLayout kForgeViewLayout{10, 300, 290};
 inline constexpr ViewLayout kDeskViewLayout{10, 200, 217};
 inline const QString kZoomRangeMessage = QStringLiteral("请输入50～300之间的数字!");
 

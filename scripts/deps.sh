@@ -8,6 +8,7 @@ packages=(
   libgl-dev libopencv-core-dev libopencv-imgproc-dev libarchive-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev fonts-noto-cjk sqlite3
   xvfb xdotool openbox x11-utils imagemagick desktop-file-utils python3 python3-pil
+  qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

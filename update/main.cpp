@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/installed_layout.h"
 #include "platform/program_folder.h"
+#include "platform/qt_translation.h"
 #include "update/form_update.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     // The hidden update page is a QtWebEngine view, which wants this before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    tav::LoadQtChineseTranslation();
     QApplication::setApplicationDisplayName(QStringLiteral("家居雅筑-展示销售软件"));
     QApplication::setApplicationName(QStringLiteral("家居雅筑-展示销售软件"));
     if (QString error; !tav::PrepareInstalledProgramFolder(&error)) {

@@ -41,6 +41,9 @@ TEST_F(DocumentTest, SaveAsksForANameOnceAndOverwritesOnlyWhenAllowed)
     ASSERT_EQ(prompts.records.size(), 3u);
     EXPECT_EQ(prompts.records[1].text, QStringLiteral("文件已存在，是否覆盖原文件？"));
     EXPECT_EQ(log->calls, QStringList{"save " + Path("tav/new.tav")});
+    // The question is the program's own, once: the dialog is asked not to confirm.
+    ASSERT_EQ(prompts.fileRequests.size(), 2u);
+    for (const FileDialogRequest &request : prompts.fileRequests) EXPECT_FALSE(request.confirmOverwrite);
     EXPECT_EQ(window->windowTitle(), kApplicationTitle + "  " + Path("tav/new.tav"));
 
     // The document now has a path: saved again without a dialog.
@@ -50,11 +53,35 @@ TEST_F(DocumentTest, SaveAsksForANameOnceAndOverwritesOnlyWhenAllowed)
 
     // A model scene saves as a model; another extension saves nothing.
     log->calls.clear();
+    window->ListBoxPoly->item(0)->setSelected(true);
     window->scene().documentPath = Path("m.C2D");
     EXPECT_TRUE(window->NSaveTavFileClick());
     window->scene().documentPath = Path("m.txt");
     EXPECT_FALSE(window->NSaveTavFileClick());
     EXPECT_EQ(log->calls, QStringList{"savemodel " + Path("m.C2D")});
+}
+
+TEST_F(DocumentTest, SavingAModelSceneAsksBeforeLeavingRegionsOut)
+{
+    for (int i = 0; i < 3; ++i) AddRegion();
+    window->scene().documentPath = Path("m.c2d");
+    ScriptedPrompts prompts;
+    window->ListBoxPoly->item(1)->setSelected(true);
+    // No keeps the file as it is.
+    prompts.answers = {Answer::No};
+    EXPECT_FALSE(window->NSaveTavFileClick());
+    EXPECT_TRUE(log->calls.isEmpty());
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].kind, QStringLiteral("ask"));
+    EXPECT_EQ(prompts.records[0].text, QStringLiteral("模型文件只保存选中的1个区域，其余2个区域将从文件中去掉，是否继续？"));
+    prompts.answers = {Answer::Yes};
+    EXPECT_TRUE(window->NSaveTavFileClick());
+    EXPECT_EQ(log->calls, QStringList{"savemodel " + Path("m.c2d")});
+    // Every region selected: no question.
+    prompts.records.clear();
+    for (int i = 0; i < 3; ++i) window->ListBoxPoly->item(i)->setSelected(true);
+    EXPECT_TRUE(window->NSaveTavFileClick());
+    EXPECT_TRUE(prompts.records.empty());
 }
 
 TEST_F(DocumentTest, SaveAsWorksWithoutRegionsAndOverwritesAfterYes)
@@ -65,6 +92,8 @@ TEST_F(DocumentTest, SaveAsWorksWithoutRegionsAndOverwritesAfterYes)
     prompts.answers = {Answer::Yes};
     EXPECT_TRUE(window->NSaveAsClick());
     EXPECT_EQ(log->calls, QStringList{"save " + Path("tav/a.tav")});
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_FALSE(prompts.fileRequests[0].confirmOverwrite);
     ASSERT_GE(prompts.records.size(), 1u);
     EXPECT_EQ(prompts.records[0].kind, QStringLiteral("file"));
 

@@ -9,6 +9,7 @@
 #include "catalog/form_product_ie.h"
 #include "forge/form_main.h"
 #include "platform/prompts.h"
+#include "scene/geometry.h"
 #include "scene/model_file.h"
 #include "scene/region_ops.h"
 
@@ -93,6 +94,15 @@ TEST_F(ModelWindowTest, SelectionSavesAsAModelFileWithItsThumbnail)
     QDir().mkpath(Path("tav"));
     window->ToolButtonSavec2dClick();
     EXPECT_EQ(ReadModelBytes(ReadAll(Path("tav/a.c2d"))).regions.size(), 1u);
+    // Saved over: the program asks once, the dialog not at all.
+    prompts.files = {Path("tav/a.c2d")};
+    prompts.answers = {Answer::Yes};
+    prompts.records.clear();
+    window->ToolButtonSavec2dClick();
+    ASSERT_EQ(prompts.records.size(), 2u);
+    EXPECT_EQ(prompts.records[0].kind, QStringLiteral("file"));
+    EXPECT_EQ(prompts.records[1].text, QStringLiteral("文件已存在，是否覆盖原文件？"));
+    for (const FileDialogRequest &request : prompts.fileRequests) EXPECT_FALSE(request.confirmOverwrite);
     EXPECT_EQ(LoadPicture(Path("tav/a.jpg")).size(), QSize(40, 30));
 }
 
@@ -202,6 +212,61 @@ TEST_F(ModelWindowTest, MoveHandleDragRedrawsTheOutlineOrThePictureModelHandles)
     window->NodeMoveMouseUp();
     EXPECT_EQ(window->scene().RegionAt(0)->offsetX, 10);
     EXPECT_EQ(window->LabelHelp->text(), QStringLiteral("旋转模型角度请按快捷键R,或点击左右按钮"));
+}
+
+// Saving a model and resetting the perspective bake a model's offset into
+// its outline; undoing the drag before them still puts it back.
+TEST_F(ModelWindowTest, UndoAfterABakeReturnsTheModelToWhereItStoodBeforeTheDrag)
+{
+    struct Bake {
+        const char *name;
+        std::function<void()> run;
+    };
+    QDir().mkpath(Path("tav"));
+    const std::vector<Bake> bakes = {
+        {"保存模型", [&] {
+             prompts.files = {Path("tav/saved.c2d")};
+             window->NSaveModelFileClick();
+         }},
+        {"重置透视", [&] {
+             prompts.answers = {Answer::Yes};
+             window->ToolButtonIniTransClick();
+         }},
+    };
+    WriteAll(Path("chair.c2d"), ModelBytes({Box("椅", kModelRegion, QRect(12, 7, 20, 20))}));
+    for (const Bake &bake : bakes) {
+        SCOPED_TRACE(bake.name);
+        window->scene().Clear();
+        window->ListBoxPoly->clear();
+        window->scene().ClearUndo();
+        ChooseSource(false);
+        prompts.files = {Path("chair.c2d")};
+        window->NInserModelClick();
+        ASSERT_EQ(window->scene().RegionCount(), 1) << prompts.Texts().join("|").toStdString();
+        const RegionPtr model = window->scene().RegionAt(0);
+        const auto place = [&] { return RegionMinCorner(*model) + QPoint(model->offsetX, model->offsetY); };
+        const QPoint before = place();
+        window->NodeMoveMouseMove(Qt::LeftButton, 30, 0);
+        window->NodeMoveMouseUp();
+        ASSERT_EQ(place(), before + QPoint(30, 0));
+        // A scale step on the model as well: the bake takes the scale too.
+        auto scaled = std::make_unique<UndoObject>();
+        scaled->kind = kUndoModelScaled;
+        scaled->targetRegion = model;
+        scaled->saved = NewRegion();
+        scaled->saved->scaleX = scaled->saved->scaleY = 50;
+        window->scene().undoStack.insert(window->scene().undoStack.begin(), std::move(scaled));
+        Select(0);
+
+        bake.run();
+        EXPECT_EQ(QPoint(model->offsetX, model->offsetY), QPoint(0, 0));
+        EXPECT_EQ(place(), before + QPoint(30, 0));
+        ASSERT_EQ(window->scene().undoStack.size(), 1u);
+        window->UndoLastStep();
+        EXPECT_EQ(place(), before);
+        EXPECT_EQ(model->scaleX, 100);
+        EXPECT_TRUE(window->scene().undoStack.empty());
+    }
 }
 
 TEST_F(ModelWindowTest, ACopiedModelIsSelectedEvenWhileAnOutlineIsBeingDrawn)

@@ -307,6 +307,60 @@ TEST_F(OutlineWindowTest, PhotoClicksSelectTheTopmostRegionAndCtrlAdds)
     EXPECT_FALSE(window->BitBtnApply->isEnabled());
 }
 
+// The window active, as an author has it: the list box may take the focus
+// during a click, which must not make an entry current on its own.
+TEST_F(OutlineWindowTest, AClickOnEmptyPhotoClearsTheSelectionOfAnActiveWindow)
+{
+    OutlineRegion(Box(10, 10, 100, 100));
+    OutlineRegion(Box(120, 10, 200, 100));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QPoint empty(230, 170);
+    const auto expectNothingSelected = [&](const char *step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(SelectedRows().isEmpty());
+        EXPECT_EQ(window->ItemIndex(), -1);
+        EXPECT_TRUE(window->scene().CurrentRegion.expired());
+        EXPECT_FALSE(window->nodebutton->isVisible());
+        EXPECT_FALSE(window->node1->isVisible());
+        EXPECT_FALSE(window->BitBtnApply->isEnabled());
+    };
+    window->BitBtnClearClick();
+    Click(empty);
+    expectNothingSelected("no prior selection");
+    Click(QPoint(50, 50));
+    ASSERT_EQ(SelectedRows(), QList<int>{0});
+    Click(empty);
+    expectNothingSelected("one selected");
+    const auto selectBoth = [&] {
+        Click(QPoint(50, 50));
+        Click(QPoint(150, 50), Qt::ControlModifier);
+        ASSERT_EQ(SelectedRows(), (QList<int>{0, 1}));
+    };
+    selectBoth();
+    Click(empty);
+    expectNothingSelected("two selected");
+    // With Ctrl held the selection stays.
+    selectBoth();
+    Click(empty, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows(), (QList<int>{0, 1}));
+
+    // One wall selected, then empty photo: "开始铺贴" lays nothing.
+    window->BitBtnClearClick();
+    Click(QPoint(150, 50));
+    Click(empty);
+    QImage tile(20, 20, QImage::Format_RGB32);
+    tile.fill(QColor(200, 30, 30));
+    window->ImageParts->SetPicture(tile);
+    std::vector<QImage> textures;
+    for (const RegionPtr &r : window->scene().Regions()) textures.push_back(r->texture);
+    prompts.records.clear();
+    RunGuarded([&] { window->BitBtnApplyClick(); });
+    for (int i = 0; i < window->scene().RegionCount(); ++i)
+        EXPECT_EQ(window->scene().RegionAt(i)->texture, textures[size_t(i)]);
+    EXPECT_TRUE(window->scene().undoStack.empty());
+}
+
 TEST_F(OutlineWindowTest, GroupsAndCompositesAreSelectedTogether)
 {
     OutlineRegion(Box(10, 10, 40, 40));

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 
 namespace tav::testing {
 namespace {
@@ -366,8 +367,15 @@ TEST_F(BurnInTest, TheBurnInCommandAsksFirstAndShowsThePhotoAfterwards)
     ASSERT_EQ(prompts.records.size(), 1u);
     EXPECT_EQ(prompts.records[0].text, QStringLiteral("模糊底图后将永久改变底图,是否继续?"));
 
+    // The first region current and outlining on: the burn-in clears both.
+    window->SetItemIndex(0);
+    window->scene().CurrentRegion = left;
+    window->SpeedButtonStart->setChecked(true);
     prompts.answers = {Answer::Yes};
     window->ToolButtonSaveBlurClick();
+    EXPECT_EQ(window->ItemIndex(), -1);
+    EXPECT_TRUE(window->scene().CurrentRegion.expired());
+    EXPECT_FALSE(window->SpeedButtonStart->isChecked());
     EXPECT_EQ(left->blur, 0);
     EXPECT_EQ(right->blur, 0);
     EXPECT_NE(window->scene().background, photo);
@@ -395,6 +403,9 @@ TEST_F(PictureExportTest, WritesTheScenePictureAtQualityOneHundredAndAsksBeforeO
     EXPECT_EQ(prompts.records[1].text, QStringLiteral("文件已存在，是否覆盖原文件？"));
     EXPECT_EQ(prompts.records[2].kind, "file");  // No: the dialog again
     EXPECT_EQ(prompts.records[3].kind, "ask");
+    // The question is the program's own: the dialog is asked not to confirm.
+    ASSERT_EQ(prompts.fileRequests.size(), 2u);
+    for (const FileDialogRequest &request : prompts.fileRequests) EXPECT_FALSE(request.confirmOverwrite);
     const QByteArray jpeg = FileBytes(Path("old.jpg"));
     ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
     const std::vector<int> quantisation = QuantisationValues(jpeg);

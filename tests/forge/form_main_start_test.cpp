@@ -7,16 +7,23 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 #include "forge/forge_program.h"
+#include "render/form_about.h"
 #include "platform/shell_open.h"
 #include "platform/prompts.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace tav::testing {
 namespace {
@@ -165,6 +172,44 @@ TEST_F(StartTest, ProgramCreatesItsFormsInOrderAndShowsTheNewestMaterial)
     EXPECT_TRUE(started);
     EXPECT_EQ(created, kForgeFormOrder);
     EXPECT_EQ(log->calls, QStringList{"pattern " + Path("product/maps/T-05.h2d")});
+}
+
+TEST_F(StartTest, SplashIsPaintedDuringItsSecondAndQtSpeaksChinese)
+{
+    MakeNewestMaterialDatabase(QStringLiteral("T-05"));
+    ForgeStart start;
+    start.splashMilliseconds = 400;
+    start.advertBrowser = false;
+    start.neighbours = std::make_unique<RecordingNeighbours>(log);
+    // Looks at the splash while it stands: the program runs its events
+    // during the second (the window system shows and paints a window only
+    // through them), and the picture has been painted.
+    bool splashSeen = false;
+    QTimer::singleShot(150, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != QLatin1String("FormAbout") || !top->isVisible()) continue;
+            // Painting the splash again gives its picture, not black.
+            const QImage shown = top->grab().toImage();
+            splashSeen = shown.size() == QSize(600, 400) && shown.pixel(300, 380) == AboutPicture().pixel(300, 380);
+        }
+    });
+    QStringList buttons;
+    start.started = [&](TFormMain &window) {
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        for (const QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            buttons << box.button(b)->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    };
+    ScriptedPrompts prompts;
+    EXPECT_EQ(RunForge(std::move(start)), 0);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(splashSeen);
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")}));
+    // The rest of the tests see Qt's own texts again.
+    if (auto *translator = QCoreApplication::instance()->findChild<QTranslator *>(QStringLiteral("QtChineseTranslation"))) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
 
 TEST_F(StartTest, LibraryFailuresEndTheProgramWithoutOpeningAnything)

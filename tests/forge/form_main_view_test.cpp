@@ -1,6 +1,8 @@
 // The window's zoom box and track bar, scroll bars, right panel and hint switches.
 #include "forge_window_fixture.h"
 
+#include "render/picture_image.h"
+#include "render/outline_overlay.h"
 #include "scene/view_zoom.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -12,7 +14,11 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QApplication>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace tav::testing {
 namespace {
@@ -47,6 +53,114 @@ TEST_F(ViewTest, TrackBarSetsZoomBoxAndShowsScrollBarsAboveOne)
     // Zooming back does not hide them.
     window->TrackBarScale->setValue(100);
     EXPECT_TRUE(window->ScrollBarX->isVisible());
+}
+
+// The photo as the view paints it: each view pixel the photo pixel the zoom
+// rule reads a click back to, the photo's exact zoomed size from the corner,
+// opaque though byte X of a scene picture is 0.
+TEST_F(ViewTest, ThePhotoIsPaintedPixelForPixelByTheZoomRule)
+{
+    QImage photo(101, 67, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            reinterpret_cast<QRgb *>(photo.scanLine(y))[x] = uint32_t(x * 2 + 1) | uint32_t(y * 3 + 1) << 8 | 0x400000u;
+    window->scene().background = photo;
+    window->Image2->SetPicture(photo);
+    window->DocumentReplaced();
+    for (const int percent : {100, 50, 200, 150}) {
+        SCOPED_TRACE(percent);
+        window->TrackBarScale->setValue(percent);
+        const float z = window->zoom;
+        const QImage shown = window->Image2->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), window->PanelImage->size());
+        const QRect area = window->Image2->PictureArea();
+        EXPECT_EQ(area.topLeft(), QPoint(0, 0));
+        // The last view pixel of the photo reads back to its last pixel, the next one past it.
+        EXPECT_EQ(ViewToPicture(area.bottomRight(), z), QPoint(100, 66));
+        const QPoint past = ViewToPicture(area.bottomRight() + QPoint(1, 1), z);
+        EXPECT_GE(past.x(), 101);
+        EXPECT_GE(past.y(), 67);
+        if (percent == 100) {
+            EXPECT_EQ(area.size(), photo.size());
+        }
+        int wrong = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QPoint p = ViewToPicture(QPoint(x, y), z);
+                if (shown.pixel(x, y) != (photo.pixel(p) | 0xFF000000u)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        // Painted again, the same pixels.
+        EXPECT_EQ(window->Image2->grab().toImage().convertToFormat(QImage::Format_ARGB32), shown);
+    }
+}
+
+TEST_F(ViewTest, TheProductPictureKeepsItsAspectCentredInItsBox)
+{
+    EXPECT_EQ(window->ImageParts->size(), QSize(141, 113));
+    QImage tall(150, 300, QImage::Format_RGB32);
+    tall.fill(QColor(200, 40, 40));
+    window->ImageParts->SetPicture(tall);
+    const QRect area = window->ImageParts->PictureArea();
+    EXPECT_EQ(area, QRect(42, 0, 56, 113));
+    const QImage shown = window->ImageParts->grab().toImage();
+    EXPECT_EQ(shown.pixel(area.center()) & 0xFFFFFFu, 0xC82828u);
+    EXPECT_NE(shown.pixel(20, 56) & 0xFFFFFFu, 0xC82828u);
+    EXPECT_NE(shown.pixel(120, 56) & 0xFFFFFFu, 0xC82828u);
+    // A wide picture fills the width, centred from top to bottom; a small one is enlarged.
+    window->ImageParts->SetPicture(QImage(300, 100, QImage::Format_RGB32));
+    EXPECT_EQ(window->ImageParts->PictureArea(), QRect(0, 33, 141, 47));
+    window->ImageParts->SetPicture(QImage(10, 10, QImage::Format_RGB32));
+    EXPECT_EQ(window->ImageParts->PictureArea(), QRect(14, 0, 113, 113));
+}
+
+// At 1366 × 768 the catalogue tabs show several categories and several
+// products, each caption whole.
+TEST_F(ViewTest, CatalogueTabsShowSeveralCategoriesAndWholeProductsAt1366By768)
+{
+    window->resize(1366, 768);
+    struct Tab {
+        QWidget *page;
+        QTreeWidget *tree;
+        QListWidget *list;
+    };
+    const QStringList captions = {QStringLiteral("仿古砖 米黄色 600×600"), QStringLiteral("实木复合地板 橡木"),
+                                  QStringLiteral("墙纸"), QStringLiteral("欧式真皮三人沙发 深棕色")};
+    for (const Tab &tab : {Tab{window->TabSheetMat, window->TreeViewParts, window->ListViewParts},
+                           Tab{window->TabSheetModel, window->TreeViewModel, window->ListViewModel}}) {
+        SCOPED_TRACE(tab.page == window->TabSheetMat ? "材料" : "模型");
+        {
+            const QSignalBlocker quiet(window->PageControlRight);
+            window->PageControlRight->setCurrentWidget(tab.page);
+        }
+        // As once the tab's tree is read.
+        (tab.page == window->TabSheetMat ? window->EditShowMat : window->EditShowModel)->hide();
+        tab.tree->clear();
+        for (int i = 0; i < 12; ++i) tab.tree->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("类别%1").arg(i)}));
+        tab.list->clear();
+        QPixmap thumbnail(120, 90);
+        thumbnail.fill(Qt::darkCyan);
+        for (int i = 0; i < 12; ++i) tab.list->addItem(new QListWidgetItem(QIcon(thumbnail), captions[i % captions.size()]));
+        QApplication::processEvents();
+
+        int rows = 0;
+        for (int i = 0; i < tab.tree->topLevelItemCount(); ++i)
+            if (tab.tree->viewport()->rect().contains(tab.tree->visualItemRect(tab.tree->topLevelItem(i)))) ++rows;
+        EXPECT_GE(rows, 5);
+        int products = 0;
+        const QFontMetrics metrics(tab.list->font());
+        for (int i = 0; i < tab.list->count(); ++i) {
+            const QRect cell = tab.list->visualItemRect(tab.list->item(i));
+            if (!tab.list->viewport()->rect().contains(cell)) continue;
+            ++products;
+            // The caption, wrapped to the cell, fits below the picture.
+            const QRect text = metrics.boundingRect(QRect(0, 0, cell.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
+                                                    tab.list->item(i)->text());
+            EXPECT_LE(text.width(), cell.width()) << i;
+            EXPECT_LE(tab.list->iconSize().height() + text.height(), cell.height()) << i;
+        }
+        EXPECT_GE(products, 4);
+    }
 }
 
 TEST_F(ViewTest, ZoomBoxAppliesOnlyFiftyToThreeHundred)

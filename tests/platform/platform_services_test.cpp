@@ -1,10 +1,16 @@
 #include "platform/bitmap.h"
 #include "platform/input_state.h"
 #include "platform/program_folder.h"
+#include "platform/qt_translation.h"
 #include "platform/registry.h"
 #include "platform/user_change.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QSlider>
+#include <QRegularExpression>
+#include <QTranslator>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -234,4 +240,29 @@ TEST(InputState, ControlPressIsReportedOnce)
     input.controlPressed = true;
     EXPECT_TRUE(inputState().ControlPressedSinceLastAsked());
     EXPECT_FALSE(inputState().ControlPressedSinceLastAsked());
+}
+
+// The button texts of a real message box, without their keyboard marks.
+QStringList ButtonTexts(QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("操作提示："), QStringLiteral("选择'是'保存。"), buttons);
+    QStringList texts;
+    for (const QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+        if (QAbstractButton *button = box.button(b))
+            texts << button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+    return texts;
+}
+
+TEST(QtTranslation, MessageBoxesAndDialogsSpeakChinese)
+{
+    ASSERT_TRUE(LoadQtChineseTranslation());
+    EXPECT_TRUE(LoadQtChineseTranslation());  // once is enough
+    EXPECT_EQ(ButtonTexts(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+              (QStringList{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")}));
+    EXPECT_EQ(ButtonTexts(QMessageBox::Ok), QStringList{QStringLiteral("确定")});
+    // Other tests of the program see Qt's own texts again.
+    auto *translator = QCoreApplication::instance()->findChild<QTranslator *>(QStringLiteral("QtChineseTranslation"));
+    ASSERT_NE(translator, nullptr);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }

@@ -279,15 +279,20 @@ TEST_F(SaveSelectionTest, RefusalsAndThePictureModelAlone)
     EXPECT_EQ(LoadPicture(dir.filePath(QStringLiteral("lamp.jpg"))).size(), QSize(7, 5));
 }
 
-TEST_F(SaveSelectionTest, BlurBurntInAndTheSelectionStillSaved)
+TEST_F(SaveSelectionTest, BurnInClearsTheSelectionSoTheSaveStops)
 {
     scene.AppendRegion(Region(QStringLiteral("m"), kModelRegion));
     services.blurred = true;
     prompts.answers = {Answer::Yes};
+    EXPECT_FALSE(SaveSelection({0}));
+    EXPECT_EQ(services.burnIns, 1);
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("存在模糊区域，是否进行永久底图模糊？"),
+                                            QStringLiteral("没有选中区域。")}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("sel.c2d"))));
+    // No keeps the blur and saves the selection.
+    prompts.answers = {Answer::No};
     EXPECT_TRUE(SaveSelection({0}));
     EXPECT_EQ(services.burnIns, 1);
-    // The question only: no "没有选中区域。" after it.
-    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("存在模糊区域，是否进行永久底图模糊？")});
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("sel.c2d"))));
 }
 

@@ -6,7 +6,9 @@
 
 #include "render/frame_record.h"
 #include "render/model_rendering.h"
+#include "render/outline_overlay.h"
 #include "render/renderer.h"
+#include "scene/region_hits.h"
 #include "scene/scene.h"
 
 namespace tav {
@@ -127,6 +129,49 @@ TEST_F(ModelRenderingTest, ModelIsPaintedAtItsQuadWithOffsetScaleAndTransparency
     model->reflection = 25;
     renderer.RerenderRegion(model);
     EXPECT_LE(ColourDistance(At(45, 20), 0xDAC2AA), 1);
+}
+
+// A scaled model's right edge: the last painted column is the one the
+// outline overlay draws, and the hit test reaches up to it, at scales and
+// distances where a double percentage and the renderer's extended one part.
+TEST_F(ModelRenderingTest, OverlayHitTestAndPaintingPlaceAScaledModelAlike)
+{
+    struct Case {
+        int scale, distance;
+    };
+    const Case cases[] = {{29, 100}, {700, 7}, {7, 700}, {57, 100}, {58, 100}, {113, 100}, {150, 33}, {35, 20}};
+    scene.background = FlatPicture(1200, 60, 0xFFC8C8C8);
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << "/" << c.distance);
+        scene.Clear();
+        auto model = AddModel(QRect(0, 0, c.distance + 1, 50));
+        model->scaleX = c.scale;
+        renderer.RenderAllRegions();
+        const int row = 20;
+        int painted = -1;
+        for (int x = 0; x < view.picture.width(); ++x)
+            if (At(x, row) != 0xC8C8C8u) painted = x;
+        OutlineOverlay overlay;
+        overlay.SetSize(scene.background.size());
+        DrawRegionOutline(overlay, *model, 1.0f, 0x0000FF, true);
+        int drawn = -1;
+        for (int x = 0; x < overlay.Size().width(); ++x)
+            if (overlay.IsDrawnAt(x, row, 0x0000FF)) drawn = x;
+        int hit = -1;
+        for (int x = 0; x < scene.background.width(); ++x)
+            if (FindContourAt(*model, x, row) >= 0) hit = x;
+        EXPECT_GT(painted, 0);
+        EXPECT_EQ(drawn, painted);
+        // The edge column is half covered; the click takes the pixels whose centre lies inside.
+        EXPECT_EQ(hit, painted - 1);
+    }
+    // 29 % of 100 pixels is 29, where a double percentage gives 28.
+    scene.Clear();
+    auto model = AddModel(QRect(0, 0, 101, 50));
+    model->scaleX = 29;
+    renderer.RenderAllRegions();
+    EXPECT_NE(At(29, 20), 0xC8C8C8u);
+    EXPECT_EQ(At(30, 20), 0xC8C8C8u);
 }
 
 TEST_F(ModelRenderingTest, ModelWithPerspectiveIsWarpedIntoItsQuad)

@@ -133,16 +133,18 @@ TEST(DocumentPictures, HalfAPictureIsRefusedWhereverItIs)
             // What was read before stays, as for any picture that cannot be decoded.
             EXPECT_EQ(scene.RegionCount(), QByteArray(c.what) == "photo" ? 0 : 1);
         }
-        // An angle picture that cannot be read makes the document bad: it
-        // would otherwise leave an empty picture in the angle list.
+        // Angle pictures that cannot be read are left out and the document
+        // opens; no empty picture joins the angle list.
         const QByteArray halfPng = ToBlob(HalfOf(png));
         FakeServices services;
         ScriptedPrompts prompts;
         Scene scene;
-        EXPECT_FALSE(ReadTemplateDocument(
+        EXPECT_TRUE(ReadTemplateDocument(
             scene, services, Document(photo, {EntryWith(kPictureModel, ToBlob(png), {}, {half, halfPng, ToBlob(png)})})));
-        EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件格式不正确")});
-        EXPECT_TRUE(scene.angleRecords.empty());
+        EXPECT_TRUE(prompts.Texts().isEmpty());
+        ASSERT_EQ(scene.angleRecords.size(), 1u);
+        EXPECT_EQ(scene.angleRecords[0]->anglePictures.size(), 2u);
+        for (const QImage &picture : scene.angleRecords[0]->anglePictures) EXPECT_FALSE(picture.isNull());
         // The whole picture opens.
         ASSERT_TRUE(ReadTemplateDocument(scene, services, Document(whole, {EntryWith(kModelRegion, whole, whole)})));
         EXPECT_EQ(scene.RegionAt(0)->lightMap.size(), QSize(64, 48));

@@ -488,15 +488,16 @@ TEST(HandmadeModelFile, PictureModelWithAnglesReadAndWrittenInTheLayout)
     EXPECT_EQ(CheckWrittenEntry(single, 20, *lamp, 0) + 4, single.size());
 }
 
-TEST_F(HandmadeDocument, AnAnglePictureThatCannotBeReadMakesTheFileBad)
+TEST_F(HandmadeDocument, AnAnglePictureThatCannotBeReadIsLeftOutOfATemplateAndRefusedInAModel)
 {
-    // An empty picture never joins an angle list: the document is refused.
+    // An empty picture never joins an angle list: a template leaves it out and opens.
     p.angle0 = QByteArray("junk\xFF");
-    EXPECT_FALSE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
-    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("文件格式不正确")});
-    EXPECT_TRUE(scene.angleRecords.empty());
+    EXPECT_TRUE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    ASSERT_EQ(scene.angleRecords.size(), 1u);
+    for (const QImage &picture : scene.angleRecords[0]->anglePictures) EXPECT_FALSE(picture.isNull());
 
-    // A model file's angle block is the same block.
+    // A model file with the same block is bad.
     QByteArray m = Header("d2c.", 16, 0, 0, 1);
     m += Entry({.name = "lamp.png", .w = 6, .h = 4, .textureLength = uint32_t(p.lamp.size()), .kind = 4}) + p.lamp +
          U32(3) + U32(0) + U32(uint32_t(p.angle0.size())) + p.angle0 + U32(uint32_t(p.angle2.size())) + p.angle2;

@@ -294,6 +294,52 @@ TEST(TemplateDocument, AngleBlockKeepsTheTextureAtItsIndex)
     }
 }
 
+// A template whose angle picture cannot be decoded opens with the others,
+// in their order around the texture, and saves a document every reader takes.
+TEST(TemplateDocument, AnUndecodableAnglePictureIsLeftOut)
+{
+    const QImage texture = Picture(4, 4, QColor(1, 2, 3, 90), kModelFormat);
+    const QImage first = Picture(5, 4, QColor(9, 8, 7, 200), kModelFormat);
+    const QImage last = Picture(6, 4, QColor(7, 8, 9, 200), kModelFormat);
+    const QByteArray textureBlob = ToBlob(EncodePng(texture));
+    RegionPtr lamp = Region(QStringLiteral("灯"), kPictureModel);
+    ByteWriter w;
+    w.Bytes(Header(16, Background(), 1));
+    w.Bytes(Entry(*lamp, 16, StoredRegionSlots{static_cast<uint32_t>(textureBlob.size()), 0, 0}));
+    w.Bytes(textureBlob);
+    // Stored in order: first, the bad one, (the texture), last.
+    w.U32(4);
+    w.U32(2);
+    for (const QByteArray &p : {ToBlob(EncodePng(first)), QByteArray("junk\xFF"), ToBlob(EncodePng(last))}) {
+        w.U32(static_cast<uint32_t>(p.size()));
+        w.Bytes(p);
+    }
+    w.Zeros(12);
+    ScriptedPrompts prompts;
+    Scene scene;
+    FakeServices services;
+    ASSERT_TRUE(ReadTemplateDocument(scene, services, w.Data()));
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    const TavPolygonEx *angles = scene.AngleRecordOf(scene.RegionAt(0).get());
+    ASSERT_NE(angles, nullptr);
+    ASSERT_EQ(angles->anglePictures.size(), 3u);
+    EXPECT_EQ(angles->anglePictures[0], first);
+    EXPECT_EQ(angles->anglePictures[1], texture);
+    EXPECT_EQ(angles->anglePictures[2], last);
+    EXPECT_EQ(angles->currentIndex, 1);
+    for (const QImage &picture : angles->anglePictures) EXPECT_FALSE(picture.isNull());
+
+    const QByteArray saved = WriteTemplateDocument(scene);
+    ASSERT_FALSE(saved.isEmpty());
+    Scene back;
+    ASSERT_TRUE(ReadTemplateDocument(back, services, saved));
+    const TavPolygonEx *again = back.AngleRecordOf(back.RegionAt(0).get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->anglePictures.size(), 3u);
+    EXPECT_EQ(again->currentIndex, 1);
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+}
+
 TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
 {
     RegionPtr meshed = Region(QStringLiteral("网格"), kPlainRegion);
@@ -321,7 +367,6 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         return entry + w.Data() + QByteArray(12, '\0');
     };
     const QByteArray noTexture = angleList(Header(16, Background(), 1) + Entry(*lamp, 16), texture);
-    const QByteArray unreadable = angleList(textured, QByteArray("junk\xFF"));
 
     const struct {
         const char *what;
@@ -335,7 +380,6 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         {"mesh of 21 rows", mesh(2, 21)},
         {"huge angle count", angles},
         {"angle pictures without a texture", noTexture},
-        {"an angle picture that cannot be read", unreadable},
     };
     ScriptedPrompts prompts;
     FakeServices services;
