@@ -458,7 +458,7 @@ std::set<qsizetype> CutPoints(const QByteArray &doc)
         }
         start = in.Position();
         if (entry.region->kind == kPictureModel) {
-            ReadAngleBlock(in, entry.region, false, [](const QByteArray &) { return QImage(); });
+            ReadAngleBlock(in, entry.region, false, [](const QByteArray &) { return QImage(); }, UndecodableAngle::LeaveOut);
             block(start, in.Position(), pictureStride(in.Position() - start));
         }
         if (entry.region->kind == kPlainRegion && entry.region->meshFlag == 0) {
