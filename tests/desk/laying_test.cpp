@@ -19,6 +19,8 @@
 #include "platform/user_change.h"
 #include "render/form_effect.h"
 #include "render/picture_image.h"
+#include "scene/model_file.h"
+#include "scene/pattern_file.h"
 #include "scene/region_ops.h"
 
 #include <QBuffer>
@@ -286,7 +288,9 @@ protected:
         module = std::make_unique<TDataModule_Manager>();
         selParts = std::make_unique<TFormSelParts>();
         SetWebServiceAddress(server.Address());
-        server.SetPage("/shop/c2d/M1.c2d", "model bytes");
+        // A model file the model reader takes: a kept file is checked before use.
+        RegionPtr chair = MakePictureRegion(QImage(QSize(8, 6), QImage::Format_RGB32), QStringLiteral("chair"));
+        server.SetBytes("/shop/c2d/M1.c2d", WriteModelBytes({NormalizeModelCopy(*chair)}, nullptr));
         server.SetPage("/shop/xjpg/M1.jpg", JpegBytes(QSize(40, 30)));
         FormLoadType = &loadType;
         FormProductIE = &productIE;

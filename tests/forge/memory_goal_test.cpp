@@ -265,8 +265,12 @@ TEST_F(MemoryGoalChild, RunsOneCase)
 // grandchild started from a child that has just started itself.
 const char *const kRelayVariable = "TAV_MEMORY_GOAL_RELAY";
 
-QProcess *StartedCase(QProcess &process, const QProcessEnvironment &env, const char *filter)
+QProcess *StartedCase(QProcess &process, QProcessEnvironment env, const char *filter)
 {
+    // The one case runs whole in the started program: a shard or shuffle of
+    // the calling run must not pass over it.
+    for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_SHUFFLE"})
+        env.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(env);
     // Other tests may leave the current folder a removed program folder.
     process.setWorkingDirectory(QCoreApplication::applicationDirPath());
