@@ -59,7 +59,7 @@ def walk_forge(w):
         w.wait_active("模板工具")
     with w.step("lay it"):
         w.click(w.widget(name="BitBtnApply"))
-        w.wait("the blue mosaic on the wall", lambda: _blue(w.pixels([photo(600, 400)])[0]))
+        w.wait("the blue mosaic on the wall", lambda: _blue(_wall_colour(w, photo)))
     saved = os.path.join(w.scratch, "walked.tav")
     with w.step("save the template"):
         w.click(w.widget(cls="QToolButton", text="保存模板"))
@@ -89,7 +89,7 @@ def walk_forge(w):
         w.replace_text(edit, os.path.join(w.folder, "start", "room.jpg"))
         w.key("Return")
         w.press("Yes", "是")
-        w.wait("the bare photo", lambda: not _blue(w.pixels([photo(600, 400)])[0]))
+        w.wait("the bare photo", lambda: not _blue(_wall_colour(w, photo)))
         w.click(w.widget(cls="QToolButton", text="打开模板"))
         edit = w.widget(name="fileNameEdit")
         w.wait_active(edit.window)
@@ -97,7 +97,14 @@ def walk_forge(w):
         w.key("Return")
         w.click(w.widget(kind="T", text="区域操作"))
         w.widget(kind="I", name="ListBoxPoly", text=NAME)
-        w.wait("the laid wall on screen", lambda: _blue(w.pixels([photo(600, 400)])[0]))
+        w.wait("the laid wall on screen", lambda: _blue(_wall_colour(w, photo)))
+
+
+def _wall_colour(w, photo):
+    """The mean colour of a patch of the wall on screen, over several tiles."""
+    points = [photo(x, y) for x in range(440, 641, 25) for y in range(260, 401, 20)]
+    colours = w.pixels(points)
+    return tuple(sum(c[i] for c in colours) // len(colours) for i in range(3))
 
 
 def _blue(colour):
