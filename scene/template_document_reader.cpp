@@ -185,6 +185,24 @@ bool PicturesFit(const QByteArray &bytes)
     return !pictures.OverBudget();
 }
 
+// The document read into memory of its own that lives through the read (a
+// fresh array of its size would take memory page by page); the bytes are a
+// view of `memory`, or a copy when it could not be had.
+QByteArray ReadDocumentBytes(QFile &file, LargeMemory &memory)
+{
+    const qint64 size = file.size();
+    qint64 got = 0;
+    if (memory.Data()) {
+        while (got < size) {
+            const qint64 n = file.read(memory.Data() + got, size - got);
+            if (n <= 0) break;
+            got += n;
+        }
+    }
+    if (memory.Data() && got == size && file.atEnd()) return QByteArray::fromRawData(memory.Data(), size);
+    return file.seek(0) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
@@ -262,23 +280,8 @@ bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
         return false;
     }
-    // The document is read into memory of its own that lives through the
-    // read: a fresh array of its size would take memory page by page.
-    const qint64 size = file.size();
-    LargeMemory memory(size);
-    QByteArray bytes;
-    qint64 got = 0;
-    if (memory.Data()) {
-        while (got < size) {
-            const qint64 n = file.read(memory.Data() + got, size - got);
-            if (n <= 0) break;
-            got += n;
-        }
-    }
-    if (memory.Data() && got == size && file.atEnd())
-        bytes = QByteArray::fromRawData(memory.Data(), size);
-    else
-        bytes = (file.seek(0) ? file.readAll() : QByteArray());
+    LargeMemory memory(file.size());
+    const QByteArray bytes = ReadDocumentBytes(file, memory);
     file.close();
     if (!ReadTemplateDocument(scene, services, bytes)) return false;
     scene.documentPath = path;
@@ -292,7 +295,8 @@ bool ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &pat
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    LargeMemory memory(file.size());
+    const QByteArray bytes = ReadDocumentBytes(file, memory);
     file.close();
     // Set as the scene is emptied, before anything of the document is read.
     const QMetaObject::Connection reset =
