@@ -335,6 +335,8 @@ public:
     void BuildProductHandlers();
     // The effect dialog's hooks; called once the dialog exists.
     void ConnectEffectDialog();
+    // "特效": the effect dialog for the focused plain region.
+    void SpeedButtonEffectClick();
     void BitBtnPartsClick();
     void BitBtnModelClick();
     void BitBtnBzqClick();

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QToolButton>
 #include <QVariant>
 
 namespace tav::desk {
@@ -111,6 +112,22 @@ void TFormMain::ConnectEffectDialog()
     FormEffect->CurrentRegion = [this] { return ListBoxPoly->count() > 0 ? scene_.RegionAt(ItemIndex()) : nullptr; };
     FormEffect->LayAgain = [this](const RegionPtr &region) { LayMaterial(region); };
     FormEffect->RerenderRegion = [this](const RegionPtr &region) { RerenderRegion(region); };
+    ConnectGuarded(SpeedButtonEffect, &QToolButton::clicked, this, &TFormMain::SpeedButtonEffectClick);
+}
+
+void TFormMain::SpeedButtonEffectClick()
+{
+    const RegionPtr region = ListBoxPoly->count() == 0 ? nullptr : scene_.RegionAt(ItemIndex());
+    if (!region) {
+        ShowMessage(kSelectRegionFirstEffect);
+        return;
+    }
+    if (region->kind != kPlainRegion) {
+        ShowMessage(kSelectPlainRegionFirst);
+        return;
+    }
+    FormEffect->ShowRegionEffects(*region);
+    prompts().ShowModal(*FormEffect);
 }
 
 void TFormMain::SpeedButtonPuzhuanClick()

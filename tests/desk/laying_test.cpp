@@ -218,6 +218,32 @@ TEST_F(DeskLayingTest, ReflectionAndOffsetsActOncePerUserChangeOnly)
     window->FormEffect = nullptr;
 }
 
+// "特效" opens the effect dialog for a focused plain region only.
+TEST_F(DeskLayingTest, EffectButtonOpensTheDialogForAPlainRegion)
+{
+    Add(Metre("柜", kModelRegion, QRect(150, 20, 80, 60)));
+    Add(Metre("墙", kPlainRegion, QRect(10, 10, 120, 90)));
+    Render();
+    TFormEffect effect(window.get());
+    window->FormEffect = &effect;
+    window->ConnectEffectDialog();
+    QStringList opened;
+    prompts.modals.push_back([&opened](QDialog &dialog) {
+        opened << dialog.objectName();
+        return 0;
+    });
+    Select({0}, 0);
+    window->SpeedButtonEffect->setEnabled(true);
+    window->SpeedButtonEffect->click();
+    EXPECT_EQ(prompts.Texts(), QStringList({kSelectPlainRegionFirst}));
+    EXPECT_TRUE(opened.isEmpty());
+    Select({1}, 1);
+    window->SpeedButtonEffect->setEnabled(true);
+    window->SpeedButtonEffect->click();
+    EXPECT_EQ(opened.size(), 1);
+    window->FormEffect = nullptr;
+}
+
 TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
 {
     RegionPtr wall = Add(Metre("墙", kPlainRegion, QRect(10, 10, 120, 90)));
