@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
+#include "platform/picture_memory.h"
 #include "render/blur_helpers.h"
 #include "render/contour_fill.h"
 #include "render/imaging_library.h"
@@ -106,6 +107,13 @@ bool PlainRegionStep(TavPolygon &region, const QImage &background, RegionWork &w
             // next render of a box this size, sparing a fresh picture's page
             // faults.
             if (spare && !reuse.isDetached()) std::swap(reuse, *spare);
+            // A first render has nothing to reuse: the lit picture is made in
+            // memory of its own, cheaper to write the first time. Only here,
+            // where the picture then lives on as the cache and lends itself to
+            // the next render; a picture made anew on every pass would pay for
+            // fresh memory every time.
+            if (reuse.isNull() && work.picture.format() == QImage::Format_RGB32)
+                reuse = NewLargePicture(work.picture.width(), work.picture.height(), QImage::Format_RGB32);
             work.picture = ApplyLightMapReusing(std::move(reuse), work.picture, background, work.boxMin.x(),
                                                 work.boxMin.y(), f, rowsDone);
         }

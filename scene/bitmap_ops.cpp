@@ -2,7 +2,6 @@
 
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
-#include "platform/picture_memory.h"
 #include "scene/row_bands.h"
 
 #include <algorithm>
@@ -535,10 +534,6 @@ QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &ligh
             },
             std::move(reuse), rowsDone);
     }
-    // A first render has no picture to reuse: the lit picture is made in
-    // memory of its own, which is cheaper to write the first time.
-    if (reuse.isNull() && base.format() == QImage::Format_RGB32)
-        reuse = NewLargePicture(base.width(), base.height(), QImage::Format_RGB32);
     const LightRule rule(factor);
     return MixShifted(
         base, light, dx, dy,
