@@ -24,9 +24,14 @@ bool Followed(const Scene &scene, const TavPolygon &region)
 }
 
 // A model's or picture model's paint depends on more than its outline and
-// cache: its quad, scale, transparency, brightness and drop shadow.
+// cache: its quad, scale, transparency, brightness and drop shadow. A shadow
+// region's render depends on its picture, mask and brightness: one after an
+// edited region is kept as it is only while these stay.
 std::vector<int64_t> LooksOf(const Scene &scene, const TavPolygon &region)
 {
+    if (region.kind == kShadowRegion && !region.HasParent())
+        return {region.brightness, region.texture.cacheKey(), region.lightMap.cacheKey(),
+                int64_t(scene.ValueAdjusting)};
     if (!region.IsModelKind() || region.HasParent()) return {};
     const auto &q = region.quad;
     std::vector<int64_t> looks = {q[0].x(),         q[0].y(),          q[1].x(),
@@ -187,6 +192,14 @@ std::optional<QRegion> DirtyFrameArea(const FrameRecord &record, const Scene &sc
     const QRect bounds = frame.rect();
     const bool shadowEdited = edited->kind == kShadowRegion;
     std::vector<QRect> areas(static_cast<size_t>(count));
+    // Shadow regions after the edited one that are rendered again, each with
+    // the areas it read and painted last time and reads and paints now.
+    struct Rerendered {
+        QRect was, now;
+        bool changed = false;
+        bool in = false;
+    };
+    std::vector<Rerendered> shadows;
     QRegion dirty(record.entries[size_t(editedIndex)].area);
     for (int i = 0; i < count; ++i) {
         const RegionPtr region = scene.RegionAt(i);
@@ -194,21 +207,29 @@ std::optional<QRegion> DirtyFrameArea(const FrameRecord &record, const Scene &sc
         if (!region || !Followed(scene, *region) || region->serial.value != was.serial) return std::nullopt;
         FrameRecord::Entry now = EntryOf(scene, *region, bounds);
         areas[size_t(i)] = now.area;
-        if (i == editedIndex) {
+        if (i == editedIndex)
             dirty += now.area;
-        } else if (!shadowEdited && i > editedIndex && region->kind == kShadowRegion) {
-            // Rendered again from the picture under it: all it reads must be
-            // rebuilt first, and all it paints is new.
-            dirty += now.area;
-            dirty += was.area;
-        } else if (now != was) {
+        else if (!shadowEdited && i > editedIndex && region->kind == kShadowRegion)
+            shadows.push_back(Rerendered{was.area, now.area, now != was});
+        else if (now != was)
             return std::nullopt;
-        }
     }
-    // A region reaching into the area whose repaint is not cut to it is
-    // painted whole, so the area takes it in. What is rendered is in already.
+    // A shadow region after the edit is rendered again from the picture
+    // under it: when anything it reads or paints may change, all it reads
+    // must be rebuilt first and all it paints is new. One whose reading and
+    // painting lie wholly outside the area, itself unchanged, would render
+    // the very pixels it left: it keeps them. A region reaching into the area
+    // whose repaint is not cut to it is painted whole, so the area takes it
+    // in. Either may grow the area into more of the other.
     for (bool grown = true; grown;) {
         grown = false;
+        for (Rerendered &shadow : shadows)
+            if (!shadow.in && (shadow.changed || dirty.intersects(shadow.was) || dirty.intersects(shadow.now))) {
+                shadow.in = true;
+                dirty += shadow.now;
+                dirty += shadow.was;
+                grown = true;
+            }
         for (int i = 0; i < count; ++i) {
             const QRect &area = areas[size_t(i)];
             // (QRegion::contains(QRect) tells overlap, not containment.)

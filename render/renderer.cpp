@@ -302,13 +302,23 @@ void RegionRenderer::RerenderRegion(const RegionPtr &region)
             // A render that did not start the area leaves it to be started now.
             if (deferredBackground_) StartFromBackground(*std::exchange(deferredBackground_, std::nullopt));
         }
-        else if (!shadowEdited && entry->kind == kShadowRegion && i > k)
-            RenderRegion(entry);
+        else if (!shadowEdited && entry->kind == kShadowRegion && i > k) {
+            if (!KeptOutsideArea(*entry)) RenderRegion(entry);
+        }
         else
             RepaintRegion(entry);
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());
     }
     pass.Done();
+}
+
+bool RegionRenderer::KeptOutsideArea(const TavPolygon &region) const
+{
+    // One that reads and paints only outside the area being rebuilt would
+    // render there the pixels it left: they are kept.
+    if (!dirty_) return false;
+    const QRect area = RegionFrameArea(scene_, region, view_.ScenePicture().rect());
+    return !area.isEmpty() && !dirty_->intersects(area);
 }
 
 bool RegionRenderer::FirstToPaintIn(const QRegion &area, int index) const

@@ -13,7 +13,9 @@
 // last pass is still as that pass left it, only the area the edit can change
 // is started from the photo and painted; every region is still rendered or
 // repainted by the rule above, and one that lies wholly outside the area
-// keeps its pixels there.
+// keeps its pixels there (a shadow region after the edited one that reads
+// and paints only outside it keeps its cached picture too, which a render
+// would make again byte for byte).
 #include "render/frame_record.h"
 #include "render/render_view.h"
 #include "render/warps.h"
@@ -91,6 +93,9 @@ private:
     // the region's paint reaches it.
     // Whether no region before the one at `index` paints in the area.
     bool FirstToPaintIn(const QRegion &area, int index) const;
+    // Whether a shadow region after the edited one keeps its pixels in a
+    // pass that rebuilds an area, as the area's reckoning decided.
+    bool KeptOutsideArea(const TavPolygon &region) const;
     void RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRegion> &background);
     Scene &scene_;
     RenderView &view_;

@@ -363,11 +363,16 @@ void BuildFarApartScene(Scene &scene)
     scene.AppendRegion(shadow);
 }
 
-TEST_F(PartialRerenderTest, AnEditAndAShadowFarApartRebuildTwoPatches)
+TEST_F(PartialRerenderTest, AShadowFarFromAnEditKeepsItsPixels)
 {
-    ExpectFullRebuildPictures(BuildFarApartScene,
-                              {{"the first region is brightened", 0, [](Scene &, TavPolygon &r) { r.brightness = 30; }},
-                               {"and moved", 0, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(4, 3)); }}});
+    ExpectFullRebuildPictures(
+        BuildFarApartScene,
+        {{"the first region is brightened", 0, [](Scene &, TavPolygon &r) { r.brightness = 30; }},
+         {"and moved", 0, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(4, 3)); }},
+         {"the shadow is darkened unannounced, the first region brightened", 0,
+          [](Scene &s, TavPolygon &r) { s.RegionAt(2)->brightness = -70, r.brightness = 10; }},
+         {"the first region is moved onto the shadow", 0, [](Scene &, TavPolygon &r) { MoveRegion(r, QPoint(110, 80)); }},
+         {"and brightened there", 0, [](Scene &, TavPolygon &r) { r.brightness = 45; }}});
 
     Rendered rendered(BuildFarApartScene);
     auto &[scene, view, renderer] = rendered;
@@ -375,12 +380,30 @@ TEST_F(PartialRerenderTest, AnEditAndAShadowFarApartRebuildTwoPatches)
     const std::optional<QRegion> area =
         DirtyFrameArea(RecordFrame(scene, view.picture), scene, view.picture, scene.RegionAt(0), 0);
     ASSERT_TRUE(area.has_value());
-    EXPECT_EQ(*area, QRegion(RegionFrameArea(scene, *scene.RegionAt(0), frame)) +
-                         RegionFrameArea(scene, *scene.RegionAt(2), frame));
-    // Between the two patches, inside their bounding box: left as it was.
-    const QPoint between(75, 55);
-    Mark(view.picture, between);
+    EXPECT_EQ(*area, QRegion(RegionFrameArea(scene, *scene.RegionAt(0), frame)));
+    const QPoint inShadow = RegionFrameArea(scene, *scene.RegionAt(2), frame).center();
+    Mark(view.picture, inShadow);
+    const qint64 shadowCache = scene.RegionAt(2)->cached.cacheKey();
     scene.RegionAt(0)->brightness = 30;
+    renderer.RerenderRegion(scene.RegionAt(0));
+    EXPECT_EQ(WordAt(view.picture, inShadow), 0x00123456u);
+    EXPECT_EQ(scene.RegionAt(2)->cached.cacheKey(), shadowCache);
+}
+
+TEST_F(PartialRerenderTest, AMoveFarAwayRebuildsTwoPatches)
+{
+    Rendered rendered(BuildFarApartScene);
+    auto &[scene, view, renderer] = rendered;
+    const QRect frame = view.picture.rect();
+    const QRect before = RegionFrameArea(scene, *scene.RegionAt(0), frame);
+    const FrameRecord record = RecordFrame(scene, view.picture);
+    MoveRegion(*scene.RegionAt(0), QPoint(100, 0));
+    const std::optional<QRegion> moved = DirtyFrameArea(record, scene, view.picture, scene.RegionAt(0), 0);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(*moved, QRegion(before) + RegionFrameArea(scene, *scene.RegionAt(0), frame));
+    // Between the two patches, inside their bounding box: left as it was.
+    const QPoint between(70, 15);
+    Mark(view.picture, between);
     renderer.RerenderRegion(scene.RegionAt(0));
     EXPECT_EQ(WordAt(view.picture, between), 0x00123456u);
 }
