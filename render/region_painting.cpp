@@ -59,7 +59,9 @@ void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &
                                    static_cast<float>(region.reflection) / 100.0f);
     if (ambientColour != kNoAmbientTint) picture = TintBitmap(picture, ambientColour);
 
-    if (region.kind != kModelRegion) {
+    // A model's contours are filled one by one; with one contour that is the
+    // fill of one path, which its kept coverage paints as the painter does.
+    if (region.kind != kModelRegion || RegionContours(region).size() <= 1) {
         PaintThroughCoverage(region, placement.points, picture, placement.origin, target, clip);
         return;
     }

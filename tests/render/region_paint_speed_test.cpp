@@ -51,6 +51,18 @@ TEST(BandedPainting, LargeRegionsGetThePixelsOfOnePainter)
     model->kind = kModelRegion;
     model->SetSingleContour({QPoint(100, 100), QPoint(700, 110), QPoint(690, 700), QPoint(90, 650)});
     model->quad = {QPoint(100, 100), QPoint(700, 100), QPoint(700, 700), QPoint(100, 700)};
+    // A scaled, moved model, and one of two overlapping contours (each
+    // filled over the other).
+    auto scaled = NewRegion();
+    scaled->kind = kModelRegion;
+    scaled->SetSingleContour({QPoint(120, 90), QPoint(650, 140), QPoint(700, 640), QPoint(60, 600)});
+    scaled->quad = {QPoint(60, 90), QPoint(700, 90), QPoint(700, 640), QPoint(60, 640)};
+    scaled->scaleX = 87;
+    scaled->scaleY = 113;
+    scaled->offsetX = 31;
+    scaled->offsetY = -17;
+    auto overlapping = test::RingRegion(kModelRegion, QRect(100, 100, 500, 400), QRect(300, 250, 500, 400));
+    overlapping->quad = {QPoint(100, 100), QPoint(800, 100), QPoint(800, 650), QPoint(100, 650)};
     struct Case {
         const char *name;
         RegionPtr region;
@@ -59,6 +71,8 @@ TEST(BandedPainting, LargeRegionsGetThePixelsOfOnePainter)
         {"ring", test::RingRegion(kPlainRegion, QRect(20, 30, 900, 650), QRect(300, 200, 301, 257))},
         {"beyond the border", beyond},
         {"model", model},
+        {"scaled model", scaled},
+        {"model of overlapping contours", overlapping},
     };
     const QImage backdrop = Grain(1024, 768, 0x123456);
     // A picture larger than the region, and one it tiles many times over.
