@@ -96,13 +96,20 @@ void DarkenUnderMask(QImage &target, const QImage &mask, int64_t x, int64_t y)
     const int64_t bottom = std::min<int64_t>(y + mask.height(), target.height());
     if (left >= right || top >= bottom) return;
     if (!Is32Bit(target)) target = target.convertToFormat(kSceneFormat);
-    // Only the covered piece is multiplied, with the light-map rule, and
-    // copied back with all four bytes.
+    // Only the covered piece is multiplied, with the light-map rule, read
+    // where it lies and copied back with all four bytes a few rows at a time,
+    // while they are still cached. A row is written back only once it has
+    // been read, by the band that read it.
     const int w = int(right - left), h = int(bottom - top);
-    const QImage piece = CropBitmap(target, int(left), int(top), w, h);
-    const QImage lit = ApplyLightMap(piece, mask, int(left - x), int(top - y), 1.0f);
-    for (int row = 0; row < h; ++row)
-        std::memcpy(target.scanLine(int(top) + row) + 4 * left, lit.constScanLine(row), size_t(4) * size_t(w));
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    uchar *corner = bits + stride * top + 4 * left;
+    const QImage piece(corner, w, h, stride, target.format());
+    const RowsDone writeBack = [corner, stride, w](const QImage &lit, int first, int end) {
+        for (int row = first; row < end; ++row)
+            std::memcpy(corner + stride * row, lit.constScanLine(row), size_t(4) * size_t(w));
+    };
+    ApplyLightMapReusing(QImage(), piece, mask, int(left - x), int(top - y), 1.0f, writeBack);
 }
 
 void DrawRegionShadow(const TavPolygon &region, int blur, uint32_t colour, QImage &target, int x, int y,

@@ -8,8 +8,11 @@
 #include "render/model_rendering.h"
 #include "render/outline_overlay.h"
 #include "render/renderer.h"
+#include "scene/bitmap_ops.h"
 #include "scene/region_hits.h"
 #include "scene/scene.h"
+
+#include <cstring>
 
 namespace tav {
 namespace {
@@ -103,6 +106,24 @@ TEST_F(ModelRenderingTest, DarkeningIsClippedToTheTarget)
             const bool under = QRect(at, mask.size()).contains(p);
             EXPECT_EQ(Colour(target, p), under ? 0x646464u : 0xC8C8C8u) << at.x() << "," << at.y();
         }
+    }
+}
+
+TEST_F(ModelRenderingTest, DarkeningALargePieceIsTheLightRuleOnItsPixels)
+{
+    // Large enough to be shared out over bands; reaching past two borders.
+    QImage mask = test::RampPicture(700, 500);
+    const QImage backdrop = test::RampPicture(900, 640);
+    for (const QPoint at : {QPoint(150, 100), QPoint(-60, 300), QPoint(400, -20)}) {
+        QImage target = backdrop.copy();
+        DarkenUnderMask(target, mask, at.x(), at.y());
+        const QRect piece = QRect(at, mask.size()) & target.rect();
+        QImage expected = backdrop.copy();
+        const QImage lit = ApplyLightMap(backdrop.copy(piece), mask, piece.x() - at.x(), piece.y() - at.y(), 1.0f);
+        for (int row = 0; row < piece.height(); ++row)
+            std::memcpy(expected.scanLine(piece.y() + row) + 4 * piece.x(), lit.constScanLine(row),
+                        size_t(4) * size_t(piece.width()));
+        EXPECT_TRUE(test::SameBytes(target, expected)) << at.x() << "," << at.y();
     }
 }
 
