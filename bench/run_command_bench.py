@@ -28,18 +28,24 @@ from PIL import Image  # noqa: E402
 VIEW = (0, 100, 1100, 740)
 STEP = 8
 WALL_SAMPLES = 1000
+# A second after the room, the template library is offered over its middle;
+# the room's left wall, whose window glass is blue too, stays in sight.
+LEFT_WALL_END = 280
+GLASS_SAMPLES = 150
 
 
 def blue_samples(path):
+    """Blue samples of the view, and those of its left strip."""
     with Image.open(path) as im:
         rgb = im.convert("RGB")
-        count = 0
+        count = left = 0
         for y in range(VIEW[1], VIEW[3], STEP):
             for x in range(VIEW[0], VIEW[2], STEP):
                 r, g, b = rgb.getpixel((x, y))
                 if b > r + 40:
                     count += 1
-        return count
+                    left += x < LEFT_WALL_END
+        return count, left
 
 
 def start_once(w, env, label):
@@ -57,8 +63,12 @@ def start_once(w, env, label):
                 raise SystemExit(f"{label} start: run.sh ended with {program.returncode} (log {log.name})")
             w.screenshot(shot)
             seen = time.monotonic()
-            if blue_samples(shot) >= WALL_SAMPLES:
+            count, left = blue_samples(shot)
+            if count >= WALL_SAMPLES:
                 return seen - began
+            if left >= GLASS_SAMPLES:
+                raise SystemExit(f"{label} start: the library offer covered the room before it was seen; "
+                                 "the machine is too busy for this measure")
             if seen - began > WAIT_SECONDS:
                 raise SystemExit(f"{label} start: never saw the dressed room (log {log.name})")
     finally:
