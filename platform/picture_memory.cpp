@@ -126,6 +126,12 @@ void *MapFresh(size_t bytes, size_t &length)
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    // Every picture is written whole: its pages are made in one call rather
+    // than one fault at a time (where the call is not known, as they are
+    // written).
+    madvise(reinterpret_cast<void *>(aligned), length, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void *>(aligned);
 }
 
