@@ -136,6 +136,11 @@ TEST(BitmapOpsResample, EveryByteFollowsTheRoundedBilinearRule)
         return Bytes4{v, v, static_cast<uint8_t>(255 - v), 0};
     });
     const QImage one = Picture(1, 1, [](int, int) { return Bytes4{9, 200, 31, 77}; });
+    // Over 49 steps the second column's sums are whole multiples of 49, which
+    // a quotient taken through the reciprocal puts just below.
+    const QImage tie = Picture(2, 1, [](int x, int) {
+        return x ? Bytes4{25, 74, 123, 172} : Bytes4{0, 0, 0, 0};
+    });
     const struct {
         const char *what;
         const QImage &src;
@@ -149,6 +154,7 @@ TEST(BitmapOpsResample, EveryByteFollowsTheRoundedBilinearRule)
         {"one column", grain, {1, 60}},
         {"from one pixel", one, {5, 4}},
         {"same size", grain, {97, 83}},
+        {"sums on a whole quotient", tie, {50, 1}},
     };
     for (const auto &c : cases) {
         QImage out(c.size, QImage::Format_RGB32);
