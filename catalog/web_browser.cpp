@@ -1,16 +1,32 @@
 #include "catalog/web_browser.h"
 
+#include "catalog/web_engine_backend.h"
+#include "platform/installed_layout.h"
+
+#include <QLibrary>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 namespace tav {
+
+namespace {
+
+// The module's maker, loaded once per process; null when it cannot be.
+MakeWebEngineBackendFunction WebEngineMaker()
+{
+    static const MakeWebEngineBackendFunction maker = [] {
+        // Only from the programs' own folder: code is never taken from the
+        // program folder the user writes to.
+        QLibrary module(ExecutableFolder() + QLatin1Char('/') + QLatin1String(kWebEngineModuleFile));
+        const auto found = reinterpret_cast<MakeWebEngineBackendFunction>(module.resolve(kMakeWebEngineBackendName));
+        if (!found) qWarning("the web engine module could not be loaded: %s", qPrintable(module.errorString()));
+        return found;
+    }();
+    return maker;
+}
+
+}  // namespace
 
 TCppWebBrowser::TCppWebBrowser(QWidget *parent) : QWidget(parent)
 {
@@ -18,49 +34,54 @@ TCppWebBrowser::TCppWebBrowser(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void TCppWebBrowser::EnsureView()
+TCppWebBrowser::~TCppWebBrowser() = default;
+
+QWidget *TCppWebBrowser::View() const { return view_ ? view_->View() : nullptr; }
+
+bool TCppWebBrowser::EnsureView()
 {
-    if (view_) return;
-    view_ = new QWebEngineView(this);
-    layout()->addWidget(view_);
-    connect(view_, &QWebEngineView::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
-    connect(view_->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        // A stopped load leaves the page that was there; it neither completes
-        // nor fails. An HTTP error status is a failure like a network error.
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) ++navigations_;
-        const bool failed = info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
-        if (!failed && info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) return;
-        const QUrl url = view_->url();
+    if (view_) return true;
+    const MakeWebEngineBackendFunction make = WebEngineMaker();
+    if (!make) return false;
+    WebEngineBackend::Events events;
+    events.progress = [this](int progress) { emit ProgressChange(progress, 100); };
+    events.loadStarted = [this] { ++navigations_; };
+    events.loadEnded = [this](bool failed) {
+        const QUrl url = view_->Url();
         // A failed page still completes, showing the browser's error page.
+        // An HTTP error status is a failure like a network error.
         lastFailed_ = failed;
         if (failed) emit NavigateError(url);
         emit NavigateComplete2(url);
-    });
+    };
+    view_.reset(make(this, std::move(events)));
+    layout()->addWidget(view_->View());
+    return true;
 }
 
 void TCppWebBrowser::NavigatePostData(const QUrl &url, const QByteArray &postData, const QByteArray &contentType)
 {
-    EnsureView();
+    // Without the web engine the control stays blank (the warning names why);
+    // reporting a failure would only start the forms' fallback pages, which
+    // fail the same way.
+    if (!EnsureView()) return;
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
         // A form post means nothing to a local page.
-        view_->load(url);
+        view_->Load(url);
         return;
     }
-    QWebEngineHttpRequest request(url, QWebEngineHttpRequest::Post);
-    request.setHeader(QByteArrayLiteral("Content-Type"), contentType);
-    request.setPostData(postData);
-    view_->load(request);
+    view_->Post(url, postData, contentType);
 }
 
 QString TCppWebBrowser::LocationURL() const
 {
     if (!view_) return QString();
-    return view_->url().toString();
+    return view_->Url().toString();
 }
 
 void TCppWebBrowser::GoBack()
 {
-    if (view_) view_->back();
+    if (view_) view_->Back();
 }
 
 void TCppWebBrowser::ReadBodyInnerHtml(const std::function<void(const QString &)> &done)
@@ -69,8 +90,8 @@ void TCppWebBrowser::ReadBodyInnerHtml(const std::function<void(const QString &)
         done(QString());
         return;
     }
-    view_->page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
-                                 [done](const QVariant &result) { done(result.toString()); });
+    view_->RunScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
+                     [done](const QVariant &result) { done(result.toString()); });
 }
 
 void TCppWebBrowser::CallPageFunction(const QString &name, const std::function<void(const PageFunctionAnswer &)> &done)
@@ -81,7 +102,7 @@ void TCppWebBrowser::CallPageFunction(const QString &name, const std::function<v
         done(unanswered);
         return;
     }
-    unanswered.askedOn = view_->url();
+    unanswered.askedOn = view_->Url();
     // Run in the page's own world, where its functions live. A missing
     // function or one that throws answers null, told apart from any text.
     const QString script = QStringLiteral(
@@ -91,11 +112,10 @@ void TCppWebBrowser::CallPageFunction(const QString &name, const std::function<v
                                .arg(name);
     QPointer<TCppWebBrowser> self(this);
     const quint64 navigation = navigations_;
-    view_->page()->runJavaScript(script, QWebEngineScript::MainWorld,
-                                 [self, navigation, unanswered, done](const QVariant &result) {
+    view_->RunScript(script, [self, navigation, unanswered, done](const QVariant &result) {
         if (!self) return;
         PageFunctionAnswer answer = unanswered;
-        answer.pageStillShown = self->navigations_ == navigation && self->view_->url() == answer.askedOn;
+        answer.pageStillShown = self->navigations_ == navigation && self->view_->Url() == answer.askedOn;
         answer.answered = result.typeId() == QMetaType::QString;
         if (answer.answered) answer.text = result.toString();
         done(answer);

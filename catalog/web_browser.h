@@ -1,16 +1,20 @@
 #pragma once
 // The embedded web-browser control of the programs: a Chromium view
 // (QtWebEngine) with the events the forms listen to. The view itself is made
-// on the first navigation, so a form that never shows a page costs nothing.
+// on the first navigation, so a form that never shows a page costs nothing;
+// the web engine is loaded then too, from its module beside the programs
+// (catalog/web_engine_backend.h).
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-class QWebEngineView;
 
 namespace tav {
+
+class WebEngineBackend;
 
 // What a page function returned, and on which page it was asked.
 struct PageFunctionAnswer {
@@ -26,6 +30,7 @@ class TCppWebBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit TCppWebBrowser(QWidget *parent = nullptr);
+    ~TCppWebBrowser() override;
 
     // Starts a form post of the bytes with the given headers; returns at once.
     void NavigatePostData(const QUrl &url, const QByteArray &postData, const QByteArray &contentType);
@@ -45,7 +50,9 @@ public:
     // after a failed page).
     int Tag = 0;
 
-    QWebEngineView *View() const { return view_; }
+    // The Chromium view (a QWebEngineView), null before the first navigation
+    // or when the web engine's module could not be loaded.
+    QWidget *View() const;
 
 signals:
     // A navigation of the top page ended (the page is there), with the
@@ -58,8 +65,9 @@ signals:
     void ProgressChange(int progress, int progressMax);
 
 private:
-    void EnsureView();
-    QWebEngineView *view_ = nullptr;
+    // False when the web engine's module is missing or broken.
+    bool EnsureView();
+    std::unique_ptr<WebEngineBackend> view_;
     bool lastFailed_ = false;
     quint64 navigations_ = 0;  // navigations started so far
 };

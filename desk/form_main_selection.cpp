@@ -57,7 +57,7 @@ void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)
 
 void TFormMain::ShowOverlay(OutlineOverlay &overlay, TImage *image)
 {
-    const QRect changed = overlay.TakeChanged();
+    const QRegion changed = overlay.TakeChanged();
     if (image->ShowsBuffer(&overlay.Image()))
         image->BufferChanged(changed);
     else

@@ -7,6 +7,9 @@
 
 int main(int argc, char **argv)
 {
+    // The web engine, loaded later as a module, shares the windows' graphics
+    // contexts; that must be asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (QString error; !tav::PrepareInstalledProgramFolder(&error)) {
         tav::prompts().Message(error);

@@ -134,7 +134,7 @@ int RunForge(ForgeStart start)
         splash.reset();
 
         window->show();
-        if (start.started) start.started(*window);
+        if (start.started) window->RunAfterFirstPaint([&start, &window] { start.started(*window); });
         code = QApplication::exec();
         FormProductIE = nullptr;
         FormMaptool = nullptr;

@@ -19,8 +19,9 @@ struct ForgeStart {
     int splashMilliseconds = 1000;
     bool advertBrowser = true;
     std::unique_ptr<ForgeNeighbours> neighbours;  // null: ForgeEditingLinks
-    // Called after the forms are created, before the message loop; tests use
-    // it to look at the window and end the loop.
+    // Called in the message loop once the window has been painted and the
+    // start document opened; tests use it to look at the window and end the
+    // loop.
     std::function<void(TFormMain &)> started;
     // Receives the object name of every form as it is created.
     std::function<void(const QString &)> created;

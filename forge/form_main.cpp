@@ -56,6 +56,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tav {
 
 // The moments of the start a benchmark waits for (the main window's first
@@ -556,7 +558,25 @@ void TFormMain::FormShow()
     Image2->SetZoom(zoom);
     scene_.background = ToScenePicture(Image2->Picture());
     LabelHelp->setText(kHintStart);
+    if (options_.arguments.isEmpty()) TimerShowWeb->start();
+}
 
+void TFormMain::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (painted_) return;
+    painted_ = true;
+    // Queued, so that the children painted in this same pass are shown first.
+    QTimer::singleShot(0, this, [this] {
+        qCInfo(lcStartup, "main window painted");
+        RunGuarded([this] { AfterFirstPaint(); });
+        firstPaintDone_ = true;
+        for (std::function<void()> &step : std::exchange(afterFirstPaint_, {})) step();
+    });
+}
+
+void TFormMain::OpenStartDocument()
+{
     const QString path = StartDocumentPath(options_.arguments);
     bool opened = false;
     switch (KindOfStartDocument(path)) {
@@ -572,24 +592,21 @@ void TFormMain::FormShow()
         break;
     }
     if (opened) UpdateCaption();
-
-    if (options_.arguments.isEmpty()) TimerShowWeb->start();
 }
 
-void TFormMain::paintEvent(QPaintEvent *event)
+void TFormMain::RunAfterFirstPaint(std::function<void()> step)
 {
-    QMainWindow::paintEvent(event);
-    if (painted_) return;
-    painted_ = true;
-    // Queued, so that the children painted in this same pass are shown first.
-    QTimer::singleShot(0, this, [this] {
-        qCInfo(lcStartup, "main window painted");
-        RunGuarded([this] { AfterFirstPaint(); });
-    });
+    if (firstPaintDone_)
+        step();
+    else
+        afterFirstPaint_.push_back(std::move(step));
 }
 
 void TFormMain::AfterFirstPaint()
 {
+    // The start document is read once the window stands on the screen: its
+    // pictures and render would otherwise hold back the first paint.
+    OpenStartDocument();
     if (CppWebBrowserAd) {
         qCInfo(lcStartup, "advert page requested");
         NavigatePost(*CppWebBrowserAd, advertPage, {});

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStringList>
 #include <memory>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -74,6 +75,9 @@ public:
 
     // False when the imaging library did not bind: the program ends unused.
     bool LibraryBound() const { return libraryBound_; }
+    // Runs the step once the window has been painted and what waits for that
+    // paint (the start document among it) has been done; at once when it has.
+    void RunAfterFirstPaint(std::function<void()> step);
 
     Scene &scene() { return scene_; }
     ForgeNeighbours &neighbours() { return *neighbours_; }
@@ -518,9 +522,13 @@ private:
     bool shown_ = false;
     bool painted_ = false;
     bool destroyed_ = false;
-    // What the first paint does not wait for: the advert page and the
-    // newest material's picture, started once the window has been painted.
+    // What the first paint does not wait for: the start document, the advert
+    // page and the newest material's picture, started once the window has
+    // been painted.
     void AfterFirstPaint();
+    void OpenStartDocument();
+    std::vector<std::function<void()>> afterFirstPaint_;
+    bool firstPaintDone_ = false;
     int rightPanelWidth_ = kForgeViewLayout.rightPanelWidth;
     QWidget *clientArea_ = nullptr;
 };

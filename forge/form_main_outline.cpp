@@ -287,7 +287,7 @@ void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)
 
 void TFormMain::ShowOverlay(OutlineOverlay &overlay, TImage *image)
 {
-    const QRect changed = overlay.TakeChanged();
+    const QRegion changed = overlay.TakeChanged();
     if (image->ShowsBuffer(&overlay.Image()))
         image->BufferChanged(changed);
     else
@@ -406,7 +406,6 @@ void TFormMain::Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Q
         ListBoxPoly->item(index)->setSelected(true);
         scene_.CurrentRegion = scene_.RegionAt(index);
         Image1->setCursor(Qt::SizeAllCursor);
-        Image1->update();
     } else {
         scene_.CurrentRegion.reset();
     }

@@ -78,7 +78,10 @@ void TFormMain::ListBoxPolyClick()
     BitBtnApply->setEnabled(chosen >= 0);
     SpeedButtonEffect->setEnabled(chosen >= 0);
     ResetEditState();
-    if (QWidget *focused = focusWidget()) focused->clearFocus();
+    const bool listKeepsFocus = PageControlRight->currentWidget() == TabSheetPoly && focusWidget() == ListBoxPoly;
+    // Taking the focus from the list only to give it back would repaint the
+    // whole list twice on every click.
+    if (QWidget *focused = focusWidget(); focused && !listKeepsFocus) focused->clearFocus();
     if (PageControlRight->currentWidget() == TabSheetPoly) {
         // A list without a current entry makes its first one current and
         // selected when it takes the focus; the click, not the focus, says

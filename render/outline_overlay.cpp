@@ -7,6 +7,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace tav {
 
 namespace {
@@ -57,28 +61,127 @@ void DrawContours(OutlineOverlay &overlay, const TavPolygon &region, const std::
 
 }  // namespace
 
+namespace {
+
+// The side of a tile of the drawn record: small enough that a slanted line's
+// tiles hold little more than the line, large enough that a repaint is a few
+// dozen rectangles.
+constexpr int kTile = 16;
+// A slanted segment is recorded in pieces no wider across its run than this,
+// so each piece's box stays near the line.
+constexpr int kPiece = 8;
+
+}  // namespace
+
+void OutlineOverlay::Tiles::Mark(size_t at, int row)
+{
+    marked[at] = 1;
+    top = Any() ? std::min(top, row) : row;
+    bottom = std::max(bottom, row);
+}
+
+void OutlineOverlay::Tiles::Unmark()
+{
+    top = 0;
+    bottom = -1;
+}
+
 void OutlineOverlay::SetSize(QSize size)
 {
-    if (image_.size() == size) return;
-    image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
-    drawn_ = QRect();
-    changed_ = image_.rect();
+    if (size_ == size) return;
+    size_ = size;
+    // Made on the first drawing (Allocate): an overlay is as large as the
+    // zoomed photo, and a window that never selects needs none.
+    image_ = QImage();
+    columns_ = (size.width() + kTile - 1) / kTile;
+    rows_ = (size.height() + kTile - 1) / kTile;
+    drawn_ = Tiles();
+    drawn_.marked.assign(size_t(columns_) * size_t(rows_), 0);
+    changed_ = Tiles();
+    changed_.marked.assign(drawn_.marked.size(), 1);
+    if (rows_ > 0) changed_.bottom = rows_ - 1;
+}
+
+bool OutlineOverlay::Allocate()
+{
+    if (!image_.isNull()) return true;
+    // Zeroed pages from the system, transparent in this format: only the
+    // pages an outline touches ever become resident.
+    const qsizetype bytesPerLine = qsizetype(size_.width()) * qsizetype(sizeof(QRgb));
+    void *pixels = std::calloc(size_t(size_.height()), size_t(bytesPerLine));
+    if (!pixels) return false;
+    image_ = QImage(static_cast<uchar *>(pixels), size_.width(), size_.height(), bytesPerLine,
+                    QImage::Format_ARGB32_Premultiplied, [](void *p) { std::free(p); }, pixels);
+    return !image_.isNull();
+}
+
+void OutlineOverlay::MarkDrawn(QRect area)
+{
+    area = area.adjusted(-2, -2, 2, 2) & QRect(QPoint(), size_);
+    if (area.isEmpty()) return;
+    for (int row = area.top() / kTile; row <= area.bottom() / kTile; ++row)
+        for (int column = area.left() / kTile; column <= area.right() / kTile; ++column) {
+            const size_t at = size_t(row) * size_t(columns_) + size_t(column);
+            drawn_.Mark(at, row);
+            changed_.Mark(at, row);
+        }
+}
+
+std::vector<QRect> OutlineOverlay::TileRuns(const Tiles &tiles) const
+{
+    std::vector<QRect> runs;
+    size_t band = 0;  // where the previous tile row's runs start
+    for (int row = tiles.top; row <= tiles.bottom; ++row) {
+        const size_t start = runs.size();
+        const uint8_t *line = tiles.marked.data() + size_t(row) * size_t(columns_);
+        for (int column = 0; column < columns_;) {
+            if (!line[column]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns_ && line[column]) ++column;
+            runs.push_back(QRect(first * kTile, row * kTile, (column - first) * kTile, kTile) &
+                           QRect(QPoint(), size_));
+        }
+        // A row with the same runs as the row above lengthens them, as a
+        // region keeps its bands.
+        const size_t count = runs.size() - start;
+        bool same = start > band && count == start - band && runs[band].bottom() + 1 == row * kTile;
+        for (size_t i = 0; same && i < count; ++i)
+            same = runs[band + i].left() == runs[start + i].left() && runs[band + i].right() == runs[start + i].right();
+        if (same) {
+            for (size_t i = 0; i < count; ++i) runs[band + i].setBottom(runs[start + i].bottom());
+            runs.resize(start);
+        } else {
+            band = start;
+        }
+    }
+    return runs;
 }
 
 void OutlineOverlay::Clear()
 {
-    if (drawn_.isEmpty()) return;
-    QPainter painter(&image_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(drawn_, Qt::transparent);
-    changed_ |= drawn_;
-    drawn_ = QRect();
+    if (!drawn_.Any()) return;
+    // Transparent is all-zero bytes in this format.
+    const int bytes = int(sizeof(QRgb));
+    for (const QRect &run : TileRuns(drawn_))
+        for (int y = run.top(); y <= run.bottom(); ++y)
+            std::memset(image_.scanLine(y) + size_t(run.left()) * bytes, 0, size_t(run.width()) * bytes);
+    for (int row = drawn_.top; row <= drawn_.bottom; ++row)
+        for (int column = 0; column < columns_; ++column) {
+            const size_t at = size_t(row) * size_t(columns_) + size_t(column);
+            if (drawn_.marked[at]) {
+                changed_.Mark(at, row);
+                drawn_.marked[at] = 0;
+            }
+        }
+    drawn_.Unmark();
 }
 
 void OutlineOverlay::DrawPolyline(const QPolygon &points, bool closed, uint32_t colour, bool dotted)
 {
-    if (image_.isNull() || points.isEmpty()) return;
+    if (size_.isEmpty() || points.isEmpty() || !Allocate()) return;
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(QColor::fromRgb(OpaqueRgb(colour)));
@@ -93,9 +196,21 @@ void OutlineOverlay::DrawPolyline(const QPolygon &points, bool closed, uint32_t 
         painter.drawPolygon(points);
     else
         painter.drawPolyline(points);
-    const QRect area = points.boundingRect().adjusted(-1, -1, 1, 1) & image_.rect();
-    drawn_ |= area;
-    changed_ |= area;
+
+    const auto markSegment = [this](QPoint a, QPoint b) {
+        const int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
+        const int64_t across = std::min(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+        const int64_t pieces = across / kPiece + 1;
+        QPoint from = a;
+        for (int64_t i = 1; i <= pieces; ++i) {
+            const QPoint to(int(a.x() + dx * i / pieces), int(a.y() + dy * i / pieces));
+            MarkDrawn(QRect(from, to).normalized());
+            from = to;
+        }
+    };
+    if (points.size() == 1) MarkDrawn(QRect(points.first(), QSize(1, 1)));
+    for (qsizetype i = 1; i < points.size(); ++i) markSegment(points[i - 1], points[i]);
+    if (closed && points.size() > 2) markSegment(points.last(), points.first());
 }
 
 bool OutlineOverlay::IsDrawnAt(int x, int y, uint32_t colour) const
@@ -104,10 +219,16 @@ bool OutlineOverlay::IsDrawnAt(int x, int y, uint32_t colour) const
     return image_.pixel(x, y) == OpaqueRgb(colour);
 }
 
-QRect OutlineOverlay::TakeChanged()
+QRegion OutlineOverlay::TakeChanged()
 {
-    const QRect changed = changed_;
-    changed_ = QRect();
+    QRegion changed;
+    if (!changed_.Any()) return changed;
+    const std::vector<QRect> runs = TileRuns(changed_);
+    // Row by row, left to right, never touching: the order a region keeps.
+    if (!runs.empty()) changed.setRects(runs.data(), int(runs.size()));
+    std::fill(changed_.marked.begin() + ptrdiff_t(changed_.top) * columns_,
+              changed_.marked.begin() + ptrdiff_t(changed_.bottom + 1) * columns_, 0);
+    changed_.Unmark();
     return changed;
 }
 

@@ -2,8 +2,10 @@
 // The outline overlay of a main window: a transparent pixel buffer of the
 // view's size on which outlines are drawn one pixel wide, without
 // anti-aliasing, in the exact outline colour. The buffer is kept while the
-// view keeps its size, and clearing touches only what was drawn, so redrawing
-// on every pointer move costs the outline's area, not the view's.
+// view keeps its size. What was drawn is remembered as the small tiles its
+// lines pass through, not as their bounding box: clearing and repainting
+// touch only those tiles, so a selection changing from one large region to
+// another costs the outlines' length, not their area.
 //
 // Also the drawings on it: a selected region's outline where the region
 // really shows (a model through its perspective, offset and scale, a shadow
@@ -16,6 +18,7 @@
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <vector>
 
@@ -27,7 +30,8 @@ class OutlineOverlay {
 public:
     // Keeps the buffer when the size stays; a new size starts clear.
     void SetSize(QSize size);
-    QSize Size() const { return image_.size(); }
+    QSize Size() const { return size_; }
+    // Null until something is drawn.
     const QImage &Image() const { return image_; }
 
     // Everything drawn since the last clear made transparent again.
@@ -38,12 +42,31 @@ public:
     // True when the pixel was drawn in that colour (a white outline counts too).
     bool IsDrawnAt(int x, int y, uint32_t colour) const;
     // The area changed since the last call, for the widget's repaint.
-    QRect TakeChanged();
+    QRegion TakeChanged();
 
 private:
+    // Marks the tiles under `area` (widened by the rasterizer's pixel of
+    // slack) as drawn and changed.
+    void MarkDrawn(QRect area);
+    // The buffer made on first use; false when there is no memory for it.
+    bool Allocate();
+    // Marked tiles of a record, row by row.
+    struct Tiles {
+        std::vector<uint8_t> marked;
+        int top = 0, bottom = -1;  // the tile rows holding marks
+        bool Any() const { return top <= bottom; }
+        void Mark(size_t at, int row);
+        // The bounds only: the caller has zeroed the marks.
+        void Unmark();
+    };
+    // The runs of marked tiles, row by row, as the rectangles of a region.
+    std::vector<QRect> TileRuns(const Tiles &tiles) const;
+
+    QSize size_;
     QImage image_;
-    QRect drawn_;
-    QRect changed_;
+    int columns_ = 0, rows_ = 0;  // tiles across and down
+    Tiles drawn_;                 // tiles holding drawn pixels
+    Tiles changed_;               // tiles changed since the last TakeChanged
 };
 
 // A picture point as the view shows it at the zoom: each coordinate times z,

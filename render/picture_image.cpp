@@ -15,8 +15,13 @@ namespace {
 // picture or the exposed area.
 constexpr int kRowsAtATime = 32;
 
-// The zoom rule of the view, as a click is read back (ViewToPicture).
-int ViewToPictureAt(int v, float zoom) { return Trunc(static_cast<float>(v) / zoom); }
+// The zoom rule of the view, as a click is read back (ViewToPicture): the
+// quotient in single precision, truncated; the plain cast where it is exact.
+int ViewToPictureAt(int v, float zoom)
+{
+    const float q = static_cast<float>(v) / zoom;
+    return q > -2147483648.0f && q < 2147483648.0f ? static_cast<int>(q) : Trunc(q);
+}
 
 // How many view pixels from 0 show a picture side at the zoom: the first v
 // whose picture pixel lies beyond the side.
@@ -84,7 +89,7 @@ void TImage::ShowBuffer(const QImage *buffer)
     update();
 }
 
-void TImage::BufferChanged(const QRect &area)
+void TImage::BufferChanged(const QRegion &area)
 {
     if (buffer_ && !area.isEmpty()) update(area);
 }
@@ -138,45 +143,60 @@ int TImage::SourceRow(int y, const QRect &area) const
 
 void TImage::paintEvent(QPaintEvent *event)
 {
+    // Each rectangle of the exposed region alone: an outline's repaint is a
+    // chain of small tiles along it, whose bounding box may be most of the view.
     if (buffer_) {
         if (buffer_->isNull()) return;
         QPainter painter(this);
         // Only the exposed area: an overlay at a high zoom is very large.
         if (buffer_->size() == size())
-            painter.drawImage(event->rect().topLeft(), *buffer_, event->rect());
+            for (const QRect &r : event->region()) painter.drawImage(r.topLeft(), *buffer_, r);
         else
             painter.drawImage(rect(), *buffer_);
         return;
     }
     const QRect area = PictureArea();
-    const QRect exposed = event->rect() & area;
-    if (exposed.isEmpty()) return;
+    const QRegion exposedRegion = event->region() & area;
+    if (exposedRegion.isEmpty()) return;
     const QImage &pixels = converted_.isNull() ? picture_ : converted_;
+    const QRect bounds = exposedRegion.boundingRect();
 
-    std::vector<int> columns(static_cast<size_t>(exposed.width()));
-    for (int i = 0; i < exposed.width(); ++i)
-        columns[size_t(i)] = std::clamp(SourceColumn(exposed.left() + i, area), 0, picture_.width() - 1);
+    // The picture column shown at each control column, once for all rectangles.
+    std::vector<int> columns(static_cast<size_t>(bounds.width()));
+    for (int i = 0; i < bounds.width(); ++i)
+        columns[size_t(i)] = std::clamp(SourceColumn(bounds.left() + i, area), 0, picture_.width() - 1);
     // Scene pictures carry no alpha (byte X is not coverage): shown opaque,
     // or, on a transparent control, with white as the clear colour.
-    QImage strip(exposed.width(), std::min(kRowsAtATime, exposed.height()),
+    QImage strip(bounds.width(), std::min(kRowsAtATime, bounds.height()),
                  transparent_ ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     QPainter painter(this);
-    for (int top = exposed.top(); top <= exposed.bottom(); top += strip.height()) {
-        const int rows = std::min(strip.height(), exposed.bottom() + 1 - top);
-        for (int r = 0; r < rows; ++r) {
-            const int sy = std::clamp(SourceRow(top + r, area), 0, picture_.height() - 1);
-            const auto *source = reinterpret_cast<const QRgb *>(pixels.constScanLine(sy));
-            auto *line = reinterpret_cast<QRgb *>(strip.scanLine(r));
-            if (transparent_) {
-                for (size_t i = 0; i < columns.size(); ++i) {
-                    const QRgb p = source[columns[i]];
-                    line[i] = (p & 0xFFFFFFu) == 0xFFFFFFu ? 0u : (p | 0xFF000000u);
+    for (const QRect &exposed : exposedRegion) {
+        const int *column = columns.data() + (exposed.left() - bounds.left());
+        const int width = exposed.width();
+        // One picture pixel per control pixel (zoom 1): whole runs of a row.
+        const int first = column[0];
+        bool straight = true;
+        for (int i = 1; i < width && straight; ++i) straight = column[i] == first + i;
+        for (int top = exposed.top(); top <= exposed.bottom(); top += strip.height()) {
+            const int rows = std::min(strip.height(), exposed.bottom() + 1 - top);
+            for (int r = 0; r < rows; ++r) {
+                const int sy = std::clamp(SourceRow(top + r, area), 0, picture_.height() - 1);
+                const auto *source = reinterpret_cast<const QRgb *>(pixels.constScanLine(sy));
+                auto *line = reinterpret_cast<QRgb *>(strip.scanLine(r));
+                if (transparent_) {
+                    for (int i = 0; i < width; ++i) {
+                        const QRgb p = source[column[i]];
+                        line[i] = (p & 0xFFFFFFu) == 0xFFFFFFu ? 0u : (p | 0xFF000000u);
+                    }
+                } else if (straight) {
+                    const QRgb *run = source + first;
+                    for (int i = 0; i < width; ++i) line[i] = run[i] | 0xFF000000u;
+                } else {
+                    for (int i = 0; i < width; ++i) line[i] = source[column[i]] | 0xFF000000u;
                 }
-            } else {
-                for (size_t i = 0; i < columns.size(); ++i) line[i] = source[columns[i]] | 0xFF000000u;
             }
+            painter.drawImage(QPoint(exposed.left(), top), strip, QRect(0, 0, width, rows));
         }
-        painter.drawImage(QPoint(exposed.left(), top), strip, QRect(0, 0, strip.width(), rows));
     }
 }
 

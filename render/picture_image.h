@@ -8,6 +8,7 @@
 // picture. The picture is drawn straight from the one the owner handed over,
 // a few rows at a time: it keeps no copy of a scene or model picture.
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 namespace tav {
@@ -24,7 +25,7 @@ public:
     // alpha, of the control's size) in place of a picture; the owner tells
     // which area changed. SetPicture ends it.
     void ShowBuffer(const QImage *buffer);
-    void BufferChanged(const QRect &area);
+    void BufferChanged(const QRegion &area);
     bool ShowsBuffer(const QImage *buffer) const { return buffer_ == buffer; }
 
     // Stretched over the control (the default).

@@ -13,6 +13,9 @@ int main(int argc, char *argv[])
 {
     // The hidden update page is a QtWebEngine view, which wants this before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine, loaded later as a module, shares the windows' graphics
+    // contexts; that must be asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     tav::LoadQtChineseTranslation();
     QApplication::setApplicationDisplayName(QStringLiteral("家居雅筑-展示销售软件"));

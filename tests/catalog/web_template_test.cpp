@@ -20,6 +20,9 @@
 namespace tav::testing {
 namespace {
 
+// The browser control's Chromium view.
+QWebEngineView *EngineView(TCppWebBrowser *browser) { return qobject_cast<QWebEngineView *>(browser->View()); }
+
 QByteArray TemplatePage(const QByteArray &script)
 {
     return "<html><head><script>" + script + "</script></head><body>templates</body></html>";
@@ -47,13 +50,13 @@ protected:
         page.write("<html><body>offline</body></html>");
     }
     // A "link" the user follows: a plain GET of the browser.
-    static void Follow(TFormWebTemp &picker, const QString &url) { picker.CppWebBrowserTemple->View()->load(QUrl(url)); }
+    static void Follow(TFormWebTemp &picker, const QString &url) { EngineView(picker.CppWebBrowserTemple)->load(QUrl(url)); }
     // Waits until the page is there and every script call made on its
     // completion has answered (calls answer in order).
     static bool Arrive(TFormWebTemp &picker, const QString &url)
     {
         if (!WaitFor([&] { return picker.CppWebBrowserTemple->LocationURL() == url &&
-                                  !picker.CppWebBrowserTemple->View()->page()->isLoading(); }))
+                                  !EngineView(picker.CppWebBrowserTemple)->page()->isLoading(); }))
             return false;
         bool answered = false;
         picker.CppWebBrowserTemple->CallPageFunction(QStringLiteral("x"), [&](const PageFunctionAnswer &) { answered = true; });
@@ -276,7 +279,7 @@ TEST_F(WebTemplateTest, AFailedPageGivesWayToTheLocalErrorPageWhenThereIsOne)
     // A navigation started on the failure would be under way once the page
     // has answered a script call made after it.
     ASSERT_TRUE(Settle(picker));
-    EXPECT_FALSE(picker.CppWebBrowserTemple->View()->page()->isLoading());
+    EXPECT_FALSE(EngineView(picker.CppWebBrowserTemple)->page()->isLoading());
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(picker.CppWebBrowserTemple->LocationURL(), failing);
     EXPECT_TRUE(picker.CppWebBrowserTemple->LastNavigationFailed());

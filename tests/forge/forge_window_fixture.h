@@ -147,6 +147,17 @@ private:
     QString previous_;
 };
 
+// Shows the window and runs its event loop until it has been painted and the
+// steps waiting for that paint (the start document) are done.
+inline void ShowStarted(TFormMain &window)
+{
+    auto started = std::make_shared<bool>(false);
+    window.RunAfterFirstPaint([started] { *started = true; });
+    window.show();
+    for (int i = 0; i < 500 && !*started; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(*started);
+}
+
 // A shown main window on the fixture folder, with the start-up's calls
 // forgotten.
 class OpenWindowTest : public ForgeFolderTest {

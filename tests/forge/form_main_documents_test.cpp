@@ -229,7 +229,7 @@ TEST_F(ForgeFolderTest, DocumentsRoundTripThroughTheWindow)
 
     options.arguments = {Path("room.tav")};
     TFormMain reader(options);
-    reader.show();
+    ShowStarted(reader);
     ASSERT_EQ(reader.scene().RegionCount(), 1) << prompts.Texts().join("|").toStdString();
     EXPECT_EQ(reader.ListBoxPoly->item(0)->text(), QStringLiteral("墙面"));
     EXPECT_EQ(reader.scene().background.size(), QSize(120, 90));

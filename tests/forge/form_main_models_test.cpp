@@ -74,7 +74,7 @@ TEST_F(ForgeFolderTest, ModelFileOnTheCommandLineOpensAsTheScene)
     options.advertBrowser = false;
     options.arguments = {Path("chair.c2d")};
     TFormMain window(options);
-    window.show();
+    ShowStarted(window);
     ASSERT_EQ(window.scene().RegionCount(), 2) << prompts.Texts().join("|").toStdString();
     EXPECT_EQ(window.scene().RegionAt(0)->kind, kModelRegion);
     EXPECT_EQ(window.scene().background.size(), QSize(70, 70));

@@ -28,6 +28,9 @@
 namespace tav::testing {
 namespace {
 
+// The browser control's Chromium view.
+QWebEngineView *EngineView(TCppWebBrowser *browser) { return qobject_cast<QWebEngineView *>(browser->View()); }
+
 using StartTest = ForgeFolderTest;
 
 // The program run to its end, without splash or advert, recording the forms
@@ -75,7 +78,7 @@ TEST_F(StartTest, StartDocumentFollowsTheCommandLine)
         log->calls.clear();
         auto window = NewWindow(c.arguments);
         ASSERT_TRUE(window->LibraryBound());
-        window->show();
+        ShowStarted(*window);
         EXPECT_EQ(log->calls, c.call.isEmpty() ? QStringList{} : QStringList{c.call});
         EXPECT_EQ(window->LabelHelp->text(), c.call.isEmpty() ? kHintStart : kHintDocument);
         EXPECT_EQ(window->TimerShowWeb->isActive(), c.timer);
@@ -132,7 +135,7 @@ TEST_F(StartTest, CreationEmptiesTheTemporaryFolderButSparesTheHandedOverDocumen
         auto window = NewWindow({Path("temp/temp.tav")});
         EXPECT_TRUE(QFile::exists(Path("temp/temp.tav")));
         EXPECT_FALSE(QFile::exists(Path("temp/temp_polyimage.jpg")));
-        window->show();
+        ShowStarted(*window);
         EXPECT_EQ(log->calls, QStringList{"load " + Path("temp/temp.tav")});
     }
     // Destroying the window empties the folder of every file.
@@ -159,10 +162,9 @@ TEST_F(StartTest, ProgramCreatesItsFormsInOrderAndShowsTheNewestMaterial)
     start.started = [&](TFormMain &window) {
         started = true;
         EXPECT_TRUE(window.isVisible());
-        // The newest material's picture follows the window's first paint.
-        EXPECT_TRUE(log->calls.isEmpty());
-        QDeadlineTimer deadline(10000);
-        while (log->calls.isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Started once the steps waiting for the window's first paint are
+        // done, the newest material's picture among them.
+        EXPECT_EQ(log->calls, QStringList{"pattern " + Path("product/maps/T-05.h2d")});
         EXPECT_EQ(window.ImageParts->Picture(), tile);
         EXPECT_EQ(window.productTolerance, 33);
         EXPECT_TRUE(window.TimerShowWeb->isActive());
@@ -361,7 +363,7 @@ TEST_F(StartTest, AFailedAdvertPageIsReplacedOnceByTheLocalPage)
     window.show();
     const QString local = QUrl::fromLocalFile(Path("say/ssno.htm")).toString();
     QDeadlineTimer deadline(30000);
-    while (window.CppWebBrowserAd->LocationURL() != local || window.CppWebBrowserAd->View()->page()->isLoading()) {
+    while (window.CppWebBrowserAd->LocationURL() != local || EngineView(window.CppWebBrowserAd)->page()->isLoading()) {
         ASSERT_FALSE(deadline.hasExpired()) << window.CppWebBrowserAd->LocationURL().toStdString();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tav {
 namespace {
 
@@ -100,6 +102,47 @@ TEST(OutlineOverlay, PendingOutlineClosesContoursAndRubberBands)
     EXPECT_TRUE(overlay.IsDrawnAt(55, 50, 0));   // open edge
     EXPECT_TRUE(overlay.IsDrawnAt(80, 90, 0));   // rubber band end
     EXPECT_FALSE(overlay.IsDrawnAt(55, 70, 0));  // the open contour is not closed
+}
+
+// Lines at every slant, solid and dotted, some leaving the buffer: clearing
+// leaves no pixel behind, and the repaint asked for covers every pixel that
+// changed, while staying near the lines rather than their bounding box.
+TEST(OutlineOverlay, ClearAndRepaintFollowTheLinesExactly)
+{
+    const QSize size(700, 500);
+    OutlineOverlay overlay;
+    overlay.SetSize(size);
+    EXPECT_TRUE(overlay.Image().isNull());  // nothing drawn, nothing held
+    EXPECT_EQ(overlay.TakeChanged(), QRegion(QRect(QPoint(), size)));
+    const auto transparent = [&] {
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (overlay.Image().pixel(x, y) != 0) return false;
+        return true;
+    };
+    for (const bool dotted : {false, true}) {
+        SCOPED_TRACE(dotted);
+        QPolygon star;
+        for (int i = 0; i < 24; ++i) {
+            const double a = i * 3.14159265358979 / 12;
+            star << QPoint(350, 250) << QPoint(350 + int(420 * std::cos(a)), 250 + int(300 * std::sin(a)));
+        }
+        overlay.DrawPolyline(star, false, 0x00FF00, dotted);
+        overlay.DrawPolyline(QPolygon{QPoint(3, 497)}, false, 0x00FF00, dotted);
+        const QRegion changed = overlay.TakeChanged();
+        const QImage drawn = overlay.Image().copy();
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (drawn.pixel(x, y) != 0) ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
+        overlay.Clear();
+        EXPECT_TRUE(transparent());
+        EXPECT_EQ(overlay.TakeChanged(), changed);
+    }
+    // A slanted square's repaint is a band along its edges.
+    DrawQuadOutline(overlay, {QPoint(100, 50), QPoint(600, 100), QPoint(550, 450), QPoint(50, 400)});
+    qint64 area = 0;
+    for (const QRect &r : overlay.TakeChanged()) area += qint64(r.width()) * r.height();
+    EXPECT_LT(area, qint64(size.width()) * size.height() / 3);
 }
 
 }  // namespace
