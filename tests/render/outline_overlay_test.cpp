@@ -133,7 +133,9 @@ TEST(OutlineOverlay, ClearAndRepaintFollowTheLinesExactly)
         const QImage drawn = overlay.Image().copy();
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
-                if (drawn.pixel(x, y) != 0) ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
+                if (drawn.pixel(x, y) != 0) {
+                    ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
+                }
         overlay.Clear();
         EXPECT_TRUE(transparent());
         EXPECT_EQ(overlay.TakeChanged(), changed);
