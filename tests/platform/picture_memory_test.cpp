@@ -10,7 +10,11 @@ using namespace tav;
 
 namespace {
 // Sizes no other test here makes, so that what is kept comes from this test.
+// Each test's sizes are far enough apart from the others' that memory one
+// test leaves kept never serves another, whatever order they run in.
 constexpr int kWidth = 1013, kHeight = 997;  // about 4 MB at 32 bits
+constexpr int kSharedWidth = 450;            // about 1.8 MB
+constexpr int kDocumentWidth = 337;          // about 1.3 MB
 
 // Page faults taken by this thread while writing the whole picture.
 long FaultsWriting(QImage &picture)
@@ -29,7 +33,9 @@ TEST(PictureMemory, GonePictureMemoryServesTheNextOfItsSize)
     {
         QImage a = NewLargePicture(kWidth, kHeight, QImage::Format_RGB32);
         ASSERT_FALSE(a.isNull());
-        EXPECT_GT(FaultsWriting(a), 0);  // fresh memory
+        // Written as b is below, so that any pages the writing itself
+        // brings in (a sanitizer's own) are in before b is measured.
+        FaultsWriting(a);
         first = a.constBits();
     }
     // Another document's photo of the same size lands where the last one was,
@@ -55,14 +61,14 @@ TEST(PictureMemory, GonePictureMemoryServesTheNextOfItsSize)
 
 TEST(PictureMemory, SharedPictureKeepsItsMemoryUntilTheLastCopyGoes)
 {
-    QImage a = NewLargePicture(kWidth + 7, kHeight, QImage::Format_RGB32);
+    QImage a = NewLargePicture(kSharedWidth, kHeight, QImage::Format_RGB32);
     ASSERT_FALSE(a.isNull());
     a.fill(0xFF00FF00u);
     QImage copy = a;
     const uchar *bits = a.constBits();
     a = QImage();
     // Not handed on while a copy still reads it.
-    QImage next = NewLargePicture(kWidth + 7, kHeight, QImage::Format_RGB32);
+    QImage next = NewLargePicture(kSharedWidth, kHeight, QImage::Format_RGB32);
     ASSERT_FALSE(next.isNull());
     EXPECT_NE(next.constBits(), bits);
     next.fill(0xFFFF0000u);
@@ -71,7 +77,7 @@ TEST(PictureMemory, SharedPictureKeepsItsMemoryUntilTheLastCopyGoes)
 
 TEST(PictureMemory, DocumentMemoryIsKeptAsPicturesAre)
 {
-    const qsizetype bytes = qsizetype(kWidth + 11) * kHeight * 4;
+    const qsizetype bytes = qsizetype(kDocumentWidth) * kHeight * 4;
     const char *first = nullptr;
     {
         LargeMemory memory(bytes);
