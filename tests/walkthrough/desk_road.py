@@ -88,6 +88,7 @@ def _walk(w):
         w.click(w.widget(name="BitBtnModel"))
         w.press("确定", window="产品调用方式")
         w.wait_active("选择家居产品")
+        w.widget(kind="I", name="", text="家具灯饰")
         if not w.find(kind="I", name="", text="门"):
             w.double_click(w.widget(kind="I", name="", text="家具灯饰"))
         w.click(w.widget(kind="I", name="", text="门"))
@@ -200,6 +201,7 @@ def _drag_product(w, target, done):
         except StepFailed:
             if attempt == 2:
                 raise
+            print(f"  {w.name}: the drop went unseen; dragging again", flush=True)
 
 
 def _selected(w, name):
