@@ -8,6 +8,7 @@ import os
 import signal
 import stat
 import subprocess
+import time
 
 from walk import StepFailed, check_picture
 
@@ -146,8 +147,7 @@ def _walk(w):
     with w.step("close tavforge without saving"):
         w.wait_active(FORGE_TITLE)
         w.key("alt+F4")
-        w.press("No", "否", window="操作提示")
-        w.wait("tavforge to end", lambda: not os.path.exists(f"/proc/{forge}"))
+        _answer_until_ended(w, forge, "No", "否")
     closing = os.path.join(w.scratch, "closing.tav")
     with w.step("close tavdesk through the save question"):
         w.map_path = desk_map
@@ -202,6 +202,34 @@ def _drag_product(w, target, done):
             if attempt == 2:
                 raise
             print(f"  {w.name}: the drop went unseen; dragging again", flush=True)
+
+
+def _running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def _answer_until_ended(w, pid, *labels):
+    """Answers the closing question of a program the walk did not start and
+    waits for it to end. Its map keeps the question once it has ended, so the
+    button is clicked again only while the program still shows it."""
+    button = w.button(*labels, window="操作提示")
+    w.click(button)
+    clicked = [time.monotonic()]
+
+    def probe():
+        if not _running(pid):
+            return True
+        fresh = time.time() - os.path.getmtime(w.map_path) < 1
+        if fresh and time.monotonic() - clicked[0] > 5 and \
+                w.find(cls="QPushButton", text=button.text, window=button.window):
+            w.click(button)
+            clicked[0] = time.monotonic()
+        return False
+    w.wait("the program to end", probe)
 
 
 def _selected(w, name):
