@@ -30,6 +30,9 @@
 // Peak memory is measured in child processes of this program that only load
 // the saved document (the reader alone, and the window opening it), so the
 // other benchmarks do not inflate it.
+// Some figures alone: --benchmark_filter='Pair_load/|Pair_render/' (the
+// pairs are named Pair_<figure>); memory is measured then only when the
+// filter also names "memory", e.g. --benchmark_filter='Pair_load/|memory'.
 #include "bench/bench_support.h"
 #include "forge/form_main.h"
 #include "platform/prompts.h"
@@ -1065,12 +1068,19 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--window-memory-child") == 0)
         return WindowMemoryChild(QString::fromLocal8Bit(argv[2]));
 
+    // A run of chosen figures (--benchmark_filter) measures memory only when
+    // the filter names it.
+    bool measureMemory = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string flag = "--benchmark_filter=";
+        if (arg.rfind(flag, 0) == 0) measureMemory = arg.find("memory", flag.size()) != std::string::npos;
+    }
     benchmark::Initialize(&argc, argv);
     // Memory first, in a child of its own, before anything here grows.
-    int64_t peak = -1, pictures = -1;
-    const double memory = MemoryRatio("--memory-child", peak, pictures);
-    int64_t windowPeak = -1, decoded = -1;
-    const double windowMemory = MemoryRatio("--window-memory-child", windowPeak, decoded);
+    int64_t peak = -1, pictures = -1, windowPeak = -1, decoded = -1;
+    const double memory = measureMemory ? MemoryRatio("--memory-child", peak, pictures) : -1;
+    const double windowMemory = measureMemory ? MemoryRatio("--window-memory-child", windowPeak, decoded) : -1;
     Register();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

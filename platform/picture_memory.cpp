@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace tav {
 
@@ -20,16 +22,94 @@ struct Mapping {
     size_t length;
 };
 
+// Mappings of pictures that are gone, kept for the next pictures of about
+// their size: writing a fresh mapping costs a page fault for every page of
+// it, which on a virtual machine costs more than decoding the picture, while
+// a kept one is written at the speed of memory. So a document opened after
+// another, or read again, lands in the memory the last one left, and a
+// render's passing pictures reuse each other's. Kept memory never grows the
+// program past what its pictures have held at once: together, live and kept
+// mappings stay within the most the live ones ever took, the oldest kept
+// going first. (Marking kept memory free for the system to take back would
+// make its next writes fault again, which is what keeping it avoids.)
+class KeptMappings {
+public:
+    // The kept mapping of at least `bytes` and little more that fits best,
+    // the last kept among equals (the likeliest still cached), or null.
+    Mapping Take(size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t best = kept_.size();
+        for (size_t i = kept_.size(); i-- > 0;) {
+            const size_t length = kept_[i].length;
+            if (length >= bytes && length - bytes <= bytes / 8 &&
+                (best == kept_.size() || length < kept_[best].length))
+                best = i;
+        }
+        if (best == kept_.size()) return {nullptr, 0};
+        const Mapping found = kept_[best];
+        kept_.erase(kept_.begin() + std::ptrdiff_t(best));
+        keptBytes_ -= found.length;
+        live_ += found.length;
+        return found;
+    }
+
+    // A mapping made fresh for a picture: the oldest kept ones go while
+    // together with the live ones they would pass the most ever live.
+    void Made(size_t length)
+    {
+        std::vector<Mapping> gone;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            live_ += length;
+            mostLive_ = std::max(mostLive_, live_);
+            size_t drop = 0;
+            while (drop < kept_.size() && live_ + keptBytes_ > mostLive_) keptBytes_ -= kept_[drop++].length;
+            gone.assign(kept_.begin(), kept_.begin() + std::ptrdiff_t(drop));
+            kept_.erase(kept_.begin(), kept_.begin() + std::ptrdiff_t(drop));
+        }
+        for (const Mapping &m : gone) munmap(m.base, m.length);
+    }
+
+    // Keeps the mapping of a picture that is gone, or unmaps it.
+    void Give(const Mapping &mapping)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            live_ -= std::min(live_, mapping.length);
+            if (kept_.size() < kMaxKept) {
+                kept_.push_back(mapping);
+                keptBytes_ += mapping.length;
+                return;
+            }
+        }
+        munmap(mapping.base, mapping.length);
+    }
+
+private:
+    static constexpr size_t kMaxKept = 256;
+    std::mutex mutex_;
+    std::vector<Mapping> kept_;  // oldest first
+    size_t keptBytes_ = 0, live_ = 0, mostLive_ = 0;
+};
+
+KeptMappings &Kept()
+{
+    // Never destroyed: pictures may go after the program's statics do.
+    static auto *kept = new KeptMappings;
+    return *kept;
+}
+
 void Unmap(void *info)
 {
     auto *mapping = static_cast<Mapping *>(info);
-    munmap(mapping->base, mapping->length);
+    Kept().Give(*mapping);
     delete mapping;
 }
 
 // A mapping of at least `bytes` that starts on a large page, so that every
 // whole large page inside it can be one.
-void *MapAligned(size_t bytes, size_t &length)
+void *MapFresh(size_t bytes, size_t &length)
 {
     // The last large page is taken whole when little of it would be left
     // over; otherwise the tail stays in small pages.
@@ -46,7 +126,25 @@ void *MapAligned(size_t bytes, size_t &length)
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    // Every picture is written whole: its pages are made in one call rather
+    // than one fault at a time (where the call is not known, as they are
+    // written).
+    madvise(reinterpret_cast<void *>(aligned), length, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void *>(aligned);
+}
+
+void *MapAligned(size_t bytes, size_t &length)
+{
+    const Mapping kept = Kept().Take(bytes);
+    if (kept.base) {
+        length = kept.length;
+        return kept.base;
+    }
+    void *fresh = MapFresh(bytes, length);
+    if (fresh) Kept().Made(length);
+    return fresh;
 }
 
 }  // namespace
@@ -86,7 +184,7 @@ LargeMemory::~LargeMemory()
     if (fromHeap_)
         delete[] data_;
     else
-        munmap(data_, mapped_);
+        Kept().Give(Mapping{data_, mapped_});
 }
 
 }  // namespace tav

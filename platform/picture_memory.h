@@ -3,8 +3,10 @@
 // 4 KiB of it the first time it is written, which for a photo of today's size
 // takes longer than decoding it; a picture of a megabyte or more therefore
 // gets a mapping of its own, in 2 MiB pages where the system offers them
-// (transparent huge pages on request), returned to the system when the last
-// picture sharing it goes.
+// (transparent huge pages on request). When the last picture sharing a
+// mapping goes, the mapping is kept for a later picture of about its size,
+// within the most the program's pictures have held at once, so that a
+// document read after another is written into memory already in place.
 #include <QImage>
 
 namespace tav {

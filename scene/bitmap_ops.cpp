@@ -412,6 +412,126 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Below this every sum of a resample, and every product of its quotient and
+// divisor, is a whole number a double holds exactly.
+constexpr uint64_t kExactInDouble = uint64_t(1) << 40;
+
+// The same sums as the per-pixel rule, taken in two passes: a source row's
+// columns first (a0 * wx + a1 * fx, kept while the next target row reads the
+// same source row), then the two rows (wy * top + fy * bottom). Every value
+// is a whole number below 2^53, so doubles hold them exactly and the
+// quotient is corrected to the exact floor as before.
+struct ResampleColumns {
+    const int *x0, *x1;
+    const double *wx, *fx;
+    int dw;
+};
+
+void ColumnSums(const uchar *row, const ResampleColumns &cols, double *h)
+{
+    for (int c = 0; c < cols.dw; ++c) {
+        const uchar *a0 = row + 4 * cols.x0[c], *a1 = row + 4 * cols.x1[c];
+        const double w = cols.wx[c], f = cols.fx[c];
+        for (int k = 0; k < 4; ++k) h[4 * c + k] = a0[k] * w + a1[k] * f;
+    }
+}
+
+struct RowWeights {
+    double wy, fy, half, divisor, inverse;
+};
+
+uchar RoundedMean(double top, double bottom, const RowWeights &w)
+{
+    const double sum = w.wy * top + w.fy * bottom + w.half;
+    int q = static_cast<int>(sum * w.inverse);
+    const double qd = double(q) * w.divisor;
+    q -= qd > sum;
+    q += qd + w.divisor <= sum;
+    return static_cast<uchar>(q);
+}
+
+void RowMeans(const double *top, const double *bottom, uchar *out, size_t n, const RowWeights &w)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = RoundedMean(top[i], bottom[i], w);
+}
+
+__attribute__((target("avx2"))) void ColumnSumsAvx2(const uchar *row, const ResampleColumns &cols, double *h)
+{
+    for (int c = 0; c < cols.dw; ++c) {
+        int32_t p0, p1;
+        std::memcpy(&p0, row + 4 * cols.x0[c], 4);
+        std::memcpy(&p1, row + 4 * cols.x1[c], 4);
+        const __m256d a0 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(p0)));
+        const __m256d a1 = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(p1)));
+        _mm256_storeu_pd(h + 4 * c, _mm256_add_pd(_mm256_mul_pd(a0, _mm256_set1_pd(cols.wx[c])),
+                                                  _mm256_mul_pd(a1, _mm256_set1_pd(cols.fx[c]))));
+    }
+}
+
+__attribute__((target("avx2"))) void RowMeansAvx2(const double *top, const double *bottom, uchar *out, size_t n,
+                                                   const RowWeights &w)
+{
+    const __m256d wy = _mm256_set1_pd(w.wy), fy = _mm256_set1_pd(w.fy), half = _mm256_set1_pd(w.half);
+    const __m256d divisor = _mm256_set1_pd(w.divisor), inverse = _mm256_set1_pd(w.inverse);
+    const __m256d one = _mm256_set1_pd(1.0);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d sum = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(wy, _mm256_loadu_pd(top + i)), _mm256_mul_pd(fy, _mm256_loadu_pd(bottom + i))),
+            half);
+        __m256d q = _mm256_round_pd(_mm256_mul_pd(sum, inverse), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d qd = _mm256_mul_pd(q, divisor);
+        q = _mm256_sub_pd(q, _mm256_and_pd(_mm256_cmp_pd(qd, sum, _CMP_GT_OQ), one));
+        q = _mm256_add_pd(q, _mm256_and_pd(_mm256_cmp_pd(_mm256_add_pd(qd, divisor), sum, _CMP_LE_OQ), one));
+        __m128i bytes = _mm256_cvttpd_epi32(q);
+        bytes = _mm_packus_epi16(_mm_packus_epi32(bytes, bytes), bytes);
+        const int32_t four = _mm_cvtsi128_si32(bytes);
+        std::memcpy(out + i, &four, 4);
+    }
+    for (; i < n; ++i) out[i] = RoundedMean(top[i], bottom[i], w);
+}
+
+void ResampleRowsExact(const uchar *sourceBits, qsizetype sourceStride, uchar *targetBits, qsizetype targetStride,
+                       int first, int end, int64_t sh, int64_t ny, uint64_t D, const ResampleColumns &cols)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const size_t n = size_t(4) * size_t(cols.dw);
+    std::vector<double> rows[2] = {std::vector<double>(n), std::vector<double>(n)};
+    int held[2] = {-1, -1};
+    const auto columns = [&](int y, int keep) -> const double * {
+        for (int e = 0; e < 2; ++e)
+            if (held[e] == y) return rows[e].data();
+        const int e = held[0] == keep ? 1 : 0;
+        const uchar *row = sourceBits + sourceStride * y;
+        if (avx2)
+            ColumnSumsAvx2(row, cols, rows[e].data());
+        else
+            ColumnSums(row, cols, rows[e].data());
+        held[e] = y;
+        return rows[e].data();
+    };
+    RowWeights w{0, 0, double(D / 2), double(D), 1.0 / double(D)};
+    for (int r = first; r < end; ++r) {
+        const int64_t ry = int64_t(r) * (sh - 1);
+        const int y0 = static_cast<int>(ry / ny);
+        const int64_t fy = ry % ny;
+        const int y1 = fy == 0 ? y0 : y0 + 1;
+        const double *top = columns(y0, y1);
+        const double *bottom = fy == 0 ? top : columns(y1, y0);
+        w.wy = double(ny - fy);
+        w.fy = double(fy);
+        uchar *out = targetBits + targetStride * r;
+        if (avx2)
+            RowMeansAvx2(top, bottom, out, n, w);
+        else
+            RowMeans(top, bottom, out, n, w);
+    }
+}
+
+}  // namespace
+
 void ResampleBilinear(QImage &target, const QImage &sourceIn)
 {
     if (target.isNull() || sourceIn.isNull()) return;
@@ -448,6 +568,14 @@ void ResampleBilinear(QImage &target, const QImage &sourceIn)
     const uchar *sourceBits = source.constBits();
     uchar *targetBits = target.bits();
     const qsizetype sourceStride = source.bytesPerLine(), targetStride = target.bytesPerLine();
+    if (D * 257 < kExactInDouble) {
+        const std::vector<double> wxd(wx.begin(), wx.end()), fxd(fx.begin(), fx.end());
+        const ResampleColumns cols{x0.data(), x1.data(), wxd.data(), fxd.data(), dw};
+        ForRowBands(dh, int64_t(dw) * dh, [&](int first, int end) {
+            ResampleRowsExact(sourceBits, sourceStride, targetBits, targetStride, first, end, sh, ny, D, cols);
+        });
+        return;
+    }
     ForRowBands(dh, int64_t(dw) * dh, [&](int first, int end) {
         for (int r = first; r < end; ++r) {
             const int64_t ry = int64_t(r) * (sh - 1);

@@ -95,6 +95,75 @@ TEST(BitmapOpsResample, SingleRowOrColumnTargetTakesFirstSourceLine)
     EXPECT_EQ(At(one, 0, 0), At(src, 0, 0));
 }
 
+// Every byte of a resample is the rounded bilinear mean, taken pixel by
+// pixel in whole numbers: the rule the pictures of earlier versions followed.
+QImage ResampledByTheRule(const QImage &src, int dw, int dh)
+{
+    QImage out(dw, dh, QImage::Format_RGB32);
+    const int64_t sw = src.width(), sh = src.height();
+    const int64_t nx = std::max(dw - 1, 1), ny = std::max(dh - 1, 1);
+    const uint64_t D = uint64_t(nx * ny);
+    for (int r = 0; r < dh; ++r) {
+        const int64_t ry = r * (sh - 1), y0 = ry / ny;
+        const uint64_t fy = uint64_t(ry % ny), wy = uint64_t(ny) - fy;
+        const int y1 = int(fy == 0 ? y0 : y0 + 1);
+        for (int c = 0; c < dw; ++c) {
+            const int64_t rx = c * (sw - 1), x0 = rx / nx;
+            const uint64_t fx = uint64_t(rx % nx), wx = uint64_t(nx) - fx;
+            const int x1 = int(fx == 0 ? x0 : x0 + 1);
+            Bytes4 v{};
+            for (int k = 0; k < 4; ++k) {
+                const uint64_t sum = At(src, int(x0), int(y0))[size_t(k)] * wx * wy +
+                                     At(src, x1, int(y0))[size_t(k)] * fx * wy +
+                                     At(src, int(x0), y1)[size_t(k)] * wx * fy + At(src, x1, y1)[size_t(k)] * fx * fy;
+                v[size_t(k)] = uint8_t((sum + D / 2) / D);
+            }
+            std::memcpy(out.scanLine(r) + 4 * c, v.data(), 4);
+        }
+    }
+    return out;
+}
+
+TEST(BitmapOpsResample, EveryByteFollowsTheRoundedBilinearRule)
+{
+    // Grain in every byte, so that sums fall on every side of a half.
+    const QImage grain = Picture(97, 83, [](int x, int y) {
+        const auto b = [&](int k) { return static_cast<uint8_t>((x * 73 + y * 151 + k * 29 + x * y * 7) % 256); };
+        return Bytes4{b(0), b(1), b(2), b(3)};
+    });
+    const QImage mask = Picture(160, 130, [](int x, int y) {
+        const uint8_t v = static_cast<uint8_t>(std::clamp((x - 12) * 9, 0, 255) ^ (y & 1));
+        return Bytes4{v, v, static_cast<uint8_t>(255 - v), 0};
+    });
+    const QImage one = Picture(1, 1, [](int, int) { return Bytes4{9, 200, 31, 77}; });
+    // Over 49 steps the second column's sums are whole multiples of 49, which
+    // a quotient taken through the reciprocal puts just below.
+    const QImage tie = Picture(2, 1, [](int x, int) {
+        return x ? Bytes4{25, 74, 123, 172} : Bytes4{0, 0, 0, 0};
+    });
+    const struct {
+        const char *what;
+        const QImage &src;
+        QSize size;
+    } cases[] = {
+        {"a blurred mask shrunk by its margin", mask, {148, 118}},
+        {"shrunk by half and more", grain, {40, 31}},
+        {"enlarged", grain, {211, 190}},
+        {"wider, lower", grain, {150, 20}},
+        {"one row", grain, {60, 1}},
+        {"one column", grain, {1, 60}},
+        {"from one pixel", one, {5, 4}},
+        {"same size", grain, {97, 83}},
+        {"sums on a whole quotient", tie, {50, 1}},
+    };
+    for (const auto &c : cases) {
+        QImage out(c.size, QImage::Format_RGB32);
+        ResampleBilinear(out, c.src);
+        SCOPED_TRACE(c.what);
+        ExpectSamePixels(out, ResampledByTheRule(c.src, c.size.width(), c.size.height()));
+    }
+}
+
 TEST(BitmapOpsRemap, StretchFollowsTheSquareRootRule)
 {
     const QImage src = Picture(100, 3, [](int x, int y) {

@@ -47,11 +47,21 @@ def walk_install(w):
         if not os.path.isfile(os.path.join(user_folder, "start", "start.tav")):
             raise StepFailed("no program folder made for the user")
     with w.step("the dressed room shows"):
-        view = w.widget(name="Image1")
+        # The template library's browser has views named as the room's.
+        view = w.widget(name="Image1", window=main.window)
         # The dressed room's back wall carries the blue mosaic.
         point = (view.x + 512, view.y + 300)
-        w.wait("the blue back wall", lambda: (lambda c: c[2] > c[0] + 40)(w.pixels([point])[0]))
-        del main
+
+        def blue_wall():
+            return (lambda c: c[2] > c[0] + 40)(w.pixels([point])[0])
+        # A second after the room, the library is offered over it; on a busy
+        # machine that may come before the wall is seen: closed, as a person
+        # would, it shows the room again.
+        seen = w.wait("the blue back wall or the template offer",
+                      lambda: "wall" if blue_wall() else "offer" if w.find(name="FormSample") else None)
+        if seen == "offer":
+            w.press("关闭", window="装修模板")
+            w.wait("the blue back wall", blue_wall)
     with w.step("nothing was written below the prefix"):
         after = _tree(prefix)
         if after != before:

@@ -9,8 +9,9 @@ from walk import run  # noqa: E402
 from forge_road import walk_forge  # noqa: E402
 from install_road import walk_install  # noqa: E402
 from desk_road import walk_desk  # noqa: E402
+from update_road import walk_update  # noqa: E402
 
-WALKS = [("tavforge", walk_forge), ("tavdesk", walk_desk), ("install", walk_install)]
+WALKS = [("tavforge", walk_forge), ("tavdesk", walk_desk), ("install", walk_install), ("Update", walk_update)]
 
 
 def main():
