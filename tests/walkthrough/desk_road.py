@@ -62,8 +62,7 @@ def _walk(w):
         return (view.x + x, view.y + y)
 
     with w.step("take a template from the library offered after start-up"):
-        w.click(w.button(TEMPLATE, window="装修模板"))
-        w.gone("the template library", window="装修模板", cls="QPushButton")
+        _click_until_closed(w, TEMPLATE, "装修模板")
         w.wait_active(DESK_TITLE)
         w.widget(kind="I", name="ListBoxPoly", text=BACK_WALL)
         w.wait("the window to fill the screen", lambda: (m := w.find(name="FormMain")) and m.y + m.h <= 768)
@@ -204,6 +203,35 @@ def _drag_product(w, target, done):
             print(f"  {w.name}: the drop went unseen; dragging again", flush=True)
 
 
+def _click_until_closed(w, label, window):
+    """Clicks a dialog's button until the dialog closes: a dialog placed
+    again after it was first shown can move away from under the first click,
+    and a click beside a modal dialog does nothing."""
+    for attempt in range(3):
+        w.click(w.button(label, window=window))
+        try:
+            w.wait(f"the window {window!r} to close",
+                   lambda: not any(e.kind == "W" and window in e.window for e in w.entries()),
+                   seconds=10 if attempt < 2 else None)
+            return
+        except StepFailed:
+            if attempt == 2:
+                raise
+        # A program busy after the click writes no map: what it shows is
+        # known once it writes again.
+        w.wait("a fresh widget map", lambda: _map_age(w) < 0.5)
+        if not any(e.kind == "W" and window in e.window for e in w.entries()):
+            return
+        print(f"  {w.name}: {window} stayed open; clicking {label} again", flush=True)
+
+
+def _map_age(w):
+    try:
+        return time.time() - os.path.getmtime(w.map_path)
+    except OSError:
+        return float("inf")
+
+
 def _running(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
@@ -223,8 +251,7 @@ def _answer_until_ended(w, pid, *labels):
     def probe():
         if not _running(pid):
             return True
-        fresh = time.time() - os.path.getmtime(w.map_path) < 1
-        if fresh and time.monotonic() - clicked[0] > 5 and \
+        if _map_age(w) < 1 and time.monotonic() - clicked[0] > 5 and \
                 w.find(cls="QPushButton", text=button.text, window=button.window):
             w.click(button)
             clicked[0] = time.monotonic()
