@@ -208,7 +208,8 @@ def _click_until_closed(w, label, window):
     again after it was first shown can move away from under the first click,
     and a click beside a modal dialog does nothing."""
     for attempt in range(3):
-        w.click(w.button(label, window=window))
+        button = w.button(label, window=window)
+        w.click(button, offset=_placement_offset(w, window))
         try:
             w.wait(f"the window {window!r} to close",
                    lambda: not any(e.kind == "W" and window in e.window for e in w.entries()),
@@ -223,6 +224,20 @@ def _click_until_closed(w, label, window):
         if not any(e.kind == "W" and window in e.window for e in w.entries()):
             return
         print(f"  {w.name}: {window} stayed open; clicking {label} again", flush=True)
+
+
+def _placement_offset(w, title):
+    """How far the window manager put a frameless window from where the
+    program believes it is: the program's own map then lies by that much."""
+    def xdotool(*args):
+        return subprocess.run(["xdotool", *args], env=w.env(), capture_output=True, text=True).stdout
+    believed = w.find(kind="W", window=title, enabled=False, cls=None)
+    for window_id in xdotool("search", "--onlyvisible", "--name", title).split():
+        fields = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window_id).split()
+                      if "=" in line)
+        if believed and int(fields.get("WIDTH", 0)) == believed.w and int(fields.get("HEIGHT", 0)) == believed.h:
+            return (int(fields["X"]) - believed.x, int(fields["Y"]) - believed.y)
+    return (0, 0)
 
 
 def _map_age(w):
@@ -301,10 +316,13 @@ def _started_program(w, title):
     title; the walk ends it should it outlive the walk."""
     def run(*args):
         return subprocess.run(["xdotool", *args], env=w.env(), capture_output=True, text=True).stdout.split()
-    pids = {int(p) for window in run("search", "--name", title) for p in run("getwindowpid", window) if p.isdigit()}
-    pids = sorted(pids - {p.pid for p in w.processes})
-    if len(pids) != 1:
-        raise StepFailed(f"windows titled {title!r} belong to {pids}")
+
+    def probe():
+        found = {int(p) for window in run("search", "--name", title) for p in run("getwindowpid", window)
+                 if p.isdigit()}
+        found = sorted(found - {p.pid for p in w.processes})
+        return found if len(found) == 1 else None
+    pids = w.wait(f"the process of the window titled {title!r}", probe)
     w.adopted = getattr(w, "adopted", []) + [pids[0]]
     return pids[0]
 
