@@ -73,6 +73,12 @@ void TCppWebBrowser::NavigatePostData(const QUrl &url, const QByteArray &postDat
     view_->Post(url, postData, contentType);
 }
 
+void TCppWebBrowser::ShowBlankPage()
+{
+    EnsureView();
+    view_->load(QUrl(QStringLiteral("about:blank")));
+}
+
 QString TCppWebBrowser::LocationURL() const
 {
     if (!view_) return QString();

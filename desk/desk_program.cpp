@@ -14,6 +14,7 @@
 #include "catalog/form_web_temp.h"
 #include "catalog/main_window_hint.h"
 #include "catalog/update_merge.h"
+#include "catalog/web_browser.h"
 #include "placement/form_matedit.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
@@ -161,7 +162,9 @@ int RunDesk(DeskStart start)
         FormLoadType = &loadType;
         splash.reset();
 
-        window->show();
+        // The design program works on the whole screen.
+        if (window->CppWebBrowserAd) window->CppWebBrowserAd->ShowBlankPage();
+        window->showMaximized();
         if (start.started) start.started(*window);
         code = QApplication::exec();
         window->FormEffect = nullptr;

@@ -79,6 +79,7 @@ protected:
         int regions = 0;
         bool packagesLeftAtOffer = true;
         QString caption;
+        bool maximized = false;
     };
     // Runs the program until the template library is offered, cancels the
     // offer and closes the window (No to the save question).
@@ -100,6 +101,7 @@ protected:
             run.productPicture = window.ImageParts->Picture().pixel(0, 0) == QColor(10, 120, 200).rgb();
             run.regions = window.scene().RegionCount();
             run.caption = window.windowTitle();
+            run.maximized = window.isMaximized();
             EXPECT_TRUE(window.TimerShowWeb->isActive());
             EXPECT_FALSE(window.LabelHelp->isVisible());
             window.TimerShowWeb->setInterval(0);
@@ -131,6 +133,7 @@ TEST_F(DeskStartTest, StartsOnTheFixtureFolderAndOffersTheLibraryOnce)
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.created, kDeskFormOrder);
     EXPECT_EQ(run.caption, kApplicationTitle);
+    EXPECT_TRUE(run.maximized);
     EXPECT_FALSE(QFile::exists(Path("temp/temp_polyimage.jpg")));
     EXPECT_TRUE(QFile::exists(Path("temp/sub/keep.png")));
     EXPECT_EQ(run.regions, 1);

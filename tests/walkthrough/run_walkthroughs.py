@@ -8,9 +8,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from walk import run  # noqa: E402
 from forge_road import walk_forge  # noqa: E402
 from install_road import walk_install  # noqa: E402
+from desk_road import walk_desk  # noqa: E402
 from update_road import walk_update  # noqa: E402
 
-WALKS = [("tavforge", walk_forge), ("install", walk_install), ("Update", walk_update)]
+WALKS = [("tavforge", walk_forge), ("tavdesk", walk_desk), ("install", walk_install), ("Update", walk_update)]
 
 
 def main():

@@ -399,10 +399,11 @@ class Walk:
             raise StepFailed(f"{self.name}: step {self.step_name} failed: {error} (screenshot {shot})") from error
 
 
-def check_document(build, path):
-    """The regions of a template document, read back by the project's reader."""
+def check_document(build, path, reader="document"):
+    """The regions of a template document, read back by the project's reader
+    ("scheme": the design program's reading of a scheme)."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    out = subprocess.run([os.path.join(build, "walk_check"), "document", path], env=env, capture_output=True,
+    out = subprocess.run([os.path.join(build, "walk_check"), reader, path], env=env, capture_output=True,
                          check=True).stdout.decode("utf-8")
     regions = []
     for line in out.splitlines():

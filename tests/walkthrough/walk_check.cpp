@@ -3,6 +3,7 @@
 //   walk_check document <file.tav>   one line per region, tab separated:
 //     index name kind realWidth realHeight quad(8) offsetX offsetY scaleX scaleY
 //     box(x0 y0 x1 y1) textureWidth textureHeight textureMean(r g b) partsInfo
+//   walk_check scheme <file.tav>     the same, read as the design program reads a scheme
 //   walk_check picture <file> [x y]...   "width height" then "x y r g b" per point
 #include "platform/bitmap.h"
 #include "scene/region.h"
@@ -46,11 +47,12 @@ QColor MeanColour(const QImage &picture)
     return QColor(int(r / n), int(g / n), int(b / n));
 }
 
-int Document(const QString &path)
+int Document(const QString &path, bool scheme)
 {
     tav::Scene scene;
     ReadOnlyServices services;
-    if (!tav::LoadTemplateDocument(scene, services, path)) return 1;
+    if (!(scheme ? tav::ReadSchemeFile(scene, services, path) : tav::LoadTemplateDocument(scene, services, path)))
+        return 1;
     QTextStream out(stdout);
     out << "photo\t" << scene.background.width() << '\t' << scene.background.height() << '\n';
     for (int i = 0; i < scene.RegionCount(); ++i) {
@@ -91,8 +93,9 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args[1] == QLatin1String("document")) return Document(args[2]);
+    if (args.size() >= 3 && args[1] == QLatin1String("document")) return Document(args[2], false);
+    if (args.size() >= 3 && args[1] == QLatin1String("scheme")) return Document(args[2], true);
     if (args.size() >= 3 && args[1] == QLatin1String("picture")) return Picture(args[2], args.mid(3));
-    std::fprintf(stderr, "usage: walk_check document <file.tav> | picture <file> [x y]...\n");
+    std::fprintf(stderr, "usage: walk_check document|scheme <file.tav> | picture <file> [x y]...\n");
     return 2;
 }

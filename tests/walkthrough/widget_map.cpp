@@ -3,7 +3,8 @@
 // window lie on the screen, so the walk can point the X server's pointer at a
 // control found by its object name. It only reads the widgets.
 //
-// One line per entry, tab separated, into the file TAV_WIDGET_MAP names:
+// One line per entry, tab separated, into the file TAV_WIDGET_MAP names
+// ("%p" in it stands for the program's file name):
 //   W name class window x y w h enabled text      a widget
 //   I owner index text x y w h selected          a list or tree item
 //   T owner index text x y w h current           a tab
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,8 +117,11 @@ void Dump(const QString &path)
 
 void Start()
 {
-    const QString path = QString::fromLocal8Bit(qgetenv("TAV_WIDGET_MAP"));
+    QString path = QString::fromLocal8Bit(qgetenv("TAV_WIDGET_MAP"));
     if (path.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    // A program started by another inherits its map; "%p" keeps the two
+    // apart by the program's file name.
+    path.replace(QStringLiteral("%p"), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(150);
     QObject::connect(timer, &QTimer::timeout, [path] { Dump(path); });
