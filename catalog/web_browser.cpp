@@ -75,8 +75,8 @@ void TCppWebBrowser::NavigatePostData(const QUrl &url, const QByteArray &postDat
 
 void TCppWebBrowser::ShowBlankPage()
 {
-    EnsureView();
-    view_->load(QUrl(QStringLiteral("about:blank")));
+    if (!EnsureView()) return;
+    view_->Load(QUrl(QStringLiteral("about:blank")));
 }
 
 QString TCppWebBrowser::LocationURL() const
