@@ -19,6 +19,9 @@
 
 namespace tav::desk::testing {
 
+// What a reader says of a file that is not the document it should be.
+inline const QString kBadDocument = QStringLiteral("文件格式不正确");
+
 // A one-contour region over the box's pixels, its quad the outline box, a
 // flat texture.
 inline RegionPtr Box(const QString &name, uint8_t kind, QRect box, QColor colour = Qt::darkGreen)

@@ -21,7 +21,6 @@
 namespace tav::desk::testing {
 namespace {
 
-const QString kBadDocument = QStringLiteral("文件格式不正确");
 
 class ModelsTest : public DeskWindowTest {
 protected:

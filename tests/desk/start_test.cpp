@@ -23,7 +23,6 @@
 namespace tav::desk::testing {
 namespace {
 
-const QString kBadDocument = QStringLiteral("文件格式不正确");
 
 class DeskStartTest : public DeskFolderTest {
 protected:

@@ -163,7 +163,7 @@ TEST_F(ModelRenderingTest, OverlayHitTestAndPaintingPlaceAScaledModelAlike)
     const Case cases[] = {{29, 100}, {700, 7}, {7, 700}, {57, 100}, {58, 100}, {113, 100}, {150, 33}, {35, 20}};
     scene.background = FlatPicture(1200, 60, 0xFFC8C8C8);
     for (const Case c : cases) {
-        SCOPED_TRACE(testing::Message() << c.scale << "/" << c.distance);
+        SCOPED_TRACE(::testing::Message() << c.scale << "/" << c.distance);
         scene.Clear();
         auto model = AddModel(QRect(0, 0, c.distance + 1, 50));
         model->scaleX = c.scale;
@@ -282,7 +282,7 @@ TEST_F(ModelRenderingTest, PictureModelSizesAreTakenInExtendedArithmetic)
     for (const Case &c : {Case{100, 29, 5, 29, 24}, Case{50, 58, 5, 29, 24}, Case{25, 116, 3, 29, 26},
                           Case{100, 205, 5, 205, 200}, Case{60, 205, 3, 123, 120}, Case{100, 207, 1, 207, 206},
                           Case{20, 100, 5, 20, 15}, Case{7, 33, 0, 2, 2}}) {
-        SCOPED_TRACE(testing::Message() << c.side << " at " << c.scale << " %");
+        SCOPED_TRACE(::testing::Message() << c.side << " at " << c.scale << " %");
         EXPECT_EQ(PictureModelSide(c.side, c.scale), c.drawn);
         EXPECT_EQ(PictureModelSide(c.side, c.scale, c.blur), c.shadow);
 

@@ -36,7 +36,7 @@ RegionPtr Sample()
 }
 
 // The first layoutBytes of the current record, then the points and ends.
-QByteArray Entry(const TavPolygon &r, int layoutBytes, const StoredRegionSlots &stored = {})
+QByteArray EntryBytes(const TavPolygon &r, int layoutBytes, const StoredRegionSlots &stored = {})
 {
     ByteWriter w;
     WriteRegionRecord(w, r, stored);
@@ -82,7 +82,7 @@ TEST(OldRegionRecords, EveryVersionReadsItsLayoutWithDefaults)
     for (const auto &l : layouts) {
         SCOPED_TRACE(l.version);
         ASSERT_EQ(RecordLayoutBytes(static_cast<uint8_t>(l.version)), l.bytes);
-        const QByteArray bytes = Entry(*sample, l.bytes, stored) + QByteArray("tail");
+        const QByteArray bytes = EntryBytes(*sample, l.bytes, stored) + QByteArray("tail");
         ByteReader in(bytes);
         const StoredPolygon e = ReadRegionEntry(in, static_cast<uint8_t>(l.version));
         EXPECT_EQ(in.Position(), l.bytes + 3 * 8 + 4);
@@ -192,7 +192,7 @@ TEST(OldRegionRecords, BadCountsAndContoursAreRefused)
 TEST(OldRegionRecords, NamedReadersAndUpgraders)
 {
     const RegionPtr sample = Sample();
-    const QByteArray bytes = Entry(*sample, 1152);
+    const QByteArray bytes = EntryBytes(*sample, 1152);
     ByteReader in(bytes);
     const StoredPolygon old = ReadPolygonV6(in);
     EXPECT_EQ(old.layoutBytes, 1152);

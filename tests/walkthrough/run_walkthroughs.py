@@ -1,6 +1,7 @@
 """Runs the walk-throughs: python3 run_walkthroughs.py <build folder> [walk ...].
-A failing walk names its step; its screenshot and the programs' logs are kept
-in <build folder>/walk-failures."""
+The walks run side by side (TAV_WALK_SERIAL=1: one after another). A failing
+walk names its step; its screenshot and the programs' logs are kept in
+<build folder>/walk-failures."""
 import os
 import sys
 
@@ -19,7 +20,7 @@ def main():
     chosen = set(sys.argv[2:])
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
     walks = [(n, f) for n, f in WALKS if not chosen or n in chosen]
-    return run(walks, build, root, os.path.join(build, "walk-failures"))
+    return run(walks, build, root, os.path.join(build, "walk-failures"), os.path.abspath(__file__))
 
 
 if __name__ == "__main__":

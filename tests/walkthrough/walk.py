@@ -433,25 +433,57 @@ def check_picture(build, path, points=()):
     return (w, h), colours
 
 
-def run(walks, build, root, failures):
-    """Runs the named walks; prints the plain closing line."""
-    passed = failed = 0
-    for name, body in walks:
-        print(f"walk {name}", flush=True)
-        walk = Walk(name, build, root, failures)
-        try:
-            body(walk)
-            passed += 1
-            print(f"walk {name}: passed", flush=True)
-        except Exception as error:  # the failing step names itself
-            failed += 1
-            print(f"walk {name}: FAILED: {error}", flush=True)
-            log_dir = os.path.join(failures, name + "-logs")
-            os.makedirs(log_dir, exist_ok=True)
-            for f in os.listdir(walk.scratch):
-                if f.endswith(".log"):
-                    shutil.copy(os.path.join(walk.scratch, f), log_dir)
-        finally:
-            walk.close()
+def run_one(name, body, build, root, failures):
+    """Runs one walk in this process; True when it passed."""
+    print(f"walk {name}", flush=True)
+    walk = Walk(name, build, root, failures)
+    try:
+        body(walk)
+        print(f"walk {name}: passed", flush=True)
+        return True
+    except Exception as error:  # the failing step names itself
+        print(f"walk {name}: FAILED: {error}", flush=True)
+        log_dir = os.path.join(failures, name + "-logs")
+        os.makedirs(log_dir, exist_ok=True)
+        for f in os.listdir(walk.scratch):
+            if f.endswith(".log"):
+                shutil.copy(os.path.join(walk.scratch, f), log_dir)
+        return False
+    finally:
+        walk.close()
+
+
+def run(walks, build, root, failures, script):
+    """Runs the named walks; prints the plain closing line.
+
+    Each walk has its own display, folder and web service, and spends most
+    of its time waiting for the programs it drives, so the walks run side by
+    side, each in a process of its own (`script` run with the walk's name);
+    a walk's lines are printed together when it ends. TAV_WALK_SERIAL=1 runs
+    them one after another in this process."""
+    if len(walks) == 1 or os.environ.get("TAV_WALK_SERIAL") == "1":
+        passed = sum(run_one(name, body, build, root, failures) for name, body in walks)
+    else:
+        children = {}
+        for name, _ in walks:
+            out = tempfile.TemporaryFile()
+            env = dict(os.environ, TAV_WALK_SERIAL="1")
+            children[name] = (subprocess.Popen([sys.executable, script, build, name], stdout=out,
+                                               stderr=subprocess.STDOUT, env=env), out)
+        passed = 0
+        pending = dict(children)
+        while pending:
+            for name, (child, out) in list(pending.items()):
+                if child.poll() is None:
+                    continue
+                del pending[name]
+                out.seek(0)
+                lines = out.read().decode(errors="replace").splitlines()
+                out.close()
+                # The child's own closing line is replaced by the one below.
+                print("\n".join(l for l in lines if not l.startswith("walkthroughs:")), flush=True)
+                passed += child.returncode == 0
+            time.sleep(0.2)
+    failed = len(walks) - passed
     print(f"walkthroughs: {passed} passed, {failed} failed", flush=True)
     return 1 if failed else 0
