@@ -32,7 +32,6 @@ namespace tav {
 TFormSample *FormSample = nullptr;
 
 namespace {
-const QString kPromptCaption = QStringLiteral("操作提示：");
 constexpr int kSlotColumnWidth = 240;
 constexpr int kSlotsLeft = 40;
 }  // namespace

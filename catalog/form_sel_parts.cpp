@@ -40,7 +40,6 @@ namespace tav {
 TFormSelParts *FormSelParts = nullptr;
 
 namespace {
-const QString kPromptCaption = QStringLiteral("操作提示：");
 
 // A deleted category's node goes; a refusal is shown and the node stays.
 void RemoveNodeUnlessRefused(QTreeWidgetItem *node, const QString &refusal)

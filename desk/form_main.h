@@ -53,7 +53,6 @@ class DeskRenderView;
 
 inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2D D2013专业版");
 inline const QString kStartTitle = QStringLiteral("映川家居雅筑 配色选材软件2013");
-inline const QString kPromptCaption = QStringLiteral("操作提示：");
 inline const QString kCloseQuestion = QStringLiteral("退出软件前你要保存方案吗 ?");
 inline const QString kExitQuestion = QStringLiteral("是否退出软件?");
 inline const QString kToolMissing = QStringLiteral("找不到模板工具程序tavforge.exe,请确认是否正确安装软件。");

@@ -57,7 +57,6 @@ inline const QString kHintStart = QStringLiteral("提示：点击开启勾边按
 inline const QString kHintDocument = QStringLiteral("提示：在图中点击，选取要更换材料的区域");
 inline const QString kHintNewDocument = QStringLiteral("提示：请点击开启勾边，进行区域勾画");
 inline const QString kCloseQuestion = QStringLiteral("退出软件前你要保存方案吗 ?");
-inline const QString kPromptCaption = QStringLiteral("操作提示：");
 inline const QString kSelectRegionFirst = QStringLiteral("请先选择区域。");
 
 class TFormMain : public QMainWindow {

@@ -44,7 +44,6 @@ const QString kHintSelect = QStringLiteral("操作提示：请在图像区域按
 const QString kHintCut = QStringLiteral("提示：点击裁剪按钮可将选区以外的图像裁减掉");
 const QString kHintSkew =
     QStringLiteral("操作提示：请拖拽四个角点预览操作效果，按Enter确定，Esc取消,Shift正交移动边中间点");
-const QString kPromptCaption = QStringLiteral("操作提示：");
 
 // A widget that paints itself through a function of its owner.
 class PaintedWidget : public QWidget {

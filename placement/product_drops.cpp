@@ -25,7 +25,6 @@ namespace tav {
 
 namespace {
 
-const QString kPromptCaption = QStringLiteral("操作提示：");
 
 bool Confirmed(const QString &question)
 {

@@ -16,6 +16,9 @@ class QWidget;
 
 namespace tav {
 
+// The caption the programs give their prompts.
+inline const QString kPromptCaption = QStringLiteral("操作提示：");
+
 enum class Answer { Ok, Cancel, Yes, No };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Warning, Error, Question };

@@ -22,7 +22,6 @@ namespace tav {
 namespace {
 
 const QColor kQuadColour(0xFF, 0x00, 0xFF);
-const QString kPromptCaption = QStringLiteral("操作提示：");
 
 }  // namespace
 

@@ -29,7 +29,6 @@ namespace tav {
 namespace {
 
 const QString kNoOutline = QStringLiteral("不能进行，数据运算");
-const QString kPromptCaption = QStringLiteral("操作提示：");
 const QString kShadowRefused = QStringLiteral("阴影区域不能铺贴。");
 const QString kBadRealSize = QStringLiteral("区域的实际尺寸不正确，请先设置区域的宽度和高度。");
 const QString kNoProductPicture = QStringLiteral("没有产品图片，不能铺贴。");

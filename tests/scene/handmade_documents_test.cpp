@@ -273,8 +273,6 @@ protected:
     ScriptedPrompts prompts;
 };
 
-}  // namespace
-
 TEST_F(HandmadeDocument, EveryBlockIsReadFromAnotherProgramsLayout)
 {
     ASSERT_TRUE(ReadTemplateDocument(scene, services, EveryBlockDocument(p)));
@@ -590,3 +588,5 @@ TEST_F(HandmadeDocument, BitmapsStoredTopRowFirstOpenAsPhotoAndPattern)
     EXPECT_EQ(tolerance, 50);
     EXPECT_TRUE(prompts.Texts().isEmpty());
 }
+
+}  // namespace
