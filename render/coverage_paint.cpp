@@ -13,33 +13,32 @@
 
 namespace tav {
 
-namespace {
-
-// A piece of one row at one coverage: `length` fully covered pixels from
-// x, or one pixel at x covered `coverage` / 255.
-struct Span {
-    int y;
-    int x;
-    int length;
-    uchar coverage;
-};
-
-// What the coverage depends on.
-struct CoverageKey {
-    OutlineShape shape;
-    QRect area;
-    bool operator==(const CoverageKey &) const = default;
-};
-
-}  // namespace
-
 struct MeasuredCoverage {
-    CoverageKey key;
+    // A piece of one row at one coverage: `length` fully covered pixels from
+    // x, or one pixel at x covered `coverage` / 255.
+    struct Span {
+        int y;
+        int x;
+        int length;
+        uchar coverage;
+    };
+
+    // What the coverage depends on.
+    struct Key {
+        OutlineShape shape;
+        QRect area;
+        bool operator==(const Key &) const = default;
+    };
+
+    Key key;
     std::vector<Span> spans;  // in row order
     int64_t pixels = 0;
 };
 
 namespace {
+
+using Span = MeasuredCoverage::Span;
+using CoverageKey = MeasuredCoverage::Key;
 
 // The spans of one row of coverage values, appended in order.
 void RowSpans(const uchar *line, int width, int y, int left, std::vector<Span> &spans, int64_t &pixels)
