@@ -14,6 +14,7 @@
 #include "render/warps.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
+#include "scene/grey_light_map.h"
 #include "scene/region_ops.h"
 #include "scene/scene.h"
 
@@ -88,20 +89,9 @@ int ClampShadowOffset(int64_t offset)
     return static_cast<int>(std::clamp<int64_t>(offset, -kMaxPictureSide, kMaxPictureSide));
 }
 
-void DarkenUnderMask(QImage &target, const QImage &maskIn, int64_t x, int64_t y)
+void DarkenUnderMask(QImage &target, const QImage &mask, int64_t x, int64_t y)
 {
-    if (target.isNull() || maskIn.isNull()) return;
-    // A grey mask kept as one channel darkens as its three equal channels do.
-    QImage mask = maskIn;
-    if (mask.format() == QImage::Format_Grayscale8) {
-        mask = QImage(maskIn.width(), maskIn.height(), QImage::Format_RGB32);
-        if (mask.isNull()) return;
-        for (int row = 0; row < mask.height(); ++row) {
-            const uchar *in = maskIn.constScanLine(row);
-            auto *out = reinterpret_cast<uint32_t *>(mask.scanLine(row));
-            for (int col = 0; col < mask.width(); ++col) out[col] = 0xFF000000u | uint32_t(in[col]) * 0x010101u;
-        }
-    }
+    if (target.isNull() || mask.isNull()) return;
     const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
     const int64_t right = std::min<int64_t>(x + mask.width(), target.width());
     const int64_t bottom = std::min<int64_t>(y + mask.height(), target.height());
@@ -120,7 +110,11 @@ void DarkenUnderMask(QImage &target, const QImage &maskIn, int64_t x, int64_t y)
         for (int row = first; row < end; ++row)
             std::memcpy(corner + stride * row, lit.constScanLine(row), size_t(4) * size_t(w));
     };
-    ApplyLightMapReusing(QImage(), piece, mask, int(left - x), int(top - y), 1.0f, writeBack);
+    // A grey mask kept as one channel darkens as its three equal channels do.
+    if (mask.format() == QImage::Format_Grayscale8)
+        ApplyGreyLightMapReusing(QImage(), piece, mask, int(left - x), int(top - y), 1.0f, writeBack);
+    else
+        ApplyLightMapReusing(QImage(), piece, mask, int(left - x), int(top - y), 1.0f, writeBack);
 }
 
 void DrawRegionShadow(const TavPolygon &region, int blur, uint32_t colour, QImage &target, int x, int y,

@@ -12,6 +12,7 @@
 #include "scene/row_bands.h"
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -245,14 +246,18 @@ void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, co
     region->rendering = std::make_shared<const LitRendering>(std::move(picture), scene_.background, boxMin, factor);
 }
 
+void RegionRenderer::ReserveLitMemory(qsizetype bytes)
+{
+    if (bytes <= 0 || (litMemory_ && litMemory_->Size() >= bytes)) return;
+    litMemory_.reset();
+    litMemory_ = std::make_unique<LargeMemory>(bytes);
+}
+
 QImage RegionRenderer::LitScratch(int width, int height)
 {
     const qsizetype bytes = qsizetype(width) * height * 4;
     if (width <= 0 || height <= 0) return QImage();
-    if (!litMemory_ || litMemory_->Size() < bytes) {
-        litMemory_.reset();
-        litMemory_ = std::make_unique<LargeMemory>(bytes);
-    }
+    ReserveLitMemory(bytes);
     if (!litMemory_->Data()) return QImage();
     return QImage(reinterpret_cast<uchar *>(litMemory_->Data()), width, height, qsizetype(width) * 4,
                   QImage::Format_RGB32);
@@ -351,18 +356,27 @@ void RegionRenderer::RenderAllRegions()
     PassScope pass(this);
     StartFromBackground();
     if (settings_.progressCaption) view_.SetProgressCaption(kProgressCaption);
-    // The memory lit regions are written into goes back to the system once
-    // the last of them is painted, before the models, whose pictures are
-    // made and let go in turn, need memory of their own.
+    // The memory lit regions are written into is made once for the largest
+    // of them. A renderer's first pass (a document's first render, where its
+    // memory peaks) gives it back to the system once the last of them is
+    // painted, before the models, whose pictures are made and let go in
+    // turn, need memory of their own; a renderer that renders again keeps
+    // it, warm, for the next pass.
     int lastLit = -1;
+    qsizetype largestLit = 0;
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         const RegionPtr region = scene_.RegionAt(i);
-        if (region && !region->HasParent() && LitAndPaintedAtOnce(*region, ScenePicture(), scene_.AmbientColor))
+        if (region && !region->HasParent() && LitAndPaintedAtOnce(*region, ScenePicture(), scene_.AmbientColor)) {
             lastLit = i;
+            largestLit = std::max(largestLit, region->texture.sizeInBytes());
+        }
     }
+    const bool firstPass = !renderedAll_;
+    renderedAll_ = true;
+    ReserveLitMemory(largestLit);
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         RenderRegion(scene_.RegionAt(i));
-        if (i == lastLit && i + 1 < scene_.RegionCount()) {
+        if (firstPass && i == lastLit && i + 1 < scene_.RegionCount()) {
             litMemory_.reset();
             ReturnKeptMemory();
         }

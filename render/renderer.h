@@ -101,6 +101,7 @@ private:
     // A picture of the size over memory the renderer keeps for the next
     // lit region (null when there is none): valid until the next call.
     QImage LitScratch(int width, int height);
+    void ReserveLitMemory(qsizetype bytes);
     Scene &scene_;
     RenderView &view_;
     RenderSettings settings_;
@@ -116,6 +117,9 @@ private:
     // What a lit region is written into while it is painted; it keeps no
     // picture of its own (its lit rendering is what it was lit from).
     std::unique_ptr<LargeMemory> litMemory_;
+    // Whether a full pass has run: the first gives the lit regions' memory
+    // back before its models.
+    bool renderedAll_ = false;
 };
 
 // The progress callback handed to the imaging library: ShowRenderProgress of
