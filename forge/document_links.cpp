@@ -37,6 +37,10 @@ void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 {
     FormMainRenderView view(window_);
     RegionRenderer renderer(scene, view);
+    // The view lets go of the picture it shows, which nothing paints before
+    // the render ends: the render then writes into that picture's memory
+    // when it has the photo's size, and never holds two.
+    window_.Image2->SetPicture(QImage());
     renderer.RenderAllRegions();
     window_.Image2->SetPicture(window_.scenePicture);
 }

@@ -54,8 +54,10 @@ public:
         return found;
     }
 
-    // A mapping made fresh for a picture: the oldest kept ones go while
-    // together with the live ones they would pass the most ever live.
+    // A mapping about to be made fresh for a picture: the oldest kept ones
+    // go first while together with the live ones they would pass the most
+    // ever live, so that the new pages are never made while they are still
+    // held.
     void Made(size_t length)
     {
         std::vector<Mapping> gone;
@@ -69,6 +71,25 @@ public:
             kept_.erase(kept_.begin(), kept_.begin() + std::ptrdiff_t(drop));
         }
         for (const Mapping &m : gone) munmap(m.base, m.length);
+    }
+
+    // Every kept mapping back to the system.
+    void UnmapAll()
+    {
+        std::vector<Mapping> gone;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            gone.swap(kept_);
+            keptBytes_ = 0;
+        }
+        for (const Mapping &m : gone) munmap(m.base, m.length);
+    }
+
+    // A fresh mapping that could not be made after all.
+    void NotMade(size_t length)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        live_ -= std::min(live_, length);
     }
 
     // Keeps the mapping of a picture that is gone, or unmaps it.
@@ -107,14 +128,19 @@ void Unmap(void *info)
     delete mapping;
 }
 
-// A mapping of at least `bytes` that starts on a large page, so that every
-// whole large page inside it can be one.
-void *MapFresh(size_t bytes, size_t &length)
+// The length of a fresh mapping of at least `bytes`: the last large page is
+// taken whole when little of it would be left over; otherwise the tail stays
+// in small pages.
+size_t MappedLength(size_t bytes)
 {
-    // The last large page is taken whole when little of it would be left
-    // over; otherwise the tail stays in small pages.
     const size_t whole = bytes / kLargePage * kLargePage, rest = bytes - whole;
-    length = rest != 0 && kLargePage - rest <= bytes / 8 ? whole + kLargePage : bytes;
+    return rest != 0 && kLargePage - rest <= bytes / 8 ? whole + kLargePage : bytes;
+}
+
+// A mapping of `length` that starts on a large page, so that every whole
+// large page inside it can be one.
+void *MapFresh(size_t length)
+{
     const size_t span = length + kLargePage;
     void *raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
@@ -142,8 +168,10 @@ void *MapAligned(size_t bytes, size_t &length)
         length = kept.length;
         return kept.base;
     }
-    void *fresh = MapFresh(bytes, length);
-    if (fresh) Kept().Made(length);
+    length = MappedLength(bytes);
+    Kept().Made(length);
+    void *fresh = MapFresh(length);
+    if (!fresh) Kept().NotMade(length);
     return fresh;
 }
 
@@ -166,6 +194,8 @@ QImage NewLargePicture(int width, int height, QImage::Format format)
     if (picture.isNull()) Unmap(mapping);
     return picture;
 }
+
+void ReturnKeptMemory() { Kept().UnmapAll(); }
 
 LargeMemory::LargeMemory(qsizetype bytes) : size_(std::max<qsizetype>(bytes, 0))
 {

@@ -16,6 +16,10 @@ namespace tav {
 // It behaves as any QImage: shared by copy, copied when written while shared.
 QImage NewLargePicture(int width, int height, QImage::Format format);
 
+// The memory kept for later pictures goes back to the system: for when the
+// pictures of about those sizes are done with for a while.
+void ReturnKeptMemory();
+
 // Memory of a size, made and given back as pictures are; for the bytes of a
 // whole document while it is read.
 class LargeMemory {

@@ -68,7 +68,7 @@ FrameRecord::Entry EntryOf(const Scene &scene, const TavPolygon &region, QRect f
     entry.shape = ShapeOf(region);
     entry.offsetX = region.offsetX;
     entry.offsetY = region.offsetY;
-    entry.cachedKey = region.cached.cacheKey();
+    entry.cachedKey = RenderingKey(region);
     entry.looks = LooksOf(scene, region);
     entry.area = RegionFrameArea(scene, region, frame);
     return entry;

@@ -14,6 +14,7 @@
 #include "render/warps.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
+#include "scene/grey_light_map.h"
 #include "scene/region_ops.h"
 #include "scene/scene.h"
 
@@ -109,7 +110,11 @@ void DarkenUnderMask(QImage &target, const QImage &mask, int64_t x, int64_t y)
         for (int row = first; row < end; ++row)
             std::memcpy(corner + stride * row, lit.constScanLine(row), size_t(4) * size_t(w));
     };
-    ApplyLightMapReusing(QImage(), piece, mask, int(left - x), int(top - y), 1.0f, writeBack);
+    // A grey mask kept as one channel darkens as its three equal channels do.
+    if (mask.format() == QImage::Format_Grayscale8)
+        ApplyGreyLightMapReusing(QImage(), piece, mask, int(left - x), int(top - y), 1.0f, writeBack);
+    else
+        ApplyLightMapReusing(QImage(), piece, mask, int(left - x), int(top - y), 1.0f, writeBack);
 }
 
 void DrawRegionShadow(const TavPolygon &region, int blur, uint32_t colour, QImage &target, int x, int y,
@@ -137,7 +142,8 @@ void RenderModelShadow(RegionRenderer &renderer, const RegionPtr &model)
     TavPolygonEx *record = scene.AngleRecordOf(model.get());
     auto made = record ? nullptr : std::make_unique<TavPolygonEx>();
     TavPolygonEx &keeper = record ? *record : *made;
-    KeepShadowMask(keeper.shadowMask, keeper.shadowMaskSource, silhouette, model->shadowBlur, model->shadowColor);
+    KeepShadowMask(keeper.shadowMask, keeper.shadowMaskSource, silhouette, model->shadowBlur, model->shadowColor,
+                   true);
     if (keeper.shadowMask.isNull()) return;
     DarkenUnderMask(renderer.ScenePicture(), keeper.shadowMask, int64_t(m.x()) + ClampShadowOffset(model->shadowOffsetX),
                     int64_t(m.y()) + ClampShadowOffset(model->shadowOffsetY));
@@ -162,6 +168,54 @@ void RepaintModelShadow(RegionRenderer &renderer, const RegionPtr &model)
     DarkenUnderMask(renderer.ScenePicture(), record->shadowMask, x, y);
 }
 
+namespace {
+
+// What a model's picture is made from.
+struct ModelLook {
+    QImage texture;
+    QImage lightMap;  // null when it is not lit
+    float factor = 1.0f;
+    QuadPoints quad{};
+    bool warped = false;
+    int32_t scaleX = 100;
+    int32_t scaleY = 100;
+    bool unsmoothed = false;
+};
+
+// The model's picture as a render makes it: lit, warped into its quad and
+// scaled. Null when the library refuses the quad or the scaled size is
+// beyond the limits.
+QImage ModelPicture(const ModelLook &look, const WarpProgress &progress)
+{
+    QImage picture = look.texture;
+    if (!look.lightMap.isNull()) picture = ApplyLightMap(look.texture, look.lightMap, 0, 0, look.factor);
+    if (look.warped) {
+        picture = WarpToQuad(picture, look.quad, progress);
+        if (picture.isNull()) return picture;
+    }
+    if (look.scaleX != 100 || look.scaleY != 100) {
+        const int64_t w = Trunc(double(picture.width()) * look.scaleX / 100);
+        const int64_t h = Trunc(double(picture.height()) * look.scaleY / 100);
+        if (!FitsPictureLimits(w, h)) return QImage();
+        picture = look.unsmoothed ? StretchToBitmap(picture, int(w), int(h)) : ResampleBitmap(picture, int(w), int(h));
+    }
+    return picture;
+}
+
+// A model's rendering kept as what it was made from: a repaint makes the
+// picture again (a light, a warp and a scale of the model's size), where
+// keeping it would hold one more picture of that size for every model.
+class ModelRendering final : public RenderingSource {
+public:
+    explicit ModelRendering(ModelLook look) : look_(std::move(look)) {}
+    QImage Picture() const override { return ModelPicture(look_, {}); }
+
+private:
+    const ModelLook look_;
+};
+
+}  // namespace
+
 void RenderModelRegion(RegionRenderer &renderer, const RegionPtr &model)
 {
     if (!model || model->HasParent()) return;
@@ -170,24 +224,25 @@ void RenderModelRegion(RegionRenderer &renderer, const RegionPtr &model)
     TavPolygon &m = *model;
     if (m.texture.isNull()) return;
 
-    QImage picture = m.texture;
-    if (m.mixFlag && !m.lightMap.isNull()) picture = ApplyLightMap(m.texture, m.lightMap, 0, 0, BrightnessFactor(m));
-    std::vector<QPoint> outline = m.points;
-    if (!IsQuadBoundingBox(m)) {
-        outline = MapOutlineToQuad(m, m.quad);
-        picture = WarpToQuad(picture, m.quad, renderer.Progress());
-        // A quad the library refuses leaves the model unpainted and its cache as it was.
-        if (picture.isNull()) return;
+    ModelLook look;
+    look.texture = m.texture;
+    if (m.mixFlag && !m.lightMap.isNull()) {
+        look.lightMap = m.lightMap;
+        look.factor = BrightnessFactor(m);
     }
-    if (m.scaleX != 100 || m.scaleY != 100) {
-        const int64_t w = Trunc(double(picture.width()) * m.scaleX / 100);
-        const int64_t h = Trunc(double(picture.height()) * m.scaleY / 100);
-        if (!FitsPictureLimits(w, h)) return;
-        picture = renderer.settings().unsmoothedStretch ? StretchToBitmap(picture, int(w), int(h))
-                                                        : ResampleBitmap(picture, int(w), int(h));
-    }
+    look.quad = m.quad;
+    look.warped = !IsQuadBoundingBox(m);
+    look.scaleX = m.scaleX;
+    look.scaleY = m.scaleY;
+    look.unsmoothed = renderer.settings().unsmoothedStretch;
+    // A quad the library refuses, or a scale past the limits, leaves the
+    // model unpainted and its rendering as it was.
+    const QImage picture = ModelPicture(look, renderer.Progress());
+    if (picture.isNull()) return;
+    const std::vector<QPoint> outline = look.warped ? MapOutlineToQuad(m, m.quad) : m.points;
     PaintRegionPicture(m, picture, scenePicture, scenePicture, renderer.scene().AmbientColor, &outline);
-    m.cached = picture;
+    m.cached = QImage();
+    m.rendering = std::make_shared<const ModelRendering>(std::move(look));
 }
 
 void RenderPictureModel(RegionRenderer &renderer, const RegionPtr &model)

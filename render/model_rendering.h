@@ -56,7 +56,8 @@ void DrawRegionShadow(const TavPolygon &region, int blur, uint32_t colour, QImag
                       bool shadowsEnabled);
 
 // In place: the target's pixels under the mask placed at (x, y) times the
-// mask's luminance / 255; mask pixels beyond the target are dropped.
+// mask's luminance / 255; mask pixels beyond the target are dropped. A
+// Format_Grayscale8 mask is read as the RGB32 one with three such channels.
 void DarkenUnderMask(QImage &target, const QImage &mask, int64_t x, int64_t y);
 
 // Shadow offsets read from documents, held where a shadow can still be seen

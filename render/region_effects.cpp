@@ -135,7 +135,14 @@ bool ShadowRegionStep(TavPolygon &region, const QImage &scenePicture, bool value
                                     ClampedSum(work.boxMin.y(), region.offsetY), work.boxSize.x(), work.boxSize.y());
     if (!(valueAdjusting && !region.lightMap.isNull()))
         KeepShadowMask(region.lightMap, region.lightMapSource, region, kShadowRegionMaskSize, kShadowRegionMaskColour);
-    work.picture = ApplyLightMap(patch, region.lightMap, 0, 0, BrightnessFactor(region));
+    // The picture is kept as the region's rendering, which it replaces: it
+    // takes the memory of the one before when nothing else holds that, or
+    // memory of its own (a large picture in the heap would keep the freed
+    // memory below it from going back to the system).
+    QImage reuse = std::exchange(region.cached, QImage());
+    if (!reuse.isDetached() || reuse.size() != patch.size() || reuse.format() != patch.format())
+        reuse = NewLargePicture(patch.width(), patch.height(), QImage::Format_RGB32);
+    work.picture = ApplyLightMapReusing(std::move(reuse), patch, region.lightMap, 0, 0, BrightnessFactor(region));
     return true;
 }
 

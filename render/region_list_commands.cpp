@@ -61,6 +61,7 @@ UndoOutcome UndoLastStep(RegionRenderer &renderer)
         if (T && S) {
             T->texture = S->texture;
             T->cached = S->cached;
+            T->rendering = S->rendering;
             if (HasChildRegions(scene, T.get())) {
                 if (const RegionPtr part = S->Parent()) part->texture = S->lightMap;
             }
@@ -80,6 +81,7 @@ UndoOutcome UndoLastStep(RegionRenderer &renderer)
             T->scaleX = S->scaleX;
             T->scaleY = S->scaleY;
             T->cached = S->cached;
+            T->rendering = S->rendering;
             outcome.reverted = true;
             outcome.target = T;
         }

@@ -19,6 +19,40 @@ int OutlineCount(const TavPolygon &region, const std::vector<QPoint> &outline)
     return std::max(0, static_cast<int>(std::min<int64_t>(region.pointCount, static_cast<int64_t>(outline.size()))));
 }
 
+// A plain region's rendering kept as what it was lit from, painted as its
+// picture would be: only the piece under the area it paints is lit, a few
+// rows at a time, each few painted while still cached. False when that
+// cannot be done: a picture the fill does not follow, or edge pixels the
+// fill reads from the picture's other side (it tiles the plane).
+bool PaintLitRows(const TavPolygon &region, const LitRendering &lit, QImage &target, QRect clip)
+{
+    const QImage &texture = lit.texture;
+    if (region.kind != kPlainRegion || texture.format() != QImage::Format_RGB32 ||
+        target.format() != QImage::Format_RGB32)
+        return false;
+    const RegionPlacement placement = PlaceRegion(region, region.points);
+    const CoverageFill fill(region, placement.points, target);
+    const QRect area = clip.isNull() ? fill.Area() : fill.Area().intersected(clip);
+    if (area.isEmpty()) return true;
+    if (!fill.Follows(texture)) return false;
+    const QPoint origin = placement.origin;
+    const int64_t top = int64_t(area.top()) - origin.y(), bottom = int64_t(area.bottom()) + 1 - origin.y();
+    const int64_t left = int64_t(area.left()) - origin.x(), right = int64_t(area.right()) + 1 - origin.x();
+    if (top < 0 || bottom > texture.height() || left < 0 || right > texture.width()) return false;
+    // The texture's piece under the area as a picture of its own (a view,
+    // nothing copied), lit as the same pixels of the whole picture are.
+    const QImage piece(texture.constBits() + texture.bytesPerLine() * top + 4 * left, int(right - left),
+                       int(bottom - top), texture.bytesPerLine(), texture.format());
+    const QPoint pieceOrigin(int(origin.x() + left), int(origin.y() + top));
+    ApplyLightMapReusing(QImage(), piece, lit.photo, int(lit.at.x() + left), int(lit.at.y() + top), lit.factor,
+                         [&](const QImage &band, int from, int to) {
+                             if (to > from)
+                                 fill.Paint(band, pieceOrigin,
+                                            QRect(area.left(), pieceOrigin.y() + from, area.width(), to - from));
+                         });
+    return true;
+}
+
 }  // namespace
 
 RegionPlacement PlaceRegion(const TavPolygon &region, const std::vector<QPoint> &outline)
@@ -84,7 +118,11 @@ void PaintRegionImage(const TavPolygon &region, QImage &target, const QImage &ba
 void PaintRegionCache(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour,
                       const std::vector<QPoint> *outline, QRect clip)
 {
-    PaintRegionPicture(region, region.cached, target, backdrop, ambientColour, outline, clip);
+    if (region.cached.isNull() && !outline && ambientColour == kNoAmbientTint)
+        if (const auto *lit = dynamic_cast<const LitRendering *>(region.rendering.get());
+            lit && PaintLitRows(region, *lit, target, clip))
+            return;
+    PaintRegionPicture(region, RenderingPicture(region), target, backdrop, ambientColour, outline, clip);
 }
 
 }  // namespace tav

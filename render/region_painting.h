@@ -35,7 +35,8 @@ RegionPlacement PlaceRegion(const TavPolygon &region, const std::vector<QPoint> 
 void PaintRegionPicture(const TavPolygon &region, const QImage &source, QImage &target, const QImage &backdrop,
                         uint32_t ambientColour, const std::vector<QPoint> *outline = nullptr, QRect clip = QRect());
 
-// The texture, or the cached picture; nothing when the region has none.
+// The texture, or the last rendering (RenderingPicture); nothing when the
+// region has none.
 void PaintRegionImage(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour);
 void PaintRegionCache(const TavPolygon &region, QImage &target, const QImage &backdrop, uint32_t ambientColour,
                       const std::vector<QPoint> *outline = nullptr, QRect clip = QRect());

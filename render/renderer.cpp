@@ -12,6 +12,7 @@
 #include "scene/row_bands.h"
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -200,6 +201,7 @@ void RegionRenderer::RenderRegion(const RegionPtr &region)
     QImage &scenePicture = ScenePicture();
     PaintRegionPicture(*region, work.picture, scenePicture, scenePicture, scene_.AmbientColor);
     region->cached = work.picture;
+    region->rendering.reset();
 }
 
 void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRegion> &background)
@@ -212,7 +214,6 @@ void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, co
     // [top, bottom) read the same picture rows, the rows around them (the
     // edges' anti-aliasing) others, so those are painted once it is whole.
     const int64_t top = origin.y(), bottom = int64_t(origin.y()) + picture.height();
-    const QRect litRows = FrameRows(bounds, top, bottom);
     const QRect above = FrameRows(bounds, bounds.top(), top), below = FrameRows(bounds, bottom, int64_t(bounds.bottom()) + 1);
     if (background) {
         StartFromBackground(*background & above);
@@ -229,18 +230,37 @@ void RegionRenderer::RenderLitRegion(const RegionPtr &region, QImage picture, co
             for (const QRect &rect : *background & rows) CopyArea(to, from, stride, rect);
         fill.Paint(lit, origin, rows);
     };
-    RegionWork work;
-    work.picture = std::move(picture);
-    work.boxMin = RegionMinCorner(*region);
-    work.boxSize = RegionPixelSize(*region);
-    if (!PlainRegionStep(*region, scene_.background, work, &spare_, paintRows)) {
-        if (background) StartFromBackground(*background & litRows);
-        return;
-    }
+    const QPoint boxMin = RegionMinCorner(*region);
+    const float factor = BrightnessFactor(*region);
+    // The lit picture is painted as it is made and let go after: it is
+    // written into memory the renderer keeps for the next lit region.
+    const QImage lit = ApplyLightMapReusing(LitScratch(picture.width(), picture.height()), picture,
+                                            scene_.background, boxMin.x(), boxMin.y(), factor, paintRows);
     // (A null clip would paint the whole fill.)
-    if (!above.isEmpty()) fill.Paint(work.picture, origin, above);
-    if (!below.isEmpty()) fill.Paint(work.picture, origin, below);
-    region->cached = work.picture;
+    if (!above.isEmpty()) fill.Paint(lit, origin, above);
+    if (!below.isEmpty()) fill.Paint(lit, origin, below);
+    // Kept as what it was lit from: lighting it again where a later pass
+    // repaints it costs little more than copying it, and keeping its pixels
+    // would hold a second picture of every lit region's size.
+    region->cached = QImage();
+    region->rendering = std::make_shared<const LitRendering>(std::move(picture), scene_.background, boxMin, factor);
+}
+
+void RegionRenderer::ReserveLitMemory(qsizetype bytes)
+{
+    if (bytes <= 0 || (litMemory_ && litMemory_->Size() >= bytes)) return;
+    litMemory_.reset();
+    litMemory_ = std::make_unique<LargeMemory>(bytes);
+}
+
+QImage RegionRenderer::LitScratch(int width, int height)
+{
+    const qsizetype bytes = qsizetype(width) * height * 4;
+    if (width <= 0 || height <= 0) return QImage();
+    ReserveLitMemory(bytes);
+    if (!litMemory_->Data()) return QImage();
+    return QImage(reinterpret_cast<uchar *>(litMemory_->Data()), width, height, qsizetype(width) * 4,
+                  QImage::Format_RGB32);
 }
 
 void RegionRenderer::RepaintRegion(const RegionPtr &region)
@@ -262,7 +282,7 @@ void RegionRenderer::RepaintRegion(const RegionPtr &region)
         else
             RepaintModelShadow(*this, region);
     }
-    if (region->cached.isNull()) return;
+    if (!HasRendering(*region)) return;
     if (region->kind == kModelRegion && !IsQuadBoundingBox(*region)) {
         const std::vector<QPoint> outline = MapOutlineToQuad(*region, region->quad);
         PaintRegionCache(*region, scenePicture, scenePicture, scene_.AmbientColor, &outline);
@@ -336,8 +356,30 @@ void RegionRenderer::RenderAllRegions()
     PassScope pass(this);
     StartFromBackground();
     if (settings_.progressCaption) view_.SetProgressCaption(kProgressCaption);
+    // The memory lit regions are written into is made once for the largest
+    // of them. A renderer's first pass (a document's first render, where its
+    // memory peaks) gives it back to the system once the last of them is
+    // painted, before the models, whose pictures are made and let go in
+    // turn, need memory of their own; a renderer that renders again keeps
+    // it, warm, for the next pass.
+    int lastLit = -1;
+    qsizetype largestLit = 0;
+    for (int i = 0; i < scene_.RegionCount(); ++i) {
+        const RegionPtr region = scene_.RegionAt(i);
+        if (region && !region->HasParent() && LitAndPaintedAtOnce(*region, ScenePicture(), scene_.AmbientColor)) {
+            lastLit = i;
+            largestLit = std::max(largestLit, region->texture.sizeInBytes());
+        }
+    }
+    const bool firstPass = !renderedAll_;
+    renderedAll_ = true;
+    ReserveLitMemory(largestLit);
     for (int i = 0; i < scene_.RegionCount(); ++i) {
         RenderRegion(scene_.RegionAt(i));
+        if (firstPass && i == lastLit && i + 1 < scene_.RegionCount()) {
+            litMemory_.reset();
+            ReturnKeptMemory();
+        }
         ShowRenderProgress(double(i + 1) / scene_.RegionCount());
     }
     pass.Done();
@@ -371,6 +413,7 @@ void RegionRenderer::RenderBlurredRegion(const RegionPtr &region)
     QImage &scenePicture = ScenePicture();
     PaintRegionPicture(*region, work.picture, scenePicture, scene_.background, scene_.AmbientColor);
     region->cached = work.picture;
+    region->rendering.reset();
 }
 
 }  // namespace tav

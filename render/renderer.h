@@ -16,6 +16,7 @@
 // keeps its pixels there (a shadow region after the edited one that reads
 // and paints only outside it keeps its cached picture too, which a render
 // would make again byte for byte).
+#include "platform/picture_memory.h"
 #include "render/frame_record.h"
 #include "render/render_view.h"
 #include "render/warps.h"
@@ -97,6 +98,10 @@ private:
     // pass that rebuilds an area, as the area's reckoning decided.
     bool KeptOutsideArea(const TavPolygon &region) const;
     void RenderLitRegion(const RegionPtr &region, QImage picture, const std::optional<QRegion> &background);
+    // A picture of the size over memory the renderer keeps for the next
+    // lit region (null when there is none): valid until the next call.
+    QImage LitScratch(int width, int height);
+    void ReserveLitMemory(qsizetype bytes);
     Scene &scene_;
     RenderView &view_;
     RenderSettings settings_;
@@ -109,6 +114,12 @@ private:
     // A lit region's replaced picture that an undo step still held; its
     // memory serves a later render once the step lets it go.
     QImage spare_;
+    // What a lit region is written into while it is painted; it keeps no
+    // picture of its own (its lit rendering is what it was lit from).
+    std::unique_ptr<LargeMemory> litMemory_;
+    // Whether a full pass has run: the first gives the lit regions' memory
+    // back before its models.
+    bool renderedAll_ = false;
 };
 
 // The progress callback handed to the imaging library: ShowRenderProgress of

@@ -60,7 +60,8 @@ void ScaleRegion(Scene &scene, TavPolygon &region, Scale s)
     } else {
         region.texture = ScaledPicture(region.texture, s);
     }
-    region.cached = ScaledPicture(region.cached, s);
+    region.cached = ScaledPicture(RenderingPicture(region), s);
+    region.rendering.reset();
     region.lightMap = ScaledPicture(region.lightMap, s);
 }
 

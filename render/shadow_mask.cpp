@@ -1,6 +1,7 @@
 #include "render/shadow_mask.h"
 
 #include "platform/bitmap.h"
+#include "platform/picture_memory.h"
 #include "render/banded_painting.h"
 #include "render/blur_helpers.h"
 #include "render/contours.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace tav {
 
@@ -36,8 +38,14 @@ namespace {
 
 std::atomic<int64_t> g_maskBytes{0};
 
+// A mask lives as long as its owner, while the pictures it is made from
+// go at once: a large one gets memory of its own (LargeMemory) rather than
+// the heap's, where it would keep the freed memory below it from going back
+// to the system.
 struct CountedPixels {
-    std::unique_ptr<uchar[]> bytes;
+    explicit CountedPixels(int64_t bytes) : memory(qsizetype(bytes)), size(bytes) {}
+    uchar *Bytes() const { return reinterpret_cast<uchar *>(memory.Data()); }
+    LargeMemory memory;
     int64_t size = 0;
 };
 
@@ -54,11 +62,48 @@ QImage CountedPicture(int width, int height)
 {
     const qsizetype stride = qsizetype(width) * 4;
     const int64_t size = int64_t(stride) * height;
-    auto *pixels = new CountedPixels{std::unique_ptr<uchar[]>(new uchar[size_t(size)]), size};
+    auto *pixels = new CountedPixels(size);
+    if (!pixels->Bytes()) {
+        delete pixels;
+        throw std::bad_alloc();
+    }
     g_maskBytes += size;
-    QImage picture(pixels->bytes.get(), width, height, stride, QImage::Format_RGB32, ReleaseCounted, pixels);
+    QImage picture(pixels->Bytes(), width, height, stride, QImage::Format_RGB32, ReleaseCounted, pixels);
     if (picture.isNull()) ReleaseCounted(pixels);
     return picture;
+}
+
+// A grey mask's one channel in counted memory of its own; null when the
+// mask is not grey throughout.
+QImage CountedGrey(const QImage &mask)
+{
+    const int w = mask.width(), h = mask.height();
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            if (((p >> 8) & 0xFF) != (p & 0xFF) || ((p >> 16) & 0xFF) != (p & 0xFF)) return QImage();
+        }
+    }
+    const qsizetype stride = (qsizetype(w) + 3) / 4 * 4;
+    const int64_t size = int64_t(stride) * h;
+    auto *pixels = new CountedPixels(size);
+    if (!pixels->Bytes()) {
+        delete pixels;
+        return QImage();
+    }
+    g_maskBytes += size;
+    QImage grey(pixels->Bytes(), w, h, stride, QImage::Format_Grayscale8, ReleaseCounted, pixels);
+    if (grey.isNull()) {
+        ReleaseCounted(pixels);
+        return grey;
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(mask.constScanLine(y));
+        uchar *out = grey.scanLine(y);
+        for (int x = 0; x < w; ++x) out[x] = uchar(row[x] & 0xFF);
+    }
+    return grey;
 }
 
 QImage Counted(const QImage &mask)
@@ -71,9 +116,9 @@ QImage Counted(const QImage &mask)
     return counted;
 }
 
-}  // namespace
-
-QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
+// The mask in counted memory of its own, or, when `counted` is false, a
+// plain picture that is only passed on (made one byte a pixel).
+QImage MakeMask(const TavPolygon &region, int size, uint32_t colour, bool counted)
 {
     const QPoint box = RegionPixelSize(region);
     if (!FitsPictureLimits(box.x(), box.y())) return QImage();
@@ -96,15 +141,27 @@ QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
     });
     const QImage blurred = margin ? GaussBlurPicture(canvas, r, r) : QImage();
     // Without a blur the box stays as it was filled.
-    if (blurred.isNull()) return Counted(margin ? CropBitmap(canvas, r, r, w, h) : canvas);
-    if (blurred.width() == w && blurred.height() == h) return Counted(blurred);
-    QImage mask = CountedPicture(w, h);
+    if (blurred.isNull()) {
+        const QImage box = margin ? CropBitmap(canvas, r, r, w, h) : canvas;
+        return counted ? Counted(box) : box;
+    }
+    // Gone before the mask is made: the three are never held at once.
+    canvas = QImage();
+    if (blurred.width() == w && blurred.height() == h) return counted ? Counted(blurred) : blurred;
+    QImage mask = counted ? CountedPicture(w, h) : QImage(w, h, QImage::Format_RGB32);
     if (!mask.isNull()) ResampleBilinear(mask, As32Bit(blurred));
     return mask;
 }
 
+}  // namespace
+
+QImage MakeShadowMask(const TavPolygon &region, int size, uint32_t colour)
+{
+    return MakeMask(region, size, colour, true);
+}
+
 void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &source, const TavPolygon &shape,
-                    int size, uint32_t colour)
+                    int size, uint32_t colour, bool grey)
 {
     const ImagingFunctions *library = Imaging();
     auto now = std::make_shared<ShadowMaskSource>();
@@ -120,7 +177,15 @@ void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &sourc
     if (source && !kept.isNull() && *source == *now) return;
     // The old mask goes before the new one is made: both are never held.
     kept = QImage();
-    kept = MakeShadowMask(shape, size, colour);
+    if (grey) {
+        // Made as a passing picture, kept as one byte a pixel when it is
+        // grey throughout (as counted as any mask otherwise).
+        const QImage made = MakeMask(shape, size, colour, false);
+        if (!made.isNull() && made.format() == QImage::Format_RGB32) kept = CountedGrey(made);
+        if (kept.isNull()) kept = Counted(made);
+    } else {
+        kept = MakeShadowMask(shape, size, colour);
+    }
     now->maskKey = kept.cacheKey();
     source = kept.isNull() ? nullptr : std::move(now);
 }

@@ -45,8 +45,11 @@ struct ShadowMaskSource {
 // another picture; a full
 // render of a scene would otherwise blur every unchanged shadow again. The
 // mask lives and dies with its owner.
+// With `grey`, a mask whose three channels are equal (a grey colour's) is
+// kept as one byte a pixel (Format_Grayscale8), a quarter of the memory, for
+// owners that only darken through it (DarkenUnderMask reads either).
 void KeepShadowMask(QImage &kept, std::shared_ptr<const ShadowMaskSource> &source, const TavPolygon &shape,
-                    int size, uint32_t colour);
+                    int size, uint32_t colour, bool grey = false);
 
 // The bytes of the shadow masks alive in the process, kept or not.
 int64_t ShadowMaskBytesHeld();

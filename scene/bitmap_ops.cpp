@@ -1,5 +1,7 @@
 #include "scene/bitmap_ops.h"
 
+#include "scene/grey_light_map.h"
+
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
 #include "scene/row_bands.h"
@@ -644,6 +646,55 @@ QImage RemapBitmap(const QImage &sourceIn, float fx, float fy)
 QImage ApplyLightMap(const QImage &base, const QImage &light, int dx, int dy, float factor)
 {
     return ApplyLightMapReusing(QImage(), base, light, dx, dy, factor);
+}
+
+QImage ApplyGreyLightMapReusing(QImage reuse, const QImage &baseIn, const QImage &grey, int dx, int dy, float factor,
+                                const RowsDone &rowsDone)
+{
+    if (grey.format() != QImage::Format_Grayscale8 || !(factor >= 0.0f) || !std::isfinite(factor))
+        return ApplyLightMapReusing(std::move(reuse), baseIn, grey.convertToFormat(QImage::Format_RGB32), dx, dy, factor,
+                                    rowsDone);
+    const QImage base = As32Bit(baseIn);
+    if (base.isNull()) return QImage();
+    const LightRule rule(factor);
+    const int w = base.width(), h = base.height();
+    const int sw = grey.width(), sh = grey.height();
+    const bool reusable = reuse.isDetached() && reuse.size() == base.size() && reuse.format() == base.format() &&
+                          reuse.bytesPerLine() == base.bytesPerLine() && reuse.constBits() != base.constBits();
+    QImage result = reusable ? std::move(reuse) : QImage(w, h, base.format());
+    const uchar *baseBits = base.constBits();
+    const uchar *greyBits = grey.constBits();
+    uchar *resultBits = result.bits();
+    const qsizetype baseStride = base.bytesPerLine(), greyStride = grey.bytesPerLine();
+    const qsizetype resultStride = result.bytesPerLine();
+    // As MixShifted: the covered columns of every covered row, the rest
+    // copied from the base.
+    const int xFrom = static_cast<int>(std::clamp<int64_t>(-int64_t(dx), 0, w));
+    const int xTo = static_cast<int>(std::clamp<int64_t>(int64_t(sw) - dx, xFrom, w));
+    const int piece = rowsDone ? std::max(1, (1 << 16) / std::max(w, 1)) : h;
+    ForRowBands(h, int64_t(w) * h, [&](int first, int end) {
+        // One row of the three-channel light at a time.
+        std::vector<uint32_t> light(size_t(xTo - xFrom));
+        for (int y = first; y < end; ++y) {
+            if (rowsDone && y > first && (y - first) % piece == 0) rowsDone(result, y - piece, y);
+            const uchar *bb = baseBits + baseStride * y;
+            uchar *ob = resultBits + resultStride * y;
+            const int sy = Shifted(y, dy, sh);
+            if (sy < 0) {
+                std::memcpy(ob, bb, size_t(4) * size_t(w));
+                continue;
+            }
+            std::memcpy(ob, bb, size_t(4) * size_t(xFrom));
+            const uchar *g = greyBits + greyStride * sy + (int64_t(xFrom) + dx);
+            for (int i = 0; i < xTo - xFrom; ++i) light[size_t(i)] = 0xFF000000u | uint32_t(g[i]) * 0x010101u;
+            if (xTo > xFrom)
+                rule.ApplyRun(bb + 4 * xFrom, reinterpret_cast<const uchar *>(light.data()), ob + 4 * xFrom,
+                              xTo - xFrom);
+            std::memcpy(ob + 4 * xTo, bb + 4 * xTo, size_t(4) * size_t(w - xTo));
+        }
+        if (rowsDone && end > first) rowsDone(result, first + (end - first - 1) / piece * piece, end);
+    });
+    return result;
 }
 
 QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor,

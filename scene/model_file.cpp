@@ -59,7 +59,7 @@ RegionPtr ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &pictures)
     RegionPtr r = stored.region;
     r->texture = QImage();
     r->lightMap = QImage();
-    r->cached = QImage();
+    ForgetRendering(*r);
     r->parent.reset();
     if (stored.record.textureLength != 0) {
         const QByteArray blob = in.Bytes(stored.record.textureLength);

@@ -32,6 +32,32 @@ using RegionPtr = std::shared_ptr<TavPolygon>;
 // region is destroyed, so it is never dereferenced after that.
 using RegionRef = std::weak_ptr<TavPolygon>;
 
+// A region's last rendering kept as what it was made from instead of its
+// pixels, which are made again wherever it is painted (the same bytes). The
+// pictures it holds are shared, not copied, so it keeps what it was made
+// from however the region changes after. Never stored.
+class RenderingSource {
+public:
+    RenderingSource();
+    virtual ~RenderingSource() = default;
+    RenderingSource(const RenderingSource &) = delete;
+    RenderingSource &operator=(const RenderingSource &) = delete;
+    virtual QImage Picture() const = 0;
+    const qint64 key;  // unique to this rendering, never a picture's cache key
+};
+
+// A plain region's rendering when that is its texture lit by the photo and
+// nothing more.
+class LitRendering final : public RenderingSource {
+public:
+    LitRendering(QImage texture, QImage photo, QPoint at, float factor);
+    QImage Picture() const override;
+    const QImage texture;
+    const QImage photo;
+    const QPoint at;     // the photo pixel under the texture's (0, 0)
+    const float factor;  // BrightnessFactor at the render
+};
+
 constexpr int kRegionNameBytes = 50;       // stored field; text at most 49 bytes
 constexpr int kPartsInfoBytes = 1024;      // stored field; text at most 1023 bytes
 constexpr int kDefaultShadowOffset = 10;
@@ -74,6 +100,10 @@ struct TavPolygon {
     int32_t scaleX = 100;                // percent
     int32_t scaleY = 100;
     QImage cached;                       // last rendering, never stored
+    // The last rendering as what it was made from, with `cached` null (a
+    // plain region lit and nothing more, a model). Either this or `cached`
+    // or neither.
+    std::shared_ptr<const RenderingSource> rendering;
     // The painter's coverage of the outline as last placed, kept while the
     // outline and its placement stay (a cache the renderer fills as it
     // paints, hence changeable through a const region). Never stored.
@@ -96,5 +126,13 @@ struct TavPolygon {
 };
 
 RegionPtr NewRegion();
+
+// The region's last rendering, kept as pixels or as what it was lit from.
+bool HasRendering(const TavPolygon &region);
+// Changes whenever the last rendering does; 0 without one.
+qint64 RenderingKey(const TavPolygon &region);
+// The pixels of the last rendering (lit now when kept as its sources).
+QImage RenderingPicture(const TavPolygon &region);
+void ForgetRendering(TavPolygon &region);
 
 }  // namespace tav

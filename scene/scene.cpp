@@ -121,7 +121,7 @@ void Scene::FreeRegion(const RegionPtr &region)
     r->texture = QImage();
     r->lightMap = QImage();
     r->lightMapSource.reset();
-    r->cached = QImage();
+    ForgetRendering(*r);
     r->keptCoverage.reset();
 }
 

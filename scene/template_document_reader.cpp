@@ -67,7 +67,7 @@ RegionEntry ReadEntry(ByteReader &in, uint8_t version, DocumentPictures &picture
     TavPolygon &r = *entry.region;
     r.texture = QImage();
     r.lightMap = QImage();
-    r.cached = QImage();
+    ForgetRendering(r);
     // The pictures are decoded on the spot from the document's own bytes,
     // which outlive the read.
     if (stored.record.textureLength != 0) {
@@ -203,9 +203,9 @@ QByteArray ReadDocumentBytes(QFile &file, LargeMemory &memory)
     return file.seek(0) ? file.readAll() : QByteArray();
 }
 
-}  // namespace
-
-bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
+// Everything of the document into the scene, nothing rendered; false (the
+// fault reported) when it cannot be read.
+bool ReadDocumentRecords(Scene &scene, DocumentServices &services, const QByteArray &bytes)
 {
     if (!PicturesFit(bytes)) {
         prompts().Message(kBadDocument);
@@ -267,8 +267,36 @@ bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteA
         ShowException(std::current_exception());
         return false;
     }
+    return true;
+}
+
+void RenderReadDocument(Scene &scene, DocumentServices &services)
+{
     services.RenderAllRegions(scene);
     scene.ClearUndo();
+}
+
+// Reads the file's bytes into memory of their own and the document from
+// them. The bytes go before the render: every picture has been decoded out
+// of them by then, and a render takes as much again for the frame.
+bool ReadDocumentFile(Scene &scene, DocumentServices &services, QFile &file)
+{
+    {
+        LargeMemory memory(file.size());
+        const QByteArray bytes = ReadDocumentBytes(file, memory);
+        file.close();
+        if (!ReadDocumentRecords(scene, services, bytes)) return false;
+    }
+    RenderReadDocument(scene, services);
+    return true;
+}
+
+}  // namespace
+
+bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
+{
+    if (!ReadDocumentRecords(scene, services, bytes)) return false;
+    RenderReadDocument(scene, services);
     return true;
 }
 
@@ -280,10 +308,7 @@ bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
         return false;
     }
-    LargeMemory memory(file.size());
-    const QByteArray bytes = ReadDocumentBytes(file, memory);
-    file.close();
-    if (!ReadTemplateDocument(scene, services, bytes)) return false;
+    if (!ReadDocumentFile(scene, services, file)) return false;
     scene.documentPath = path;
     return true;
 }
@@ -295,13 +320,10 @@ bool ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &pat
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
         return false;
     }
-    LargeMemory memory(file.size());
-    const QByteArray bytes = ReadDocumentBytes(file, memory);
-    file.close();
     // Set as the scene is emptied, before anything of the document is read.
     const QMetaObject::Connection reset =
         QObject::connect(&scene, &Scene::listCleared, &scene, [&scene] { scene.AmbientColor = 0xFFFFFF; });
-    const bool read = ReadTemplateDocument(scene, services, bytes);
+    const bool read = ReadDocumentFile(scene, services, file);
     QObject::disconnect(reset);
     return read;
 }

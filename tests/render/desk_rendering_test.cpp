@@ -72,13 +72,13 @@ TEST_F(DeskRenderingTest, AScaledModelIsPaintedFromItsPictureStretchedUnsmoothed
     OffscreenRenderView view;
     RegionRenderer renderer(scene, view, kDeskRendering);
     renderer.RenderAllRegions();
-    ASSERT_EQ(model->cached.size(), QSize(150, 200));
-    EXPECT_TRUE(SameBytes(model->cached, StretchToBitmap(model->texture, 150, 200)));
+    ASSERT_EQ(RenderingPicture(*model).size(), QSize(150, 200));
+    EXPECT_TRUE(SameBytes(RenderingPicture(*model), StretchToBitmap(model->texture, 150, 200)));
 
     // Tavforge's step resamples smoothly.
     OffscreenRenderView forgeView;
     RegionRenderer(scene, forgeView).RenderAllRegions();
-    EXPECT_TRUE(SameBytes(model->cached, ResampleBitmap(model->texture, 150, 200)));
+    EXPECT_TRUE(SameBytes(RenderingPicture(*model), ResampleBitmap(model->texture, 150, 200)));
 }
 
 TEST_F(DeskRenderingTest, AModelWhoseQuadIsItsBoxIsPaintedWithoutTheLibrary)
@@ -91,8 +91,8 @@ TEST_F(DeskRenderingTest, AModelWhoseQuadIsItsBoxIsPaintedWithoutTheLibrary)
     OffscreenRenderView view;
     RegionRenderer renderer(scene, view, kDeskRendering);
     renderer.RenderRegion(model);
-    EXPECT_FALSE(model->cached.isNull());
-    EXPECT_TRUE(SameBytes(model->cached, model->texture));
+    EXPECT_TRUE(HasRendering(*model));
+    EXPECT_TRUE(SameBytes(RenderingPicture(*model), model->texture));
 }
 
 TEST_F(DeskRenderingTest, ProgressSetsTheBarAndLeavesTheCaption)

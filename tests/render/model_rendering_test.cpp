@@ -135,13 +135,13 @@ TEST_F(ModelRenderingTest, ModelIsPaintedAtItsQuadWithOffsetScaleAndTransparency
     renderer.RenderAllRegions();
     EXPECT_EQ(At(45, 20), 0xE0C0A0u);
     EXPECT_EQ(At(15, 15), 0xC8C8C8u);
-    EXPECT_EQ(model->cached.size(), QSize(20, 20));
+    EXPECT_EQ(RenderingPicture(*model).size(), QSize(20, 20));
 
     // Scale 50 x 200 of a 20 x 20 picture: a 10 x 40 picture from quad min + offset.
     model->scaleX = 50;
     model->scaleY = 200;
     renderer.RerenderRegion(model);
-    EXPECT_EQ(model->cached.size(), QSize(10, 40));
+    EXPECT_EQ(RenderingPicture(*model).size(), QSize(10, 40));
     EXPECT_EQ(At(44, 50), 0xE0C0A0u);
     EXPECT_EQ(At(45 + 8, 20), 0xC8C8C8u);
 
@@ -200,7 +200,7 @@ TEST_F(ModelRenderingTest, ModelWithPerspectiveIsWarpedIntoItsQuad)
     auto model = AddModel(QRect(0, 0, 40, 40), 0xFF102030);
     model->quad = {QPoint(100, 50), QPoint(159, 60), QPoint(159, 110), QPoint(100, 119)};
     renderer.RenderAllRegions();
-    EXPECT_EQ(model->cached.size(), QSize(60, 70));
+    EXPECT_EQ(RenderingPicture(*model).size(), QSize(60, 70));
     EXPECT_EQ(At(130, 85), 0x102030u);
     EXPECT_EQ(At(20, 20), 0xC8C8C8u);
     EXPECT_EQ(At(158, 52), 0xC8C8C8u);  // above the slanted top edge
@@ -355,6 +355,30 @@ TEST_F(ModelRenderingTest, PictureModelIsDrawnWithShadowAndBrightness)
     renderer.RenderAllRegions();
     EXPECT_EQ(At(31, 41), 0xC86432u);
     EXPECT_EQ(At(37, 47), 0xC8C8C8u);
+}
+
+TEST_F(ModelRenderingTest, AGreyShadowMaskIsKeptOneByteAPixelAndDarkensAlike)
+{
+    auto model = AddModel(QRect(20, 20, 60, 60));
+    model->meshFlag = 1;
+    model->shadowOffsetX = model->shadowOffsetY = 30;
+    model->shadowBlur = 10;
+    for (const uint32_t colour : {0x808080u, 0x0000FFu}) {
+        model->shadowColor = colour;
+        renderer.RenderAllRegions();
+        const QImage rendered = view.picture.copy();
+        const QImage &mask = scene.AngleRecordOf(model.get())->shadowMask;
+        EXPECT_EQ(mask.format(), colour == 0x808080u ? QImage::Format_Grayscale8 : QImage::Format_RGB32)
+            << std::hex << colour;
+        // The kept mask darkens a repaint as the mask just made did.
+        renderer.RepaintAllRegions();
+        EXPECT_EQ(view.picture, rendered) << std::hex << colour;
+        // And as its three-channel picture does.
+        QImage target = scene.background.copy(), expected = target;
+        DarkenUnderMask(target, mask, 7, 9);
+        DarkenUnderMask(expected, mask.convertToFormat(QImage::Format_RGB32), 7, 9);
+        EXPECT_EQ(target, expected) << std::hex << colour;
+    }
 }
 
 }  // namespace

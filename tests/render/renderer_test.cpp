@@ -127,11 +127,14 @@ TEST_F(RendererTest, PicturesHeldElsewhereStayWhenALitRegionRendersAgain)
 {
     // Each render replaces the cached picture while something else (as an
     // undo step does) still holds the one before; once let go, that memory
-    // may be written again, never before.
+    // may be written again, never before. (A region lit and nothing more
+    // keeps no picture: an ambient colour keeps this one's.)
     scene.background = test::RampPicture(120, 100);
+    scene.AmbientColor = 0xFEFEFE;
     const auto lit = Add(kPlainRegion, QRect(10, 10, 30, 30), 0x00C89632);
     lit->mixFlag = 1;
     renderer.RenderAllRegions();
+    ASSERT_FALSE(lit->cached.isNull());
     const uint32_t colours[] = {0x00204080, 0x00FFFFFF, 0x00102030, 0x00C0C0C0};
     QImage held = lit->cached, heldBytes = held.copy();
     const uchar *released = nullptr;
@@ -163,8 +166,12 @@ TEST_F(RendererTest, PlainRegionIsLitByThePhotoAndCached)
     EXPECT_LE(ColourDistance(At(75, 25), 0x9C7527), 1);
     EXPECT_EQ(At(5, 5), 0x646464u);
     EXPECT_EQ(At(50, 25), 0x646464u);
-    ASSERT_EQ(lit->cached.size(), QSize(30, 30));
-    EXPECT_LE(ColourDistance(Colour(lit->cached, 0, 0), 0x4E3A13), 1);
+    // Lit and nothing more, it keeps what it was lit from, not the picture.
+    EXPECT_TRUE(lit->cached.isNull());
+    const QImage litPicture = RenderingPicture(*lit);
+    ASSERT_EQ(litPicture.size(), QSize(30, 30));
+    EXPECT_LE(ColourDistance(Colour(litPicture, 0, 0), 0x4E3A13), 1);
+    EXPECT_EQ(litPicture, ApplyLightMap(lit->texture, scene.background, 10, 10, 1.0f));
 
     // A repaint shows the same picture from the caches.
     const QImage rendered = view.picture.copy();
@@ -172,6 +179,21 @@ TEST_F(RendererTest, PlainRegionIsLitByThePhotoAndCached)
     EXPECT_LE(test::MaxByteDifference(view.picture.convertToFormat(QImage::Format_RGB32),
                                       rendered.convertToFormat(QImage::Format_RGB32), QRect(12, 12, 26, 26)),
               0);
+
+    // What it was lit from stays with its rendering: a texture or a
+    // brightness changed without a render is not shown by a repaint, whole
+    // or of a piece, tinted or not.
+    lit->texture = FlatPicture(30, 30, 0x00102030);
+    lit->brightness = 50;
+    renderer.RepaintAllRegions();
+    EXPECT_EQ(view.picture, rendered);
+    QImage piece = scene.background.copy();
+    PaintRegionCache(*lit, piece, piece, kNoAmbientTint, nullptr, QRect(15, 20, 7, 9));
+    EXPECT_EQ(piece.copy(15, 20, 7, 9), rendered.copy(15, 20, 7, 9));
+    QImage tinted = scene.background.copy(), expected = tinted;
+    PaintRegionCache(*lit, tinted, tinted, 0xC08040);
+    PaintRegionPicture(*lit, litPicture, expected, expected, 0xC08040);
+    EXPECT_EQ(tinted, expected);
 }
 
 TEST_F(RendererTest, MaterialWithByteXZeroStaysVisible)
