@@ -8,32 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 #include <cstdio>
-
-namespace {
-
-// Nobody sits at tavdemo: whatever the writers would show goes to the
-// error output and every question is declined.
-class ConsolePrompts : public tav::Prompts {
-public:
-    void Message(const QString &text, const QString &, tav::Icon) override { Say(text); }
-    tav::Answer Ask(const QString &text, const QString &, tav::Buttons buttons, tav::Icon) override
-    {
-        Say(text);
-        return buttons == tav::Buttons::YesNo ? tav::Answer::No : tav::Answer::Cancel;
-    }
-    void ShowError(const QString &text, const QString &) override { Say(text); }
-    QString ChooseFile(const tav::FileDialogRequest &) override { return {}; }
-    QString ChooseFolder(const QString &, const QString &) override { return {}; }
-    QColor ChooseColor(const QColor &, const QString &) override { return {}; }
-    int ShowModal(QDialog &) override { return 2; }
-
-private:
-    static void Say(const QString &text) { std::fprintf(stderr, "tavdemo: %s\n", text.toLocal8Bit().constData()); }
-};
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -42,7 +17,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: tavdemo <program folder>\n");
         return 2;
     }
-    ConsolePrompts prompts;
+    tav::ConsolePrompts prompts(QStringLiteral("tavdemo"));
     tav::SetPrompts(&prompts);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     // The imaging library lies beside this program in the build folder.

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <utility>
+
 namespace tav {
 
 namespace {
@@ -117,6 +120,27 @@ QColor QtPrompts::ChooseColor(const QColor &initial, const QString &caption)
 }
 
 int QtPrompts::ShowModal(QDialog &form) { return form.exec(); }
+
+ConsolePrompts::ConsolePrompts(QString program) : program_(std::move(program)) {}
+
+void ConsolePrompts::Say(const QString &text) const
+{
+    std::fprintf(stderr, "%s: %s\n", program_.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+}
+
+void ConsolePrompts::Message(const QString &text, const QString &, Icon) { Say(text); }
+
+Answer ConsolePrompts::Ask(const QString &text, const QString &, Buttons buttons, Icon)
+{
+    Say(text);
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+void ConsolePrompts::ShowError(const QString &text, const QString &) { Say(text); }
+QString ConsolePrompts::ChooseFile(const FileDialogRequest &) { return {}; }
+QString ConsolePrompts::ChooseFolder(const QString &, const QString &) { return {}; }
+QColor ConsolePrompts::ChooseColor(const QColor &, const QString &) { return {}; }
+int ConsolePrompts::ShowModal(QDialog &) { return 2; }
 
 ScriptedPrompts::ScriptedPrompts() : previous_(g_current) { SetPrompts(this); }
 ScriptedPrompts::~ScriptedPrompts() { SetPrompts(previous_); }

@@ -79,6 +79,25 @@ public:
     int ShowModal(QDialog &form) override;
 };
 
+// For a tool nobody sits at: what would be shown goes to the error output as
+// "<program>: <text>", every question is declined (No to Yes/No, Cancel to
+// the rest) and every chooser and form cancelled.
+class ConsolePrompts : public Prompts {
+public:
+    explicit ConsolePrompts(QString program);
+    void Message(const QString &text, const QString &caption, Icon icon) override;
+    Answer Ask(const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
+    void ShowError(const QString &text, const QString &caption) override;
+    QString ChooseFile(const FileDialogRequest &request) override;
+    QString ChooseFolder(const QString &caption, const QString &initial) override;
+    QColor ChooseColor(const QColor &initial, const QString &caption) override;
+    int ShowModal(QDialog &form) override;
+
+private:
+    void Say(const QString &text) const;
+    QString program_;
+};
+
 // Answers from queues and records every prompt. An empty queue answers with a
 // default (Cancel, the empty text, an invalid colour, the form's rejection),
 // so a forgotten answer fails the test instead of hanging it.

@@ -51,14 +51,16 @@ int Shifted(int pos, int delta, int size)
 // The result is written into `reuse` when that picture is held nowhere else
 // and has the result's size and format, which spares a fresh picture's page
 // faults; otherwise into a new picture. rowsDone is told of the rows a few
-// at a time.
-template <typename Mix>
+// at a time. With GreySecond the second picture is Format_Grayscale8, read
+// one byte a pixel by the run form of mix.
+template <bool GreySecond = false, typename Mix>
 QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, Mix mix, QImage reuse = QImage(),
                   const RowsDone &rowsDone = {})
 {
     const QImage base = As32Bit(baseIn);
     if (base.isNull()) return QImage();
-    const QImage second = As32Bit(secondIn);
+    const QImage second = GreySecond ? secondIn : As32Bit(secondIn);
+    constexpr int64_t secondPixel = GreySecond ? 1 : 4;
     const int w = base.width(), h = base.height();
     const int sw = second.width(), sh = second.height();
     const bool reusable = reuse.isDetached() && reuse.size() == base.size() && reuse.format() == base.format() &&
@@ -91,8 +93,10 @@ QImage MixShifted(const QImage &baseIn, const QImage &secondIn, int dx, int dy, 
             std::memcpy(ob, bb, size_t(4) * size_t(xFrom));
             const uchar *sb = secondBits + secondStride * sy;
             if constexpr (std::is_invocable_v<Mix, const uchar *, const uchar *, uchar *, int>) {
-                if (xTo > xFrom) mix(bb + 4 * xFrom, sb + 4 * (int64_t(xFrom) + dx), ob + 4 * xFrom, xTo - xFrom);
+                if (xTo > xFrom)
+                    mix(bb + 4 * xFrom, sb + secondPixel * (int64_t(xFrom) + dx), ob + 4 * xFrom, xTo - xFrom);
             } else {
+                static_assert(!GreySecond, "a grey second picture is read by runs");
                 for (int x = xFrom; x < xTo; ++x) {
                     mix(bb + 4 * x, sb + 4 * (int64_t(x) + dx), ob + 4 * x);
                     ob[4 * x + 3] = 0;
@@ -654,47 +658,17 @@ QImage ApplyGreyLightMapReusing(QImage reuse, const QImage &baseIn, const QImage
     if (grey.format() != QImage::Format_Grayscale8 || !(factor >= 0.0f) || !std::isfinite(factor))
         return ApplyLightMapReusing(std::move(reuse), baseIn, grey.convertToFormat(QImage::Format_RGB32), dx, dy, factor,
                                     rowsDone);
-    const QImage base = As32Bit(baseIn);
-    if (base.isNull()) return QImage();
     const LightRule rule(factor);
-    const int w = base.width(), h = base.height();
-    const int sw = grey.width(), sh = grey.height();
-    const bool reusable = reuse.isDetached() && reuse.size() == base.size() && reuse.format() == base.format() &&
-                          reuse.bytesPerLine() == base.bytesPerLine() && reuse.constBits() != base.constBits();
-    QImage result = reusable ? std::move(reuse) : QImage(w, h, base.format());
-    const uchar *baseBits = base.constBits();
-    const uchar *greyBits = grey.constBits();
-    uchar *resultBits = result.bits();
-    const qsizetype baseStride = base.bytesPerLine(), greyStride = grey.bytesPerLine();
-    const qsizetype resultStride = result.bytesPerLine();
-    // As MixShifted: the covered columns of every covered row, the rest
-    // copied from the base.
-    const int xFrom = static_cast<int>(std::clamp<int64_t>(-int64_t(dx), 0, w));
-    const int xTo = static_cast<int>(std::clamp<int64_t>(int64_t(sw) - dx, xFrom, w));
-    const int piece = rowsDone ? std::max(1, (1 << 16) / std::max(w, 1)) : h;
-    ForRowBands(h, int64_t(w) * h, [&](int first, int end) {
-        // One row of the three-channel light at a time.
-        std::vector<uint32_t> light(size_t(xTo - xFrom));
-        for (int y = first; y < end; ++y) {
-            if (rowsDone && y > first && (y - first) % piece == 0) rowsDone(result, y - piece, y);
-            const uchar *bb = baseBits + baseStride * y;
-            uchar *ob = resultBits + resultStride * y;
-            const int sy = Shifted(y, dy, sh);
-            if (sy < 0) {
-                std::memcpy(ob, bb, size_t(4) * size_t(w));
-                continue;
-            }
-            std::memcpy(ob, bb, size_t(4) * size_t(xFrom));
-            const uchar *g = greyBits + greyStride * sy + (int64_t(xFrom) + dx);
-            for (int i = 0; i < xTo - xFrom; ++i) light[size_t(i)] = 0xFF000000u | uint32_t(g[i]) * 0x010101u;
-            if (xTo > xFrom)
-                rule.ApplyRun(bb + 4 * xFrom, reinterpret_cast<const uchar *>(light.data()), ob + 4 * xFrom,
-                              xTo - xFrom);
-            std::memcpy(ob + 4 * xTo, bb + 4 * xTo, size_t(4) * size_t(w - xTo));
-        }
-        if (rowsDone && end > first) rowsDone(result, first + (end - first - 1) / piece * piece, end);
-    });
-    return result;
+    return MixShifted<true>(
+        baseIn, grey, dx, dy,
+        [&rule](const uchar *b, const uchar *g, uchar *out, int count) {
+            // The run's light made three-channel, one row at a time.
+            thread_local std::vector<uint32_t> light;
+            light.resize(size_t(count));
+            for (int i = 0; i < count; ++i) light[size_t(i)] = 0xFF000000u | uint32_t(g[i]) * 0x010101u;
+            rule.ApplyRun(b, reinterpret_cast<const uchar *>(light.data()), out, count);
+        },
+        std::move(reuse), rowsDone);
 }
 
 QImage ApplyLightMapReusing(QImage reuse, const QImage &base, const QImage &light, int dx, int dy, float factor,

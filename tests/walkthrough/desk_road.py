@@ -76,11 +76,7 @@ def _walk(w):
     with w.step("pick the blue mosaic"):
         w.click(w.widget(name="BitBtnParts"))
         w.wait_active("选择家居产品")
-        w.click(w.widget(kind="I", name="", text="墙砖"))
-        w.click(w.widget(kind="I", name="", text=MATERIAL))
-        w.press("选定产品", window="选择家居产品")
-        w.wait_active(DESK_TITLE)
-        w.widget(name="LabelNumber", text="编号：" + MATERIAL_NUMBER)
+        _choose_product(w, "墙砖", MATERIAL, MATERIAL_NUMBER)
     with w.step("lay it"):
         w.click(w.widget(name="BitBtnApply"))
         w.wait("the blue mosaic on the back wall", lambda: _blue(_colour(w, photo, BACK_PATCH)))
@@ -91,11 +87,7 @@ def _walk(w):
         w.widget(kind="I", name="", text="家具灯饰")
         if not w.find(kind="I", name="", text="门"):
             w.double_click(w.widget(kind="I", name="", text="家具灯饰"))
-        w.click(w.widget(kind="I", name="", text="门"))
-        w.click(w.widget(kind="I", name="", text=DOOR))
-        w.press("选定产品", window="选择家居产品")
-        w.wait_active(DESK_TITLE)
-        w.widget(name="LabelNumber", text="编号：" + DOOR_NUMBER)
+        _choose_product(w, "门", DOOR, DOOR_NUMBER)
     with w.step("drag the door onto the back wall"):
         _drag_product(w, photo(*DOOR_AT), lambda: w.find(kind="I", name="ListBoxPoly", text=DOOR))
     with w.step("recolour the left wall from the colour cards"):
@@ -175,6 +167,16 @@ def _type_file_name(w, path):
     w.wait_active(edit.window)
     w.replace_text(edit, path)
     w.key("Return")
+
+
+def _choose_product(w, kind, name, number):
+    """In the open product library: the kind, then the product, taken; the
+    main window then shows its number."""
+    w.click(w.widget(kind="I", name="", text=kind))
+    w.click(w.widget(kind="I", name="", text=name))
+    w.press("选定产品", window="选择家居产品")
+    w.wait_active(DESK_TITLE)
+    w.widget(name="LabelNumber", text="编号：" + number)
 
 
 def _drag_product(w, target, done):

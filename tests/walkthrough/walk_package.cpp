@@ -19,33 +19,12 @@
 #include "update/update_list.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 
 namespace {
-
-// A tool without a person in front of it: what the catalogue code would show
-// goes to stderr, and every question is declined.
-class PrintedPrompts : public tav::Prompts {
-public:
-    void Message(const QString &text, const QString &, tav::Icon) override { Print(text); }
-    tav::Answer Ask(const QString &text, const QString &, tav::Buttons, tav::Icon) override
-    {
-        Print(text);
-        return tav::Answer::Cancel;
-    }
-    void ShowError(const QString &text, const QString &) override { Print(text); }
-    QString ChooseFile(const tav::FileDialogRequest &) override { return {}; }
-    QString ChooseFolder(const QString &, const QString &) override { return {}; }
-    QColor ChooseColor(const QColor &, const QString &) override { return {}; }
-    int ShowModal(QDialog &) override { return 0; }
-
-private:
-    static void Print(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
 
 int Build(const QString &folder, const QString &name, const QString &version, const QString &archive)
 {
@@ -100,7 +79,7 @@ int State(const QString &folder)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    PrintedPrompts printed;
+    tav::ConsolePrompts printed(QStringLiteral("walk_package"));
     tav::SetPrompts(&printed);
     const QStringList args = app.arguments();
     int code = 2;
