@@ -1,22 +1,12 @@
 #include "desk/desk_rendering.h"
 
 #include "desk/form_main.h"
-#include "render/form_effect.h"
 #include "render/lamp_light.h"
 #include "render/renderer.h"
 
-#include <QLabel>
-#include <QProgressBar>
-
 namespace tav::desk {
 
-QImage &DeskRenderView::ScenePicture() { return window_.scenePicture; }
-
-void DeskRenderView::SetProgressCaption(const QString &caption) { window_.LabelPro->setText(caption); }
-
-void DeskRenderView::SetProgressPosition(int position) { window_.ProgressBar1->setValue(position); }
-
-int DeskRenderView::ReflectionBlur() const { return window_.FormEffect ? window_.FormEffect->ReflectionBlur() : 0; }
+DeskRenderView::DeskRenderView(TFormMain &window) : SceneRenderView(window.view()) {}
 
 void DeskDocumentServices::RenderAllRegions(Scene &scene)
 {

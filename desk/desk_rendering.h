@@ -1,25 +1,17 @@
 #pragma once
 // What the renderer and the document code need of the design program's
 // window: its scene picture and progress bar, and its document services.
-#include "render/render_view.h"
 #include "scene/document_services.h"
+#include "view/scene_view.h"
 
 namespace tav::desk {
 
 class TFormMain;
 
 // The scene picture of Image2, LabelPro and ProgressBar1.
-class DeskRenderView : public RenderView {
+class DeskRenderView : public SceneRenderView {
 public:
-    explicit DeskRenderView(TFormMain &window) : window_(window) {}
-    QImage &ScenePicture() override;
-    void SetProgressCaption(const QString &caption) override;
-    void SetProgressPosition(int position) override;
-    // The effect dialog's reflection blur while it is shown.
-    int ReflectionBlur() const override;
-
-private:
-    TFormMain &window_;
+    explicit DeskRenderView(TFormMain &window);
 };
 
 // The design program keeps blurred regions as they are: it never offers to

@@ -9,6 +9,7 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 #include "desk/desk_rendering.h"
+#include "render/form_effect.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/guarded_connect.h"
@@ -60,24 +61,7 @@ TFormMain *FormMain = nullptr;
 
 namespace {
 
-constexpr int kBiaoqianWidth = 14;
 constexpr int kTopBarHeight = 56;
-
-QImage ArrowPicture(bool pointsRight)
-{
-    QImage picture(kBiaoqianWidth, 40, QImage::Format_RGB32);
-    picture.fill(QColor(0xD8, 0xDE, 0xE6));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x40, 0x50, 0x60));
-    const int l = 3, r = kBiaoqianWidth - 3;
-    if (pointsRight)
-        painter.drawPolygon(QPolygon{{l, 13}, {r, 20}, {l, 27}});
-    else
-        painter.drawPolygon(QPolygon{{r, 13}, {l, 20}, {r, 27}});
-    return picture;
-}
 
 // The banner of the top bar: a soft gradient the command buttons stand on.
 QImage BannerPicture(int width, int height)
@@ -91,17 +75,6 @@ QImage BannerPicture(int width, int height)
     return picture;
 }
 
-QFrame *NewHandle(QWidget *parent, const QString &name)
-{
-    auto *handle = new QFrame(parent);
-    handle->setObjectName(name);
-    handle->setFrameShape(QFrame::Box);
-    handle->setStyleSheet(QStringLiteral("background:#FF00FF; border:1px solid black;"));
-    handle->resize(10, 10);
-    handle->hide();
-    return handle;
-}
-
 QString ColourStyle(const QColor &c)
 {
     return QStringLiteral("background:%1; border:1px solid #606060;").arg(c.name());
@@ -109,7 +82,14 @@ QString ColourStyle(const QColor &c)
 
 }  // namespace
 
-TFormMain::TFormMain(Options options, QWidget *parent) : QMainWindow(parent), options_(std::move(options))
+SceneViewSettings DeskViewSettings()
+{
+    // The picture panel's bevel takes a pixel on each side, around the pictures.
+    return {.layout = kDeskViewLayout, .rendering = kDeskRendering, .pictureBevel = 1, .drawAtZoom = false};
+}
+
+TFormMain::TFormMain(Options options, QWidget *parent)
+    : QMainWindow(parent), SceneViewForm(DeskViewSettings()), options_(std::move(options))
 {
     // Ctrl+Z undoes once per press of Control: the keyboard is watched from
     // the start, or the first press of a run goes unseen.
@@ -128,10 +108,12 @@ TFormMain::TFormMain(Options options, QWidget *parent) : QMainWindow(parent), op
     column->addWidget(clientArea_, 1);
     BuildPictureArea();
     BuildRightPanel();
+    view_.SetRightPanel(GroupBoxRight);
     BuildBottomBar();
     column->addWidget(PanelBottom);
     setCentralWidget(central);
     BuildMenus();
+    BuildViewHooks();
     BuildProductHandlers();
     BuildModelCommands();
     ConnectColoursOutputsAndWeb();
@@ -142,20 +124,8 @@ TFormMain::TFormMain(Options options, QWidget *parent) : QMainWindow(parent), op
     TimerShowWeb->setInterval(1000);
     ConnectGuarded(TimerShowWeb, &QTimer::timeout, this, &TFormMain::TimerShowWebTimer);
 
-    // The region list box mirrors the scene's list entry for entry.
-    connect(&scene_, &Scene::regionInserted, this,
-            [this](int index, const QString &text) { ListBoxPoly->insertItem(index, text); });
-    connect(&scene_, &Scene::regionRemoved, this, [this](int index) { delete ListBoxPoly->takeItem(index); });
-    connect(&scene_, &Scene::regionMoved, this, [this](int from, int to) {
-        QListWidgetItem *item = ListBoxPoly->takeItem(from);
-        ListBoxPoly->insertItem(to, item);
-    });
-    connect(&scene_, &Scene::listTextChanged, this, [this](int index, const QString &text) {
-        if (QListWidgetItem *item = ListBoxPoly->item(index)) item->setText(text);
-    });
-    connect(&scene_, &Scene::listCleared, ListBoxPoly, &QListWidget::clear);
     // One application filter gives the window every key before the focused
-    // control, the picture's mouse, the list's drops and the areas' resizes.
+    // control and the picture's mouse.
     qApp->installEventFilter(this);
 
     resize(1366, 768);
@@ -251,20 +221,12 @@ void TFormMain::BuildRightPanel()
     auto *regionColumn = new QVBoxLayout(regions);
     regionColumn->setContentsMargins(3, 2, 3, 2);
     regionColumn->setSpacing(2);
-    ListBoxPoly = new QListWidget(regions);
-    ListBoxPoly->setObjectName(QStringLiteral("ListBoxPoly"));
-    ListBoxPoly->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_.MakeRegionList(regions);
     ListBoxPoly->setToolTip(QStringLiteral("点击选择操作区域"));
     regionColumn->addWidget(ListBoxPoly, 1);
     auto *lightRow = new QHBoxLayout;
     lightRow->addWidget(new QLabel(QStringLiteral("亮度调整"), regions));
-    TrackBarLight = new QSlider(Qt::Horizontal, regions);
-    TrackBarLight->setObjectName(QStringLiteral("TrackBarLight"));
-    TrackBarLight->setRange(-100, 400);
-    TrackBarLight->setTickInterval(20);
-    TrackBarLight->setValue(0);
-    EditLighten = new QLineEdit(QStringLiteral("0"), regions);
-    EditLighten->setObjectName(QStringLiteral("EditLighten"));
+    view_.MakeBrightness(regions);
     EditLighten->setFixedWidth(36);
     lightRow->addWidget(TrackBarLight, 1);
     lightRow->addWidget(EditLighten);
@@ -323,13 +285,7 @@ void TFormMain::BuildRightPanel()
     sizeRow->addStretch(1);
     grid->addLayout(sizeRow, 3, 1);
     auto *reflectRow = new QHBoxLayout;
-    LabelReflect = new QLabel(QStringLiteral("反射"), info);
-    LabelReflect->setObjectName(QStringLiteral("LabelReflect"));
-    TrackBarReflect = new QSlider(Qt::Horizontal, info);
-    TrackBarReflect->setObjectName(QStringLiteral("TrackBarReflect"));
-    TrackBarReflect->setRange(0, 100);
-    EditReflect = new QLineEdit(QStringLiteral("0"), info);
-    EditReflect->setObjectName(QStringLiteral("EditReflect"));
+    view_.MakeReflection(info);
     EditReflect->setFixedWidth(36);
     reflectRow->addWidget(LabelReflect);
     reflectRow->addWidget(TrackBarReflect, 1);
@@ -387,66 +343,8 @@ void TFormMain::BuildRightPanel()
 
 void TFormMain::BuildPictureArea()
 {
-    PanelBack = new QFrame(clientArea_);
-    PanelBack->setObjectName(QStringLiteral("PanelBack"));
-    static_cast<QFrame *>(PanelBack)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    PanelBack->setAutoFillBackground(true);
-    QPalette back = PanelBack->palette();
-    back.setColor(QPalette::Window, QColor(0x80, 0x88, 0x90));
-    PanelBack->setPalette(back);
-
-    PanelImage = new QWidget(PanelBack);
-    PanelImage->setObjectName(QStringLiteral("PanelImage"));
-    Image2 = new TImage(PanelImage);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image3 = new TImage(PanelImage, true);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image1 = new TImage(PanelImage, true);
-    Image1->setObjectName(QStringLiteral("Image1"));
-
-    ScrollBarX = new QScrollBar(Qt::Horizontal, PanelBack);
-    ScrollBarX->setObjectName(QStringLiteral("ScrollBarX"));
-    ScrollBarY = new QScrollBar(Qt::Vertical, PanelBack);
-    ScrollBarY->setObjectName(QStringLiteral("ScrollBarY"));
-    for (QScrollBar *bar : {ScrollBarX, ScrollBarY}) {
-        bar->setRange(0, 100);
-        bar->setPageStep(0);
-        bar->hide();
-    }
-    connect(ScrollBarX, &QScrollBar::actionTriggered, this,
-            [this] { RunGuarded([this] { ScrollBarXScroll(ScrollBarX->sliderPosition()); }); });
-    connect(ScrollBarY, &QScrollBar::actionTriggered, this,
-            [this] { RunGuarded([this] { ScrollBarYScroll(ScrollBarY->sliderPosition()); }); });
-
-    node1 = NewHandle(PanelBack, QStringLiteral("node1"));
-    node2 = NewHandle(PanelBack, QStringLiteral("node2"));
-    node3 = NewHandle(PanelBack, QStringLiteral("node3"));
-    node4 = NewHandle(PanelBack, QStringLiteral("node4"));
-    node5 = NewHandle(PanelBack, QStringLiteral("node5"));
-    node6 = NewHandle(PanelBack, QStringLiteral("node6"));
-    node7 = NewHandle(PanelBack, QStringLiteral("node7"));
-    node8 = NewHandle(PanelBack, QStringLiteral("node8"));
-    NodeMove = NewHandle(PanelBack, QStringLiteral("NodeMove"));
-    NodeMove->setToolTip(QStringLiteral("m"));
-
-    PanelBiaoqian = new QWidget(clientArea_);
-    PanelBiaoqian->setObjectName(QStringLiteral("PanelBiaoqian"));
-    PanelBiaoqian->resize(kBiaoqianWidth, 40);
-    imgright = new TImage(PanelBiaoqian);
-    imgright->setObjectName(QStringLiteral("imgright"));
-    imgright->SetPicture(ArrowPicture(true));
-    imgright->setToolTip(QStringLiteral("隐藏面板"));
-    imgright->setGeometry(0, 0, kBiaoqianWidth, 40);
-    imgright->setCursor(Qt::PointingHandCursor);
-    imgleft = new TImage(PanelBiaoqian);
-    imgleft->setObjectName(QStringLiteral("imgleft"));
-    imgleft->SetPicture(ArrowPicture(false));
-    imgleft->setToolTip(QStringLiteral("显示面板"));
-    imgleft->setGeometry(0, 0, kBiaoqianWidth, 40);
-    imgleft->setCursor(Qt::PointingHandCursor);
-    imgleft->hide();
-    ConnectGuarded(imgright, &TImage::clicked, this, &TFormMain::imgrightClick);
-    ConnectGuarded(imgleft, &TImage::clicked, this, &TFormMain::imgleftClick);
+    view_.BuildPictureArea(clientArea_);
+    PanelBack->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 
 void TFormMain::BuildBottomBar()
@@ -462,14 +360,8 @@ void TFormMain::BuildBottomBar()
     LabelStatus = new QLabel(QStringLiteral("映川家居 服务热线：400-000-0000"), bar);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     row->addWidget(LabelStatus);
-    LabelPro = new QLabel(QStringLiteral("处理进度"), bar);
-    LabelPro->setObjectName(QStringLiteral("LabelPro"));
-    ProgressBar1 = new QProgressBar(bar);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    view_.MakeProgress(bar);
     ProgressBar1->setFixedWidth(110);
-    ProgressBar1->setTextVisible(false);
     row->addWidget(LabelPro);
     row->addWidget(ProgressBar1);
 
@@ -507,17 +399,11 @@ void TFormMain::BuildBottomBar()
     ConnectGuarded(CheckBoxHelp, &QCheckBox::clicked, this, &TFormMain::CheckBoxHelpClick);
 
     row->addWidget(new QLabel(QStringLiteral("缩放"), bar));
-    EditScaleZoom = new QLineEdit(QStringLiteral("100"), bar);
-    EditScaleZoom->setObjectName(QStringLiteral("EditScaleZoom"));
+    view_.MakeZoomControls(bar);
     EditScaleZoom->setFixedWidth(40);
     row->addWidget(EditScaleZoom);
-    TrackBarScale = new QSlider(Qt::Horizontal, bar);
-    TrackBarScale->setObjectName(QStringLiteral("TrackBarScale"));
-    TrackBarScale->setRange(kDeskViewLayout.zoomTrackMin, kDeskViewLayout.zoomTrackMax);
-    TrackBarScale->setValue(100);
     TrackBarScale->setFixedWidth(150);
     row->addWidget(TrackBarScale);
-    ConnectGuarded(TrackBarScale, &QSlider::valueChanged, this, &TFormMain::TrackBarScaleChange);
 }
 
 void TFormMain::BuildMenus()
@@ -560,47 +446,32 @@ void TFormMain::BuildMenus()
     ConnectGuarded(NDeleteModel, &QAction::triggered, this, &TFormMain::NDeleteModelClick);
     Image1Popup = PopupMenu2;
 
-    // Only the user's own changes of the brightness reach the region.
-    UserChangeGate::Attach(TrackBarLight, [this](int v) { RunGuarded([&] { TrackBarLightChange(v); }); });
-    connect(TrackBarLight, &QSlider::valueChanged, EditLighten,
-            [this](int v) { EditLighten->setText(QString::number(v)); });
-    connect(TrackBarReflect, &QSlider::valueChanged, EditReflect,
-            [this](int v) { EditReflect->setText(QString::number(v)); });
-    ConnectGuarded(EditLighten, &QLineEdit::textEdited, this, &TFormMain::EditLightenChange);
     ConnectGuarded(EditReflect, &QLineEdit::textEdited, this, &TFormMain::EditReflectChange);
-
-    // Entries are dragged within the list to change the drawing order; the
-    // scene moves them, the list follows its signals.
-    ListBoxPoly->setDragEnabled(true);
-    ListBoxPoly->setAcceptDrops(true);
-    ListBoxPoly->setDragDropMode(QAbstractItemView::DragDrop);
     ConnectGuarded(ListBoxPoly, &QListWidget::clicked, this, &TFormMain::ListBoxPolyClick);
 }
 
-void TFormMain::LayOutClientArea()
+void TFormMain::BuildViewHooks()
 {
-    const int w = clientArea_->width(), h = clientArea_->height();
-    GroupBoxRight->setGeometry(w - rightPanelWidth_, 0, rightPanelWidth_, h);
-    GroupBoxRight->setVisible(rightPanelWidth_ > 0);
-    const int tabLeft = GroupBoxRight->x() - PanelBiaoqian->width();
-    PanelBiaoqian->move(tabLeft, (h - PanelBiaoqian->height()) / 2);
-    PanelBiaoqian->raise();
-    PanelBack->setGeometry(0, 0, std::max(0, tabLeft), h);
-    const int hx = ScrollBarX->sizeHint().height(), wy = ScrollBarY->sizeHint().width();
-    ScrollBarX->setGeometry(0, PanelBack->height() - hx, PanelBack->width() - wy, hx);
-    ScrollBarY->setGeometry(PanelBack->width() - wy, 0, wy, PanelBack->height() - hx);
-    ScrollBarX->raise();
-    ScrollBarY->raise();
+    view_.hooks.zoomChanged = [this] {
+        // The outline and the handles stood where the old zoom put them.
+        ClearSelection();
+    };
+    view_.hooks.scrolled = [this] { PlaceModelHandles(false); };
+    view_.hooks.resized = [this] { FormResize(); };
+    view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
+    view_.hooks.handleMoved = [this](int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint at) {
+        node1MouseMove(k, held, shift, at);
+    };
+    view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, QPoint at) {
+        // A release over the side handles of a picture model is its click.
+        const bool click = button == Qt::LeftButton && handles[size_t(k)]->rect().contains(at);
+        if (click && k == 6) node7Click();
+        if (click && k == 7) node8Click();
+        node1MouseUp(k, button);
+    };
+    view_.hooks.moveHandleMoved = [this](Qt::MouseButtons held, int x, int y) { NodeMoveMouseMove(held, x, y); };
+    view_.hooks.moveHandleReleased = [this] { NodeMoveMouseUp(); };
 }
-
-RegionRenderer &TFormMain::Renderer()
-{
-    if (!renderView_) renderView_ = std::make_unique<DeskRenderView>(*this);
-    if (!renderer_) renderer_ = std::make_unique<RegionRenderer>(scene_, *renderView_, kDeskRendering);
-    return *renderer_;
-}
-
-void TFormMain::ShowScenePicture() { Image2->SetPicture(scenePicture); }
 
 // --- creation, showing, closing ----------------------------------------------------------
 
@@ -624,7 +495,6 @@ void TFormMain::FormCreate()
     PanelImage->move(Trunc(PanelBack->width() * 0.5 - PanelImage->width() * 0.5),
                      Trunc(PanelBack->height() * 0.5 - PanelImage->height() * 0.5));
 
-    handles = {node1, node2, node3, node4, node5, node6, node7, node8, NodeMove};
     whiteOverlay = NewScenePicture(Image1->width(), Image1->height());
     Image1->SetPicture(whiteOverlay);
     Image3->SetPicture(whiteOverlay);
@@ -641,7 +511,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     // The working area has its real size only now that the window is shown.
-    LayOutClientArea();
+    view_.LayOutClientArea();
     CentrePanelImage();
     if (CppWebBrowserAd) NavigatePost(*CppWebBrowserAd, advertPage, {});
     const QString start = ProgramPath(kStartDocument);
@@ -795,12 +665,6 @@ void TFormMain::CppWebBrowserAdNavigateComplete2()
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (ListEvent(watched, event) || PictureEvent(watched, event)) return true;
-    if (watched == clientArea_ && event->type() == QEvent::Resize) {
-        LayOutClientArea();
-        RunGuarded([this] { FormResize(); });
-    } else if (watched == PanelImage && event->type() == QEvent::Resize) {
-        for (TImage *image : {Image2, Image3, Image1}) image->setGeometry(PanelImage->rect().adjusted(1, 1, -1, -1));
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -4,10 +4,8 @@
 // pictures, the right-hand panel with the region list and the product panel,
 // and the bottom bar with progress, hint and zoom. It owns the scene.
 #include "render/model_editing.h"
-#include "render/outline_overlay.h"
 #include "render/product_panel.h"
-#include "scene/scene.h"
-#include "scene/view_zoom.h"
+#include "view/scene_view_form.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -16,24 +14,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
-class QSlider;
-class QTimer;
-class QToolButton;
-class QWidget;
 
 namespace tav {
 
@@ -48,8 +28,6 @@ class TileLayingListener;
 struct ChosenProduct;
 
 namespace desk {
-
-class DeskRenderView;
 
 inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2D D2013专业版");
 inline const QString kStartTitle = QStringLiteral("映川家居雅筑 配色选材软件2013");
@@ -76,7 +54,11 @@ inline constexpr uint32_t kOverlayPenColour = 0x00FFFF;
 // merge; tests hand in one that records).
 using PackageMerge = std::function<void(const QString &path)>;
 
-class TFormMain : public QMainWindow {
+// The scene view of the design program: its zoom bar's range and panel
+// width, its renderer's steps, the bevel of its picture panel.
+SceneViewSettings DeskViewSettings();
+
+class TFormMain : public QMainWindow, public SceneViewForm {
     Q_OBJECT
 public:
     struct Options {
@@ -91,8 +73,6 @@ public:
 
     // False when the imaging library did not bind: the program ends unused.
     bool LibraryBound() const { return libraryBound_; }
-    Scene &scene() { return scene_; }
-    RegionRenderer &Renderer();
 
     // --- the window's life (form_main.cpp) --------------------------------------
     void FormCreate();
@@ -116,8 +96,6 @@ public:
     // The scene replaced by the document, rendered and shown at zoom 1.
     bool LoadSchemeDocument(const QString &path);
     bool SaveSchemeDocument(const QString &path);
-    // Shows the renderer's scene picture in Image2.
-    void ShowScenePicture();
     // The picture panel at the photo's size for zoom 1, centred; the bar at 100.
     void ShowAtZoomOne();
 
@@ -128,36 +106,27 @@ public:
     void DrawModelOverlay(const TavPolygon &member);
     void ListBoxPolyClick();
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void DrawQuadOutline();
-    bool HandlesOutsideHorizontally() const;
-    bool HandlesOutsideVertically() const;
-    int FindRegionAt(int x, int y, int &contour);
-    // The list box's focused entry (-1 for none), and setting it without
-    // changing which entries are selected.
-    int ItemIndex() const;
-    void SetItemIndex(int index);
-    std::vector<int> SelectedEntries() const;
 
-    // --- model handles and model editing (form_main_models.cpp) -------------------
-    // Appends a model file's regions (a composite sized by its largest
-    // member); the number appended, 0 for a missing or bad file.
-    int InsertModelFile(const QString &path);
+    // --- model handles (form_main_handles.cpp) ------------------------------------
     // The model the handles belong to: the entry's region, or its parent.
-    RegionPtr HandledModel() const;
+    RegionPtr HandledModel() const { return view_.HandledRegion(); }
     // The nine handles around the model; the quad lines redrawn unless told
     // not to (scrolling).
     void PlaceModelHandles(bool drawQuad = true);
-    QPoint HandleToImagePoint(int handle) const;
-    QPoint ImageToPanelPoint(QPoint view) const;
     // A perspective handle k (0..7 for node1..node8); pointer inside the handle.
     void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
     void node1MouseUp(int k, Qt::MouseButton button);
+    void ResetModelQuad();
+
+    // --- model editing (form_main_models.cpp) ---------------------------------------
+    // Appends a model file's regions (a composite sized by its largest
+    // member); the number appended, 0 for a missing or bad file.
+    int InsertModelFile(const QString &path);
     void node7Click();
     void node8Click();
     // The move handle; the mouse position relative to it.
     void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y);
     void NodeMoveMouseUp();
-    void ResetModelQuad();
     void NResetModelClick() { ResetModelQuad(); }
     void NMirrorXClick();
     void NMirrorYClick();
@@ -169,40 +138,26 @@ public:
     TFormShadow *FormShadow = nullptr;
     TFormLight *FormLight = nullptr;
 
-    // --- zoom and view (form_main_view.cpp) -------------------------------------
-    void TrackBarScaleChange();
-    void EditScaleZoomKeyPress(QChar &key);
-    void ScrollBarXScroll(int position);
-    void ScrollBarYScroll(int position);
-    void imgrightClick();
-    void imgleftClick();
+    // --- the view (form_main_view.cpp) -----------------------------------------------
     void CheckBoxHelpClick();
-    void CentrePanelImage();
 
-    // --- the region list and the side panel (form_main_list.cpp) -----------------
+    // --- the region list (form_main_list.cpp) ---------------------------------------
     void UndoLastStep();
     void NDeleteModelClick();
-    void ListBoxPolyDragDrop(int target);
-    void TrackBarLightChange(int position);
-    void EditLightenChange();
-    void EditReflectChange();
     // True when the key was consumed.
     bool FormShortCut(int key, Qt::KeyboardModifiers modifiers);
-    void RerenderRegion(const RegionPtr &region);
-    void RepaintAllRegions();
+
+    // --- the side panel's values (form_main_side_panel.cpp) ---------------------------
+    void EditReflectChange();
+    void TrackBarReflectChange();
 
     // --- state ---------------------------------------------------------------------
-    float zoom = 1.0f;
-    QImage scenePicture;   // what the renderer paints, shown by Image2
     QImage whiteOverlay;   // the white picture Image1 and Image3 start with
     int32_t colourTolerance = 10;
     int productKind = 2;
     QString productInfo = kSampleProductInfo;
     QString advertPage;
     QString videoPage;
-    std::vector<QFrame *> handles;  // node1..node8, NodeMove
-    OutlineOverlay outlineOverlay;  // what Image1 shows
-    OutlineOverlay quadOverlay;     // what Image3 shows
     // The menu a right click on the picture opens: the one the last left click chose.
     QMenu *Image1Popup = nullptr;
     // The laying band a click on a plain surface starts.
@@ -220,17 +175,11 @@ public:
     TCppWebBrowser *CppWebBrowserAd = nullptr;
 
     QGroupBox *GroupBoxRight = nullptr;
-    QListWidget *ListBoxPoly = nullptr;
-    QSlider *TrackBarLight = nullptr;
-    QLineEdit *EditLighten = nullptr;
     QPushButton *BitBtnParts = nullptr, *BitBtnModel = nullptr;
     QWidget *Panel1 = nullptr;
     TImage *ImageParts = nullptr;
     QLabel *LabelName = nullptr, *LabelNumber = nullptr, *LabelPrice = nullptr, *LabelFact = nullptr;
     QLineEdit *EditPartsWidth = nullptr, *EditPartsHeight = nullptr;
-    QSlider *TrackBarReflect = nullptr;
-    QLineEdit *EditReflect = nullptr;
-    QLabel *LabelReflect = nullptr;
     QCheckBox *CheckBoxFit = nullptr, *CheckBoxMirror = nullptr, *CheckBoxMix = nullptr;
     QComboBox *ComboBoxRot = nullptr;
     QPushButton *BitBtnApply = nullptr;
@@ -239,24 +188,12 @@ public:
     QToolButton *SButtonColor = nullptr;
     QRadioButton *RadioButtonFront = nullptr, *RadioButtonBack = nullptr;
 
-    QWidget *PanelBack = nullptr;
-    QWidget *PanelImage = nullptr;
-    TImage *Image2 = nullptr, *Image3 = nullptr, *Image1 = nullptr;
-    QScrollBar *ScrollBarX = nullptr, *ScrollBarY = nullptr;
-    QFrame *node1 = nullptr, *node2 = nullptr, *node3 = nullptr, *node4 = nullptr, *node5 = nullptr,
-           *node6 = nullptr, *node7 = nullptr, *node8 = nullptr, *NodeMove = nullptr;
     QWidget *PanelHelp = nullptr;
     QLabel *LabelHelp = nullptr;
     QWidget *PanelBottom = nullptr;
     QLabel *LabelStatus = nullptr;
-    QSlider *TrackBarScale = nullptr;
-    QLineEdit *EditScaleZoom = nullptr;
     QToolButton *SpeedButtonVedio = nullptr, *SpeedButtonUndo = nullptr, *SpeedButtonClear = nullptr;
     QCheckBox *CheckBoxHelp = nullptr;
-    QLabel *LabelPro = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QWidget *PanelBiaoqian = nullptr;
-    TImage *imgleft = nullptr, *imgright = nullptr;
 
     QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr, *PopupMenuModel = nullptr;
     QAction *N1 = nullptr;
@@ -276,24 +213,17 @@ private:
     void BuildPictureArea();
     void BuildBottomBar();
     void BuildMenus();
-    void LayOutClientArea();
+    void BuildViewHooks();
     void ShowNewestMaterial();
     void MergeUpdatePackages();
-    void ShowOverlay(OutlineOverlay &overlay, TImage *image);
-    void PrepareOverlay(OutlineOverlay &overlay, TImage *image);
     bool ListEvent(QObject *watched, QEvent *event);
     bool PictureEvent(QObject *watched, QEvent *event);
-    bool HandleEvent(QObject *watched, QEvent *event);
     void BuildModelCommands();
 
     Options options_;
-    Scene scene_;
-    std::unique_ptr<DeskRenderView> renderView_;
-    std::unique_ptr<RegionRenderer> renderer_;
     bool libraryBound_ = false;
     bool shown_ = false;
     QWidget *clientArea_ = nullptr;
-    int rightPanelWidth_ = kDeskViewLayout.rightPanelWidth;
 
     // --- paint colours, outputs and web templates (form_main_colours.cpp,
     // form_main_outputs.cpp, form_main_web.cpp) ----------------------------------------
@@ -340,7 +270,6 @@ public:
     void BitBtnModelClick();
     void BitBtnBzqClick();
     void SpeedButtonAddClick();
-    void TrackBarReflectChange();
     void SetCurrentProduct(const ChosenProduct &product);
     const ProductPanel &productPanel() const;
     void LayMaterial(const RegionPtr &region);

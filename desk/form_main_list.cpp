@@ -1,6 +1,5 @@
-// The region list's commands (undo, delete, drawing order), the brightness
-// of the selected region, and how keys and the picture's mouse reach the
-// window.
+// The region list's commands (undo, delete), and how keys and the picture's
+// mouse reach the window.
 #include "desk/form_main.h"
 
 #include "platform/errors.h"
@@ -28,31 +27,9 @@ namespace tav::desk {
 
 namespace {
 
-// The character a key press types, as the handlers of number boxes see it:
-// Enter as '\r', Backspace as 8; null for keys without a character.
-QChar TypedChar(const QKeyEvent &key)
-{
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return QLatin1Char('\r');
-    if (key.key() == Qt::Key_Backspace) return QChar(8);
-    if (!key.text().isEmpty() && key.text().at(0).isPrint()) return key.text().at(0);
-    return QChar();
-}
-
 bool IsDigitOrBackspace(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(8); }
 
 }  // namespace
-
-void TFormMain::RerenderRegion(const RegionPtr &region)
-{
-    Renderer().RerenderRegion(region);
-    ShowScenePicture();
-}
-
-void TFormMain::RepaintAllRegions()
-{
-    Renderer().RepaintAllRegions();
-    ShowScenePicture();
-}
 
 // --- undo and the list's commands --------------------------------------------------------
 
@@ -76,45 +53,6 @@ void TFormMain::NDeleteModelClick()
     }
     RepaintAllRegions();
     ClearListSelection();
-}
-
-void TFormMain::ListBoxPolyDragDrop(int target)
-{
-    const int from = ItemIndex();
-    if (from < 0 || !MoveRegionEntry(scene_, from, target)) return;
-    ListBoxPoly->clearSelection();
-    SetItemIndex(target);
-    ListBoxPoly->item(target)->setSelected(true);
-    RepaintAllRegions();
-}
-
-// --- the side panel -------------------------------------------------------------------------
-
-void TFormMain::TrackBarLightChange(int position)
-{
-    const RegionPtr r = scene_.RegionAt(ItemIndex());
-    if (ListBoxPoly->count() == 0 || !r || position == r->brightness) return;
-    r->brightness = position;
-    if (!HasChildRegions(scene_, r.get())) r->mixFlag = 1;
-    if (const RegionPtr parent = r->Parent()) {
-        ComposeCompositeModel(scene_, *parent);
-        RerenderRegion(parent);
-    } else {
-        RerenderRegion(r);
-    }
-}
-
-void TFormMain::EditLightenChange()
-{
-    if (!inputState().HasFocus(EditLighten)) return;
-    UserChangeGate::SetByCode(TrackBarLight, StrToIntDef(EditLighten->text(), 0));
-    TrackBarLightChange(TrackBarLight->value());
-}
-
-void TFormMain::EditReflectChange()
-{
-    if (!inputState().HasFocus(EditReflect)) return;
-    TrackBarReflect->setValue(StrToIntDef(EditReflect->text(), 0));
 }
 
 // --- keys and events ---------------------------------------------------------------------------
@@ -149,33 +87,14 @@ bool TFormMain::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFormMain::ListEvent(QObject *watched, QEvent *event)
 {
-    if (!ListBoxPoly) return false;
-    const QEvent::Type type = event->type();
-    if (watched == ListBoxPoly->viewport() && (type == QEvent::DragEnter || type == QEvent::DragMove)) {
-        auto *drag = static_cast<QDropEvent *>(event);
-        drag->setDropAction(Qt::MoveAction);
-        drag->accept();
-        return true;
-    }
-    if (watched == ListBoxPoly->viewport() && type == QEvent::Drop) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const bool ours = drop->source() == ListBoxPoly;
-        const QModelIndex at = ListBoxPoly->indexAt(drop->position().toPoint());
-        // The list moves nothing itself.
-        drop->setDropAction(Qt::IgnoreAction);
-        drop->accept();
-        if (ours) RunGuarded([&] { ListBoxPolyDragDrop(at.isValid() ? at.row() : -1); });
-        return true;
-    }
-    if (type != QEvent::KeyPress) return false;
+    if (!ListBoxPoly || event->type() != QEvent::KeyPress) return false;
     auto *press = static_cast<QKeyEvent *>(event);
-    if (watched == EditScaleZoom || watched == EditLighten || watched == EditReflect) {
+    // The zoom box's keys are the view's.
+    if (watched == EditScaleZoom) return false;
+    if (watched == EditLighten || watched == EditReflect) {
         QChar c = TypedChar(*press);
         if (c.isNull()) return false;  // keys without a character (arrows, Delete) are the box's own
-        if (watched == EditScaleZoom)
-            RunGuarded([&] { EditScaleZoomKeyPress(c); });
-        else if (!IsDigitOrBackspace(c) && !(watched == EditLighten && c == QLatin1Char('-')))
-            c = QChar();
+        if (!IsDigitOrBackspace(c) && !(watched == EditLighten && c == QLatin1Char('-'))) c = QChar();
         return c.isNull();
     }
     // The window sees its keys before the focused control does.
@@ -201,7 +120,6 @@ bool TFormMain::ListEvent(QObject *watched, QEvent *event)
 
 bool TFormMain::PictureEvent(QObject *watched, QEvent *event)
 {
-    if (HandleEvent(watched, event)) return true;
     if (watched != Image1 || event->type() != QEvent::MouseButtonPress) return false;
     auto *m = static_cast<QMouseEvent *>(event);
     const QPoint at = m->position().toPoint();

@@ -1,8 +1,7 @@
 // How a product becomes the design program's current product: the material
-// and model picks of the catalogue and the web, the material editor on the
-// product picture, and the reflection of the focused region. The picks are
-// shared code (placement/product_choice.h); here the result is put into the
-// panel as this window describes it.
+// and model picks of the catalogue and the web, and the material editor on
+// the product picture. The picks are shared code (placement/product_choice.h);
+// here the result is put into the panel as this window describes it.
 #include "desk/form_main.h"
 
 #include "catalog/form_load_type.h"
@@ -186,21 +185,6 @@ void TFormMain::ShowLampLight()
         return;
     }
     NLightSetClick();
-}
-
-void TFormMain::TrackBarReflectChange()
-{
-    EditReflect->setText(QString::number(TrackBarReflect->value()));
-    const RegionPtr r = scene_.RegionAt(ItemIndex());
-    if (ListBoxPoly->count() == 0 || !r) return;
-    const int position = TrackBarReflect->value();
-    if (r->reflection == position) return;
-    r->reflection = position;
-    if (const RegionPtr parent = r->Parent()) parent->reflection = position;
-    if (r->kind == kModelRegion)
-        RepaintAllRegions();
-    else if (r->kind != kShadowRegion)
-        RerenderRegion(r);
 }
 
 }  // namespace tav::desk

@@ -24,55 +24,11 @@
 
 namespace tav::desk {
 
-int TFormMain::ItemIndex() const { return ListBoxPoly->currentRow(); }
-
-void TFormMain::SetItemIndex(int index)
-{
-    QItemSelectionModel *selection = ListBoxPoly->selectionModel();
-    const QModelIndex at = index >= 0 ? ListBoxPoly->model()->index(index, 0) : QModelIndex();
-    selection->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-}
-
-std::vector<int> TFormMain::SelectedEntries() const
-{
-    std::vector<int> selected;
-    for (int i = 0; i < ListBoxPoly->count(); ++i)
-        if (ListBoxPoly->item(i)->isSelected()) selected.push_back(i);
-    return selected;
-}
-
-int TFormMain::FindRegionAt(int x, int y, int &contour)
-{
-    return tav::FindRegionAt(scene_, x, y, contour,
-                             [](const TavPolygon &r) { return MapOutlineToQuad(r, r.quad); });
-}
-
-void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)
-{
-    overlay.SetSize(image->size());
-    // A picture set meanwhile (a new document's blank overlay) replaced what was drawn.
-    if (!image->ShowsBuffer(&overlay.Image())) overlay.Clear();
-    image->ShowBuffer(&overlay.Image());
-}
-
-void TFormMain::ShowOverlay(OutlineOverlay &overlay, TImage *image)
-{
-    const QRegion changed = overlay.TakeChanged();
-    if (image->ShowsBuffer(&overlay.Image()))
-        image->BufferChanged(changed);
-    else
-        image->ShowBuffer(&overlay.Image());
-}
-
 void TFormMain::ClearSelection()
 {
     scene_.CurrentRegion.reset();
-    PrepareOverlay(outlineOverlay, Image1);
-    outlineOverlay.Clear();
-    ShowOverlay(outlineOverlay, Image1);
-    PrepareOverlay(quadOverlay, Image3);
-    quadOverlay.Clear();
-    ShowOverlay(quadOverlay, Image3);
+    view_.ClearOverlay(outlineOverlay, Image1);
+    view_.ClearOverlay(quadOverlay, Image3);
     for (QFrame *handle : handles) handle->hide();
 }
 
@@ -105,29 +61,6 @@ void TFormMain::DrawModelOverlay(const TavPolygon &member)
     PrepareOverlay(outlineOverlay, Image1);
     DrawPartOutline(outlineOverlay, scene_, member, zoom, kOverlayPenColour, true);
     ShowOverlay(outlineOverlay, Image1);
-}
-
-void TFormMain::DrawQuadOutline()
-{
-    PrepareOverlay(quadOverlay, Image3);
-    std::array<QPoint, 4> corners;
-    for (int i = 0; i < 4; ++i) corners[size_t(i)] = HandleToImagePoint(i);
-    tav::DrawQuadOutline(quadOverlay, corners);
-    ShowOverlay(quadOverlay, Image3);
-}
-
-bool TFormMain::HandlesOutsideHorizontally() const
-{
-    std::vector<QRect> rects;
-    for (QFrame *h : handles) rects.push_back(h->geometry());
-    return HandlesOutside(rects, PanelBack->width(), true);
-}
-
-bool TFormMain::HandlesOutsideVertically() const
-{
-    std::vector<QRect> rects;
-    for (QFrame *h : handles) rects.push_back(h->geometry());
-    return HandlesOutside(rects, PanelBack->height(), false);
 }
 
 void TFormMain::ListBoxPolyClick()
@@ -164,27 +97,7 @@ void TFormMain::ListBoxPolyClick()
         ScrollBarY->setVisible(HandlesOutsideVertically() || PanelImage->height() > PanelBack->height());
     }
     LabelReflect->setText(C->kind == kModelRegion ? QStringLiteral("透明") : QStringLiteral("反射"));
-
-    const auto select = [this](const RegionPtr &r) {
-        const int at = scene_.FindRegionIndex(r);
-        if (at >= 0) ListBoxPoly->item(at)->setSelected(true);
-    };
-    const int group = FindGroupOfRegion(scene_, clicked);
-    if (group >= 0) {
-        for (const RegionRef &member : scene_.groups[size_t(group)]->members)
-            if (const RegionPtr m = member.lock()) select(m);
-        SetItemIndex(clicked);
-    }
-    std::vector<RegionPtr> parts;
-    if (parent) {
-        select(parent);
-        CollectChildren(scene_, parent.get(), parts);
-    } else if (HasChildRegions(scene_, C.get())) {
-        CollectChildren(scene_, C.get(), parts);
-    }
-    for (const RegionPtr &part : parts) select(part);
-    select(C);
-    SetItemIndex(clicked);
+    view_.SelectRelatives(clicked, clicked);
     update();
     LabelHelp->setText(C->kind == kModelRegion ? kHintModelSelected : kHintRegionSelected);
 }
@@ -193,27 +106,11 @@ void TFormMain::Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
 {
     if (button == Qt::RightButton) {
         // Only the outline goes; the menu the last left click chose opens next.
-        PrepareOverlay(outlineOverlay, Image1);
-        outlineOverlay.Clear();
-        ShowOverlay(outlineOverlay, Image1);
+        view_.ClearOverlay(outlineOverlay, Image1);
         return;
     }
     const QPoint p = ViewToPicture(QPoint(x, y), zoom);
-    int contour = -1;
-    int hit = FindRegionAt(p.x(), p.y(), contour);
-    if (const RegionPtr found = scene_.RegionAt(hit); found && HasChildRegions(scene_, found.get())) {
-        const int member = ChildOfContourIndex(scene_, found.get(), contour);
-        if (member >= 0) hit = member;
-    }
-    if (ItemIndex() >= 0 && !(shift & Qt::ControlModifier)) ListBoxPoly->clearSelection();
-    SetItemIndex(hit);
-    const RegionPtr region = scene_.RegionAt(hit);
-    if (region) {
-        ListBoxPoly->item(hit)->setSelected(true);
-        scene_.CurrentRegion = region;
-    } else {
-        scene_.CurrentRegion.reset();
-    }
+    const RegionPtr region = scene_.RegionAt(view_.ChooseRegionAt(QPoint(x, y), shift));
     ListBoxPolyClick();
     Image1Popup = region && (region->kind == kModelRegion || region->kind == kPictureModel) ? PopupMenuModel
                                                                                             : PopupMenu2;

@@ -18,20 +18,7 @@
 
 namespace tav {
 
-QImage &FormMainRenderView::ScenePicture() { return window_.scenePicture; }
-
-void FormMainRenderView::SetProgressCaption(const QString &caption)
-{
-    window_.LabelPro->setText(caption);
-    window_.LabelPro->repaint();
-}
-
-void FormMainRenderView::SetProgressPosition(int position) { window_.ProgressBar1->setValue(position); }
-
-int FormMainRenderView::ReflectionBlur() const
-{
-    return window_.FormEffect ? window_.FormEffect->ReflectionBlur() : 0;
-}
+FormMainRenderView::FormMainRenderView(TFormMain &window) : SceneRenderView(window.view()) {}
 
 void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 {

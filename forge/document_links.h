@@ -5,24 +5,16 @@
 // model file; the template library opens its browser and reads the template
 // picked. The editing tools' part is the window's own (ForgeEditingLinks).
 #include "forge/forge_neighbours.h"
-#include "render/render_view.h"
 #include "scene/document_services.h"
+#include "view/scene_view.h"
 
 namespace tav {
 
 // The renderer's view of the window: the scene picture of Image2, LabelPro
 // and ProgressBar1.
-class FormMainRenderView : public RenderView {
+class FormMainRenderView : public SceneRenderView {
 public:
-    explicit FormMainRenderView(TFormMain &window) : window_(window) {}
-    QImage &ScenePicture() override;
-    void SetProgressCaption(const QString &caption) override;
-    void SetProgressPosition(int position) override;
-    // The effect dialog's reflection blur while it is shown.
-    int ReflectionBlur() const override;
-
-private:
-    TFormMain &window_;
+    explicit FormMainRenderView(TFormMain &window);
 };
 
 // What the document code needs from the window's side.

@@ -11,6 +11,7 @@
 #include "forge/form_main_product.h"
 #include "forge/form_trans.h"
 #include "render/form_about.h"
+#include "render/form_effect.h"
 #include "render/picture_image.h"
 #include "forge/settings_file.h"
 #include "platform/shell_open.h"
@@ -72,35 +73,6 @@ namespace {
 const QString kOpenPictureFilter = QStringLiteral("选择jpg文件 (*.jpg);;选择bmp文件 (*.bmp)");
 const QString kOpenTavFilter = QStringLiteral("打开家居雅筑2D文件(*.tav)");
 const QString kSaveTavFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
-constexpr int kBiaoqianWidth = 14;
-
-// The small arrow pictures of the right panel's tab.
-QImage ArrowPicture(bool pointsRight)
-{
-    QImage picture(kBiaoqianWidth, 40, QImage::Format_RGB32);
-    picture.fill(QColor(0xD8, 0xDE, 0xE6));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x40, 0x50, 0x60));
-    const int l = 3, r = kBiaoqianWidth - 3;
-    if (pointsRight)
-        painter.drawPolygon(QPolygon{{l, 13}, {r, 20}, {l, 27}});
-    else
-        painter.drawPolygon(QPolygon{{r, 13}, {l, 20}, {r, 27}});
-    return picture;
-}
-
-QFrame *NewHandle(QWidget *parent, const QString &name, int size)
-{
-    auto *handle = new QFrame(parent);
-    handle->setObjectName(name);
-    handle->setFrameShape(QFrame::Box);
-    handle->setStyleSheet(QStringLiteral("background:#FF00FF; border:1px solid black;"));
-    handle->resize(size, size);
-    handle->hide();
-    return handle;
-}
 
 void ShowToolButton(QToolButton *button, bool visible)
 {
@@ -112,8 +84,17 @@ void ShowToolButton(QToolButton *button, bool visible)
 
 }  // namespace
 
+SceneViewSettings ForgeViewSettings()
+{
+    return {.layout = kForgeViewLayout,
+            .rendering = kForgeRendering,
+            .zoomShowsScrollBars = true,
+            .progressCaptionRepaints = true};
+}
+
 TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours, QWidget *parent)
-    : QMainWindow(parent), options_(std::move(options)), neighbours_(std::move(neighbours))
+    : QMainWindow(parent), SceneViewForm(ForgeViewSettings()), options_(std::move(options)),
+      neighbours_(std::move(neighbours))
 {
     if (!neighbours_) neighbours_ = std::make_unique<ForgeEditingLinks>();
     // Ctrl+Z undoes once per press of Control: the keyboard is watched from
@@ -139,20 +120,8 @@ TFormMain::TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbour
     BuildEffectCommands();
     BuildDecorationLibrary();
     BuildDrops();
+    BuildViewHooks();
     resize(1366, 768);
-
-    // The region list box mirrors the scene's list entry for entry.
-    connect(&scene_, &Scene::regionInserted, this,
-            [this](int index, const QString &text) { ListBoxPoly->insertItem(index, text); });
-    connect(&scene_, &Scene::regionRemoved, this, [this](int index) { delete ListBoxPoly->takeItem(index); });
-    connect(&scene_, &Scene::regionMoved, this, [this](int from, int to) {
-        QListWidgetItem *item = ListBoxPoly->takeItem(from);
-        ListBoxPoly->insertItem(to, item);
-    });
-    connect(&scene_, &Scene::listTextChanged, this, [this](int index, const QString &text) {
-        if (QListWidgetItem *item = ListBoxPoly->item(index)) item->setText(text);
-    });
-    connect(&scene_, &Scene::listCleared, ListBoxPoly, &QListWidget::clear);
 
     FormMain = this;
     RunGuarded([this] { FormCreate(); });
@@ -259,72 +228,16 @@ void TFormMain::BuildClientArea()
     column->setSpacing(0);
 
     clientArea_ = new QWidget(central);
-    clientArea_->installEventFilter(this);
     column->addWidget(clientArea_, 1);
-
-    PanelBack = new QWidget(clientArea_);
-    PanelBack->setObjectName(QStringLiteral("PanelBack"));
-    PanelBack->setAutoFillBackground(true);
-    QPalette back = PanelBack->palette();
-    back.setColor(QPalette::Window, QColor(0x80, 0x88, 0x90));
-    PanelBack->setPalette(back);
-
-    PanelImage = new QWidget(PanelBack);
-    PanelImage->setObjectName(QStringLiteral("PanelImage"));
-    Image2 = new TImage(PanelImage);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    // The scene at the zoom from the panel's corner, pixel for pixel where
-    // the outline overlay and the handles place it.
-    Image2->SetZoom(zoom);
-    Image3 = new TImage(PanelImage, true);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image1 = new TImage(PanelImage, true);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    PanelImage->installEventFilter(this);
-
-    ScrollBarX = new QScrollBar(Qt::Horizontal, PanelBack);
-    ScrollBarY = new QScrollBar(Qt::Vertical, PanelBack);
-    for (QScrollBar *bar : {ScrollBarX, ScrollBarY}) {
-        bar->setRange(0, 100);
-        bar->setPageStep(0);
-        bar->hide();
-    }
-    connect(ScrollBarX, &QScrollBar::actionTriggered, this,
-            [this] { RunGuarded([this] { ScrollBarXScroll(ScrollBarX->sliderPosition()); }); });
-    connect(ScrollBarY, &QScrollBar::actionTriggered, this,
-            [this] { RunGuarded([this] { ScrollBarYScroll(ScrollBarY->sliderPosition()); }); });
-
-    node1 = NewHandle(PanelBack, QStringLiteral("node1"), 10);
-    node2 = NewHandle(PanelBack, QStringLiteral("node2"), 10);
-    node3 = NewHandle(PanelBack, QStringLiteral("node3"), 10);
-    node4 = NewHandle(PanelBack, QStringLiteral("node4"), 10);
-    node5 = NewHandle(PanelBack, QStringLiteral("node5"), 10);
-    node6 = NewHandle(PanelBack, QStringLiteral("node6"), 10);
-    node7 = NewHandle(PanelBack, QStringLiteral("node7"), 10);
-    node8 = NewHandle(PanelBack, QStringLiteral("node8"), 10);
-    NodeMove = NewHandle(PanelBack, QStringLiteral("NodeMove"), 10);
-    nodebutton = NewHandle(PanelBack, QStringLiteral("nodebutton"), 8);
-
-    PanelBiaoqian = new QWidget(clientArea_);
-    PanelBiaoqian->setObjectName(QStringLiteral("PanelBiaoqian"));
-    PanelBiaoqian->resize(kBiaoqianWidth, 40);
-    imgright = new TImage(PanelBiaoqian);
-    imgright->setObjectName(QStringLiteral("imgright"));
-    imgright->SetPicture(ArrowPicture(true));
-    imgright->setToolTip(QStringLiteral("隐藏面板"));
-    imgright->setGeometry(0, 0, kBiaoqianWidth, 40);
-    imgright->setCursor(Qt::PointingHandCursor);
-    imgleft = new TImage(PanelBiaoqian);
-    imgleft->setObjectName(QStringLiteral("imgleft"));
-    imgleft->SetPicture(ArrowPicture(false));
-    imgleft->setToolTip(QStringLiteral("显示面板"));
-    imgleft->setGeometry(0, 0, kBiaoqianWidth, 40);
-    imgleft->setCursor(Qt::PointingHandCursor);
-    imgleft->hide();
-    ConnectGuarded(imgright, &TImage::clicked, this, &TFormMain::imgrightClick);
-    ConnectGuarded(imgleft, &TImage::clicked, this, &TFormMain::imgleftClick);
+    view_.BuildPictureArea(clientArea_);
+    nodebutton = new QFrame(PanelBack);
+    nodebutton->setObjectName(QStringLiteral("nodebutton"));
+    nodebutton->setFrameShape(QFrame::Box);
+    nodebutton->resize(8, 8);
+    nodebutton->hide();
 
     BuildRightPanel();
+    view_.SetRightPanel(PageControlRight);
     column->addWidget(BuildBottomBar());
     setCentralWidget(central);
 
@@ -344,8 +257,7 @@ void TFormMain::BuildRightPanel()
     auto *poly = new QVBoxLayout(TabSheetPoly);
     poly->setContentsMargins(4, 4, 4, 4);
     poly->addWidget(new QLabel(QStringLiteral("区域列表"), TabSheetPoly));
-    ListBoxPoly = new QListWidget(TabSheetPoly);
-    ListBoxPoly->setObjectName(QStringLiteral("ListBoxPoly"));
+    view_.MakeRegionList(TabSheetPoly);
     poly->addWidget(ListBoxPoly, 1);
     PageControlRight->addTab(TabSheetPoly, QStringLiteral("区域操作"));
 
@@ -409,12 +321,8 @@ QWidget *TFormMain::BuildBottomBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
 
-    LabelPro = new QLabel(QStringLiteral("处理进度"), bar);
-    ProgressBar1 = new QProgressBar(bar);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    view_.MakeProgress(bar);
     ProgressBar1->setFixedWidth(140);
-    ProgressBar1->setTextVisible(false);
     row->addWidget(LabelPro);
     row->addWidget(ProgressBar1);
     row->addSpacing(12);
@@ -435,38 +343,36 @@ QWidget *TFormMain::BuildBottomBar()
     row->addSpacing(12);
 
     row->addWidget(new QLabel(QStringLiteral("缩放"), bar));
-    EditScaleZoom = new QLineEdit(QStringLiteral("100"), bar);
-    EditScaleZoom->setObjectName(QStringLiteral("EditScaleZoom"));
+    view_.MakeZoomControls(bar);
     EditScaleZoom->setFixedWidth(44);
     EditScaleZoom->installEventFilter(this);
     row->addWidget(EditScaleZoom);
     row->addWidget(new QLabel(QStringLiteral("%"), bar));
-    TrackBarScale = new QSlider(Qt::Horizontal, bar);
-    TrackBarScale->setObjectName(QStringLiteral("TrackBarScale"));
-    TrackBarScale->setRange(kForgeViewLayout.zoomTrackMin, kForgeViewLayout.zoomTrackMax);
     TrackBarScale->setPageStep(50);
     TrackBarScale->setTickPosition(QSlider::NoTicks);
-    TrackBarScale->setValue(100);
     TrackBarScale->setFixedWidth(200);
     row->addWidget(TrackBarScale);
-    ConnectGuarded(TrackBarScale, &QSlider::valueChanged, this, &TFormMain::TrackBarScaleChange);
     return bar;
 }
 
-void TFormMain::LayOutClientArea()
+void TFormMain::BuildViewHooks()
 {
-    const int w = clientArea_->width(), h = clientArea_->height();
-    PageControlRight->setGeometry(w - rightPanelWidth_, 0, rightPanelWidth_, h);
-    PageControlRight->setVisible(rightPanelWidth_ > 0);
-    const int tabLeft = PageControlRight->x() - PanelBiaoqian->width();
-    PanelBiaoqian->move(tabLeft, (h - PanelBiaoqian->height()) / 2);
-    PanelBiaoqian->raise();
-    PanelBack->setGeometry(0, 0, std::max(0, tabLeft), h);
-    const int hx = ScrollBarX->sizeHint().height(), wy = ScrollBarY->sizeHint().width();
-    ScrollBarX->setGeometry(0, PanelBack->height() - hx, PanelBack->width() - wy, hx);
-    ScrollBarY->setGeometry(PanelBack->width() - wy, 0, wy, PanelBack->height() - hx);
-    ScrollBarX->raise();
-    ScrollBarY->raise();
+    view_.hooks.zoomChanged = [this] {
+        if (!OutlineDrawing()) neighbours_->ResetEditState(*this);
+    };
+    view_.hooks.zoomTyped = [this] {
+        if (!OutlineDrawing()) neighbours_->ListBoxPolyClick(*this);
+    };
+    view_.hooks.scrolled = [this] { neighbours_->PlaceQuadHandles(*this); };
+    view_.hooks.resized = [this] { FormResize(); };
+    view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
+    view_.hooks.handlePressed = [this](int k) { node1MouseDown(k); };
+    view_.hooks.handleMoved = [this](int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint at) {
+        node1MouseMove(k, held, shift, at);
+    };
+    view_.hooks.handleReleased = [this](int k, Qt::MouseButton, QPoint) { node1MouseUp(k); };
+    view_.hooks.moveHandleMoved = [this](Qt::MouseButtons held, int x, int y) { NodeMoveMouseMove(held, x, y); };
+    view_.hooks.moveHandleReleased = [this] { NodeMoveMouseUp(); };
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
@@ -481,25 +387,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
         const QChar c = key->text().at(0);
         return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
     }
-    if (watched == clientArea_ && event->type() == QEvent::Resize) {
-        LayOutClientArea();
-        RunGuarded([this] { FormResize(); });
-    } else if (watched == PanelImage && event->type() == QEvent::Resize) {
-        for (TImage *image : {Image2, Image3, Image1}) image->setGeometry(PanelImage->rect());
-    } else if (watched == EditScaleZoom && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        QChar c;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            c = QLatin1Char('\r');
-        else if (key->key() == Qt::Key_Backspace)
-            c = QChar(8);
-        else if (!key->text().isEmpty() && key->text().at(0).isPrint())
-            c = key->text().at(0);
-        else
-            return false;  // keys without a character (arrows, Delete) are the box's own
-        RunGuarded([&] { EditScaleZoomKeyPress(c); });
-        return c.isNull();
-    } else if (watched == EditScaleZoom && event->type() == QEvent::FocusOut) {
+    if (watched == EditScaleZoom && event->type() == QEvent::FocusOut) {
         RunGuarded([this] { EditScaleZoomExit(); });
     }
     return QMainWindow::eventFilter(watched, event);
@@ -518,8 +406,6 @@ void TFormMain::FormCreate()
 
     libraryBound_ = BindImagingLibrary(ImagingBinding::Forge);
     if (!libraryBound_) return;
-
-    handles = {node1, node2, node3, node4, node5, node6, node7, node8, NodeMove};
 
     QImage design = NewScenePicture(options_.designPicture.width(), options_.designPicture.height());
     scene_.background = design;
@@ -551,7 +437,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     // The working area has its real size only now that the window is shown.
-    LayOutClientArea();
+    view_.LayOutClientArea();
     CentrePanelImage();
     PanelBiaoqian->move(PageControlRight->x() - PanelBiaoqian->width(), PanelBiaoqian->y());
     zoom = 1.0f;

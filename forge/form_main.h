@@ -7,9 +7,7 @@
 #include "forge/outline_editing.h"
 #include "render/material_laying.h"
 #include "render/model_editing.h"
-#include "render/outline_overlay.h"
-#include "scene/scene.h"
-#include "scene/view_zoom.h"
+#include "view/scene_view_form.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -19,30 +17,8 @@
 #include <functional>
 #include <vector>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
-class QSlider;
-class QTabWidget;
-class QTimer;
-class QToolBar;
-class QToolButton;
-class QTreeWidget;
-class QWidget;
-
 namespace tav {
 
-class FormMainRenderView;
 class ProductPanel;
 class RegionRenderer;
 class TCppWebBrowser;
@@ -59,7 +35,11 @@ inline const QString kHintNewDocument = QStringLiteral("提示：请点击开启
 inline const QString kCloseQuestion = QStringLiteral("退出软件前你要保存方案吗 ?");
 inline const QString kSelectRegionFirst = QStringLiteral("请先选择区域。");
 
-class TFormMain : public QMainWindow {
+// The scene view of the authoring window: its zoom bar's range and panel
+// width, and the zoom rule's scroll bars.
+SceneViewSettings ForgeViewSettings();
+
+class TFormMain : public QMainWindow, public SceneViewForm {
     Q_OBJECT
 public:
     struct Options {
@@ -78,7 +58,6 @@ public:
     // paint (the start document among it) has been done; at once when it has.
     void RunAfterFirstPaint(std::function<void()> step);
 
-    Scene &scene() { return scene_; }
     ForgeNeighbours &neighbours() { return *neighbours_; }
 
     // --- handlers ------------------------------------------------------------
@@ -102,19 +81,11 @@ public:
     // holds every region the file would keep, or the author agrees to fewer.
     bool ModelSaveKeepsEveryRegion();
 
-    void TrackBarScaleChange();
-    void EditScaleZoomKeyPress(QChar &key);
     void EditScaleZoomExit();
-    void ScrollBarXScroll(int position);
-    void ScrollBarYScroll(int position);
     void FormResize();
-    void imgrightClick();
-    void imgleftClick();
     void NHelpOnOffClick();
     void CheckBoxHelpClick();
 
-    // The centring rule of the picture panel in the working area.
-    void CentrePanelImage();
     // The picture panel laid out for the background photo after a new photo or document.
     void LayOutForPhoto();
     // After a document replaced the scene: the view laid out for its photo at zoom 1.
@@ -123,8 +94,6 @@ public:
     void UpdateCaption();
 
     // --- state -----------------------------------------------------------------
-    float zoom = 1.0f;
-    QImage scenePicture;  // the dressed photo the renderer paints, shown by Image2
     int32_t productTolerance = 10;
     int productKind = 2;
     QString productInfo;
@@ -133,14 +102,11 @@ public:
     QString programRegistryKey;
     QString advertPage;
     QString tutorialPage;
-    std::vector<QFrame *> handles;  // node1..node8, NodeMove
 
     // === outline drawing, selection and the product panel ====================
     // Outline drawing is on while SpeedButtonStart ("开启勾边") is down.
     bool OutlineDrawing() const;
     OutlineEditState edit;
-    OutlineOverlay outlineOverlay;  // what Image1 shows
-    OutlineOverlay quadOverlay;     // what Image3 shows
     QPoint panPosition;             // screen position at the last pan step
     TTransForm *TransForm = nullptr;
 
@@ -160,23 +126,14 @@ public:
     void DrawPendingOutline(QPoint view);
     void DrawRegionOutline(const TavPolygon &region);
     void DrawPartOutline(const TavPolygon &part);
-    // List index of the topmost region under the picture point, -1 when none.
-    int FindRegionAt(int x, int y, int &contour);
     // Places the perspective handles over the handled region's quad; draws
     // the quad unless told not to (scrolling).
     void PlaceQuadHandles(bool draw = true);
-    void DrawQuadOutline();
     // Quad of the region at the item index back to its outline box.
     void ResetRegionQuad();
     // The region the handles act on: the entry at the item index, or its
     // composite parent; null without one.
-    RegionPtr HandledRegion() const;
-    // A handle's top-left corner (0..8 in the handle list) as a view point,
-    // and a view point in PanelBack's coordinates.
-    QPoint HandleToImagePoint(int handle) const;
-    QPoint ImageToPanelPoint(QPoint view) const;
-    bool HandlesOutsideHorizontally() const;
-    bool HandlesOutsideVertically() const;
+    RegionPtr HandledRegion() const { return view_.HandledRegion(); }
     // Vertex editing: the Ctrl-click insert and the handle shown over the
     // vertex under the pointer.
     void InsertVertexAt(QPoint picture);
@@ -192,10 +149,8 @@ public:
     bool handleDragging = false;
     void NAutoTransClick();
     // The side panel's values as the author changes them.
-    void TrackBarLightChange(int position);
-    void TrackBarReflectChange(int position);
+    void TrackBarReflectChange(int position) { view_.TrackBarReflectChange(position); }
     void TrackBarBlurChange(int position);
-    void EditLightenChange();
     void EditReflectChange();
     void EditBlurChange();
     void TrackBarLightEnter();
@@ -207,7 +162,6 @@ public:
     void N46Click();
     void NBlurOnOffClick();
     void ShapeColorMouseDown();
-    QLineEdit *EditLighten = nullptr;
     QLabel *LabelBlur = nullptr;
     QCheckBox *CheckBoxMix = nullptr;
     QMenu *MenuRegion = nullptr, *PopupMenuList = nullptr;
@@ -222,7 +176,6 @@ public:
     void NMergeClick();
     void NLinkGroupClick();
     void NUngroupClick();
-    void ListBoxPolyDragDrop(int target);
     // True when the key was consumed.
     bool FormShortCut(int key, Qt::KeyboardModifiers modifiers);
     bool HandleEditKeys(int key);
@@ -232,23 +185,14 @@ public:
     // The same commands in the list's context menu.
     QAction *N8 = nullptr, *N12 = nullptr, *Nmgroup = nullptr, *Nmungroup = nullptr;
     QToolButton *ToolButtonUndo = nullptr, *ToolButtonDelPoly = nullptr, *ToolButtonMerge = nullptr;
-    // The list box's focused entry (-1 for none) and setting it without
-    // changing which entries are selected.
-    int ItemIndex() const;
-    void SetItemIndex(int index);
-    // Shows the renderer's scene picture in Image2.
-    void ShowScenePicture();
-    RegionRenderer &Renderer();
     ProductPanel &productPanel() { return *productPanel_; }
 
     QToolButton *SpeedButtonStart = nullptr, *SpeedButtonClear = nullptr, *SpeedButtonEffect = nullptr;
     QPushButton *BitBtnClear = nullptr, *BitBtnApply = nullptr;
     QCheckBox *CheckBoxOrth = nullptr, *CheckBoxSnap = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
-    QLineEdit *EditEditName = nullptr, *EditPartW = nullptr, *EditPartH = nullptr, *EditBlur = nullptr,
-              *EditReflect = nullptr;
-    QSlider *TrackBarLight = nullptr, *TrackBarReflect = nullptr, *TrackBarBlur = nullptr;
-    QLabel *LabelReflect = nullptr;
+    QLineEdit *EditEditName = nullptr, *EditPartW = nullptr, *EditPartH = nullptr, *EditBlur = nullptr;
+    QSlider *TrackBarBlur = nullptr;
     QRadioButton *RadioButtonFront = nullptr;
     // === end of outline drawing, selection and the product panel ============
 
@@ -261,18 +205,10 @@ public:
                 *ToolButtonMatedit = nullptr, *ToolButtonMaptool = nullptr, *ToolButtonCurtain = nullptr;
     TCppWebBrowser *CppWebBrowserAd = nullptr;
 
-    QWidget *PanelBack = nullptr;
-    QWidget *PanelImage = nullptr;
-    TImage *Image2 = nullptr, *Image3 = nullptr, *Image1 = nullptr;
-    QScrollBar *ScrollBarX = nullptr, *ScrollBarY = nullptr;
-    QFrame *node1 = nullptr, *node2 = nullptr, *node3 = nullptr, *node4 = nullptr, *node5 = nullptr,
-           *node6 = nullptr, *node7 = nullptr, *node8 = nullptr, *NodeMove = nullptr, *nodebutton = nullptr;
+    QFrame *nodebutton = nullptr;
 
-    QWidget *PanelBiaoqian = nullptr;
-    TImage *imgright = nullptr, *imgleft = nullptr;
     QTabWidget *PageControlRight = nullptr;
     QWidget *TabSheetPoly = nullptr, *TabSheetMat = nullptr, *TabSheetModel = nullptr, *TabSheetCurtain = nullptr;
-    QListWidget *ListBoxPoly = nullptr;
     QGroupBox *GroupBoxProduct = nullptr;
     TImage *ImageParts = nullptr;
     QLineEdit *EditPartsWidth = nullptr, *EditPartsHeight = nullptr;
@@ -284,10 +220,6 @@ public:
     QWidget *PanelHelp = nullptr;
     QLabel *LabelHelp = nullptr;
     QCheckBox *CheckBoxHelp = nullptr;
-    QLabel *LabelPro = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLineEdit *EditScaleZoom = nullptr;
-    QSlider *TrackBarScale = nullptr;
     QTimer *TimerShowWeb = nullptr;
 
     // --- scene size, restore, blur burn-in, picture export, temporary files ---
@@ -333,15 +265,11 @@ public:
     void NMirrorYClick();
     void NTobeModelClick();
     void NClearBackmapClick();
-    // The list box's current entry (-1 for none), whether it is selected, and
-    // every selected entry.
+    // The list box's current entry (-1 for none) and whether it is selected.
     int CurrentEntry() const;
     bool CurrentEntrySelected() const;
-    std::vector<int> SelectedEntries() const;
-    // Renders the region again and shows the scene picture.
-    void RerenderRegion(const RegionPtr &region);
-    void RepaintAllRegions();
-    void RenderAllRegions();
+    // Renders every region and shows the scene picture.
+    void RenderAllRegions() { view_.RenderAllRegions(); }
     ModelDrag modelDrag;
     QMenu *PopupMenu2 = nullptr;
     QAction *NOpenModelFile = nullptr, *NInserModel = nullptr;
@@ -372,9 +300,6 @@ public:
     void NLightSetClick();
     class TFormLight *FormLight = nullptr;
     // --- end of picture models ----------------------------------------------------
-
-    // Width the right-hand panel takes; 0 while hidden.
-    int RightPanelWidth() const { return rightPanelWidth_; }
 
     // --- material editor and tile-laying link (form_main_matedit.cpp, form_main_tilelink.cpp) ---
     // "材料编辑" (ToolButtonMatedit, N31 "材料编辑器" of "工具", N28 "面料设计" of ImageParts' menu).
@@ -493,10 +418,9 @@ private:
     void BuildClientArea();
     void BuildRightPanel();
     QWidget *BuildBottomBar();
-    void LayOutClientArea();
+    void BuildViewHooks();
     QString SaveDialogPath(const QString &filter = QStringLiteral("家居雅筑2D文件 (*.tav)"),
                            const QString &suffix = QStringLiteral("tav"));
-    void SetPanelSizeForZoom();
     // --- outline drawing, selection and the product panel ---
     void BuildOutlineTools();
     bool OutlineEvent(QObject *watched, QEvent *event);
@@ -505,18 +429,13 @@ private:
     bool ListEvent(QObject *watched, QEvent *event);
     // The region at the item index, null without one.
     RegionPtr ItemRegion() const;
-    void ShowOverlay(OutlineOverlay &overlay, TImage *image);
-    void PrepareOverlay(OutlineOverlay &overlay, TImage *image);
     void CreateOutlinedRegion();
     void MoveBand(QPoint view);
     void ReleaseBand();
-    std::unique_ptr<FormMainRenderView> renderView_;
-    std::unique_ptr<RegionRenderer> renderer_;
     std::unique_ptr<ProductPanel> productPanel_;
 
     Options options_;
     std::unique_ptr<ForgeNeighbours> neighbours_;
-    Scene scene_;
     bool libraryBound_ = false;
     bool shown_ = false;
     bool painted_ = false;
@@ -528,7 +447,6 @@ private:
     void OpenStartDocument();
     std::vector<std::function<void()>> afterFirstPaint_;
     bool firstPaintDone_ = false;
-    int rightPanelWidth_ = kForgeViewLayout.rightPanelWidth;
     QWidget *clientArea_ = nullptr;
 };
 

@@ -1,5 +1,5 @@
-// Undo and the region list's commands: delete, rename, merge, groups and
-// drawing order by dragging an entry, and the window's keys.
+// Undo and the region list's commands: delete, rename, merge and groups, and
+// the window's keys.
 #include "forge/form_main.h"
 #include "platform/guarded_connect.h"
 
@@ -84,34 +84,12 @@ void TFormMain::BuildListCommands()
                                 std::pair{Nmungroup, NUngroup}})
         connect(item, &QAction::triggered, action, &QAction::trigger);
 
-    // Entries are dragged within the list to change the drawing order; the
-    // scene moves them, the list follows its signals.
-    ListBoxPoly->setDragEnabled(true);
-    ListBoxPoly->setAcceptDrops(true);
-    ListBoxPoly->setDragDropMode(QAbstractItemView::DragDrop);
-    ListBoxPoly->viewport()->installEventFilter(this);
     EditEditName->installEventFilter(this);
     qApp->installEventFilter(this);
 }
 
 bool TFormMain::ListEvent(QObject *watched, QEvent *event)
 {
-    if (watched == ListBoxPoly->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
-        auto *drag = static_cast<QDropEvent *>(event);
-        drag->setDropAction(Qt::MoveAction);
-        drag->accept();
-        return true;
-    }
-    if (watched == ListBoxPoly->viewport() && event->type() == QEvent::Drop) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const bool ours = drop->source() == ListBoxPoly;
-        const QModelIndex at = ListBoxPoly->indexAt(drop->position().toPoint());
-        // The list moves nothing itself.
-        drop->setDropAction(Qt::IgnoreAction);
-        drop->accept();
-        if (ours) RunGuarded([&] { ListBoxPolyDragDrop(at.isValid() ? at.row() : -1); });
-        return true;
-    }
     if (watched == EditEditName && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -239,16 +217,6 @@ void TFormMain::NUngroupClick()
     if (ItemIndex() < 0) return;
     const QString name = Ungroup(scene_, ItemIndex());
     if (!name.isNull()) ShowMessage(QStringLiteral("组：") + name + QStringLiteral(" 已被解除。"));
-}
-
-void TFormMain::ListBoxPolyDragDrop(int target)
-{
-    const int from = ItemIndex();
-    if (from < 0 || !MoveRegionEntry(scene_, from, target)) return;
-    ListBoxPoly->clearSelection();
-    SetItemIndex(target);
-    ListBoxPoly->item(target)->setSelected(true);
-    RepaintAllRegions();
 }
 
 // --- keys -------------------------------------------------------------------------

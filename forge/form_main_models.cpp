@@ -38,15 +38,11 @@ namespace {
 
 const QString kChooseModel = QStringLiteral("请选择模型");
 
-// Mouse moves and releases on the move handle, and the scene picture's
-// context menu, handed to the window's handlers. Events go on to anything
-// else that watches the same controls.
+// The scene picture's context menu, handed to the window's handler.
 class ModelEventFilter : public QObject {
 public:
-    ModelEventFilter(TFormMain &window, QObject *handle, QObject *picture)
-        : QObject(&window), window_(window), handle_(handle), picture_(picture)
+    ModelEventFilter(TFormMain &window, QObject *picture) : QObject(&window), window_(window), picture_(picture)
     {
-        handle_->installEventFilter(this);
         picture_->installEventFilter(this);
     }
 
@@ -55,30 +51,14 @@ protected:
     // kinds while the window is being destroyed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-            if (watched == handle_) {
-                const auto *mouse = static_cast<QMouseEvent *>(event);
-                const QPoint p = mouse->position().toPoint();
-                RunGuarded([&] { window_.NodeMoveMouseMove(mouse->buttons(), p.x(), p.y()); });
-            }
-            return false;
-        case QEvent::MouseButtonRelease:
-            if (watched == handle_) RunGuarded([&] { window_.NodeMoveMouseUp(); });
-            return false;
-        case QEvent::ContextMenu:
-            if (watched != picture_) return false;
-            RunGuarded([&] { window_.PopupMenu2Popup(); });
-            window_.PopupMenu2->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
-            return true;
-        default:
-            return false;
-        }
+        if (event->type() != QEvent::ContextMenu || watched != picture_) return false;
+        RunGuarded([&] { window_.PopupMenu2Popup(); });
+        window_.PopupMenu2->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
     }
 
 private:
     TFormMain &window_;
-    QObject *handle_;
     QObject *picture_;
 };
 
@@ -137,7 +117,7 @@ void TFormMain::BuildModelCommands()
     ConnectGuarded(NMirrorY, &QAction::triggered, this, &TFormMain::NMirrorYClick);
     ConnectGuarded(NClearBackmap, &QAction::triggered, this, &TFormMain::NClearBackmapClick);
 
-    new ModelEventFilter(*this, NodeMove, Image1);
+    new ModelEventFilter(*this, Image1);
     BuildPictureCommands();
 }
 
@@ -149,36 +129,6 @@ bool TFormMain::CurrentEntrySelected() const
 {
     const QListWidgetItem *item = ListBoxPoly->item(CurrentEntry());
     return item && item->isSelected();
-}
-
-std::vector<int> TFormMain::SelectedEntries() const
-{
-    std::vector<int> entries;
-    for (int i = 0; i < ListBoxPoly->count(); ++i)
-        if (ListBoxPoly->item(i)->isSelected()) entries.push_back(i);
-    return entries;
-}
-
-// --- rendering ---------------------------------------------------------------------
-
-// Through the window's one renderer, which keeps its last frame's record
-// so that an edit repaints only the area it changes.
-void TFormMain::RerenderRegion(const RegionPtr &region)
-{
-    Renderer().RerenderRegion(region);
-    ShowScenePicture();
-}
-
-void TFormMain::RepaintAllRegions()
-{
-    Renderer().RepaintAllRegions();
-    ShowScenePicture();
-}
-
-void TFormMain::RenderAllRegions()
-{
-    Renderer().RenderAllRegions();
-    ShowScenePicture();
 }
 
 // --- model files ----------------------------------------------------------------------

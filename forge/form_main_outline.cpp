@@ -107,12 +107,7 @@ void TFormMain::BuildOutlineTools()
     EditPartW->setObjectName(QStringLiteral("EditPartW"));
     EditPartH = new QLineEdit(TabSheetPoly);
     EditPartH->setObjectName(QStringLiteral("EditPartH"));
-    TrackBarLight = new QSlider(Qt::Horizontal, TabSheetPoly);
-    TrackBarLight->setObjectName(QStringLiteral("TrackBarLight"));
-    TrackBarLight->setRange(-100, 400);
-    TrackBarLight->setTickInterval(20);
-    EditLighten = new QLineEdit(QStringLiteral("0"), TabSheetPoly);
-    EditLighten->setObjectName(QStringLiteral("EditLighten"));
+    view_.MakeBrightness(TabSheetPoly);
     EditLighten->setFixedWidth(40);
     TrackBarBlur = new QSlider(Qt::Horizontal, TabSheetPoly);
     TrackBarBlur->setObjectName(QStringLiteral("TrackBarBlur"));
@@ -136,7 +131,6 @@ void TFormMain::BuildOutlineTools()
     values->addRow(LabelBlur, blur);
     poly->addLayout(values);
 
-    ListBoxPoly->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ConnectGuarded(ListBoxPoly, &QListWidget::clicked, this, &TFormMain::ListBoxPolyClick);
     ConnectGuarded(SpeedButtonStart, &QToolButton::clicked, this, &TFormMain::SpeedButtonStartClick);
     ConnectGuarded(BitBtnClear, &QPushButton::clicked, this, &TFormMain::BitBtnClearClick);
@@ -154,12 +148,7 @@ void TFormMain::BuildOutlineTools()
     else
         form->addRow(RadioButtonFront);
     ImageParts->setToolTip(QStringLiteral("拖拽产品到场景"));
-    LabelReflect = new QLabel(QStringLiteral("反射"), GroupBoxProduct);
-    TrackBarReflect = new QSlider(Qt::Horizontal, GroupBoxProduct);
-    TrackBarReflect->setObjectName(QStringLiteral("TrackBarReflect"));
-    TrackBarReflect->setRange(0, 100);
-    EditReflect = new QLineEdit(QStringLiteral("0"), GroupBoxProduct);
-    EditReflect->setObjectName(QStringLiteral("EditReflect"));
+    view_.MakeReflection(GroupBoxProduct);
     EditReflect->setFixedWidth(40);
     auto *reflect = new QHBoxLayout;
     reflect->addWidget(TrackBarReflect);
@@ -186,13 +175,7 @@ void TFormMain::BuildOutlineTools()
     nodebutton->setCursor(Qt::SizeAllCursor);
     nodebutton->setMouseTracking(true);
     nodebutton->hide();
-    for (QFrame *handle : {node1, node2, node3, node4, node5, node6, node7, node8, nodebutton})
-        handle->installEventFilter(this);
-    for (QFrame *corner : {node1, node3}) corner->setCursor(Qt::SizeFDiagCursor);
-    for (QFrame *corner : {node2, node4}) corner->setCursor(Qt::SizeBDiagCursor);
-    for (QFrame *edge : {node5, node6}) edge->setCursor(Qt::SizeVerCursor);
-    for (QFrame *edge : {node7, node8}) edge->setCursor(Qt::SizeHorCursor);
-    NodeMove->setCursor(Qt::SizeAllCursor);
+    nodebutton->installEventFilter(this);
     ShapeColor->installEventFilter(this);
     BuildSidePanel();
     BuildListCommands();
@@ -200,8 +183,8 @@ void TFormMain::BuildOutlineTools()
     productPanel_ = std::make_unique<FormMainProductPanel>(*this);
 }
 
-// Mouse events of the picture area, the handles and the colour swatch; true
-// when consumed.
+// Mouse events of the picture area, the vertex handle and the colour swatch;
+// true when consumed.
 bool TFormMain::OutlineEvent(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -258,50 +241,12 @@ bool TFormMain::OutlineEvent(QObject *watched, QEvent *event)
         });
         return true;
     }
-    for (int k = 0; k < 8 && k < static_cast<int>(handles.size()); ++k) {
-        if (watched != handles[size_t(k)]) continue;
-        RunGuarded([&] {
-            if (type == QEvent::MouseButtonPress)
-                node1MouseDown(k);
-            else if (type == QEvent::MouseMove)
-                node1MouseMove(k, m->buttons(), m->modifiers(), at);
-            else
-                node1MouseUp(k);
-        });
-        return true;
-    }
     if (watched == ShapeColor && type == QEvent::MouseButtonPress) {
         RunGuarded([this] { ShapeColorMouseDown(); });
         return true;
     }
     return false;
 }
-
-void TFormMain::PrepareOverlay(OutlineOverlay &overlay, TImage *image)
-{
-    overlay.SetSize(image->size());
-    // A picture set meanwhile (a new document's blank overlay) replaced what was drawn.
-    if (!image->ShowsBuffer(&overlay.Image())) overlay.Clear();
-    image->ShowBuffer(&overlay.Image());
-}
-
-void TFormMain::ShowOverlay(OutlineOverlay &overlay, TImage *image)
-{
-    const QRegion changed = overlay.TakeChanged();
-    if (image->ShowsBuffer(&overlay.Image()))
-        image->BufferChanged(changed);
-    else
-        image->ShowBuffer(&overlay.Image());
-}
-
-RegionRenderer &TFormMain::Renderer()
-{
-    if (!renderView_) renderView_ = std::make_unique<FormMainRenderView>(*this);
-    if (!renderer_) renderer_ = std::make_unique<RegionRenderer>(scene_, *renderView_);
-    return *renderer_;
-}
-
-void TFormMain::ShowScenePicture() { Image2->SetPicture(scenePicture); }
 
 // --- the edit state -----------------------------------------------------------
 
@@ -321,12 +266,8 @@ bool TFormMain::ResetEditState()
 {
     edit.ClearOutline();
     scene_.CurrentRegion.reset();
-    PrepareOverlay(outlineOverlay, Image1);
-    PrepareOverlay(quadOverlay, Image3);
-    outlineOverlay.Clear();
-    quadOverlay.Clear();
-    ShowOverlay(outlineOverlay, Image1);
-    ShowOverlay(quadOverlay, Image3);
+    view_.ClearOverlay(outlineOverlay, Image1);
+    view_.ClearOverlay(quadOverlay, Image3);
     for (QFrame *handle : handles) handle->hide();
     nodebutton->hide();
     NodeMove->hide();
@@ -341,15 +282,6 @@ void TFormMain::BitBtnClearClick()
     ResetEditState();
     ListBoxPoly->clearSelection();
     SetItemIndex(-1);
-}
-
-int TFormMain::ItemIndex() const { return ListBoxPoly->currentRow(); }
-
-void TFormMain::SetItemIndex(int index)
-{
-    // The focus moves; which entries are selected does not change.
-    const QModelIndex at = index >= 0 ? ListBoxPoly->model()->index(index, 0) : QModelIndex();
-    ListBoxPoly->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
 }
 
 // --- mouse --------------------------------------------------------------------
@@ -391,24 +323,7 @@ void TFormMain::Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Q
         }
     }
     const QPoint p = ViewToPicture(view, zoom);
-    int contour = -1;
-    int index = FindRegionAt(p.x(), p.y(), contour);
-    if (index >= 0) {
-        const RegionPtr found = scene_.RegionAt(index);
-        if (HasChildRegions(scene_, found.get())) {
-            const int part = ChildOfContourIndex(scene_, found.get(), contour);
-            if (part >= 0) index = part;
-        }
-    }
-    if (ItemIndex() >= 0 && !control) ListBoxPoly->clearSelection();
-    SetItemIndex(index);
-    if (index >= 0) {
-        ListBoxPoly->item(index)->setSelected(true);
-        scene_.CurrentRegion = scene_.RegionAt(index);
-        Image1->setCursor(Qt::SizeAllCursor);
-    } else {
-        scene_.CurrentRegion.reset();
-    }
+    if (view_.ChooseRegionAt(view, shift) >= 0) Image1->setCursor(Qt::SizeAllCursor);
     ListBoxPolyClick();
     const RegionPtr current = scene_.CurrentRegion.lock();
     if (current && current->kind == kPlainRegion) {
@@ -535,9 +450,7 @@ void TFormMain::ReleaseBand()
                           [this] { BitBtnClearClick(); }))
         return;
     ShowScenePicture();
-    PrepareOverlay(outlineOverlay, Image1);
-    outlineOverlay.Clear();
-    ShowOverlay(outlineOverlay, Image1);
+    view_.ClearOverlay(outlineOverlay, Image1);
 }
 
 }  // namespace tav

@@ -40,12 +40,6 @@ bool QuadUnset(const TavPolygon &r)
 
 }  // namespace
 
-int TFormMain::FindRegionAt(int x, int y, int &contour)
-{
-    return tav::FindRegionAt(scene_, x, y, contour,
-                             [](const TavPolygon &r) { return MapOutlineToQuad(r, r.quad); });
-}
-
 void TFormMain::DrawRegionOutline(const TavPolygon &region)
 {
     PrepareOverlay(outlineOverlay, Image1);
@@ -141,24 +135,7 @@ void TFormMain::ListBoxPolyClick()
         nodebutton->raise();
     }
 
-    const auto select = [this](const RegionPtr &r) {
-        const int at = scene_.FindRegionIndex(r);
-        if (at >= 0) ListBoxPoly->item(at)->setSelected(true);
-    };
-    const int group = FindGroupOfRegion(scene_, scene_.FindRegionIndex(S));
-    if (group >= 0)
-        for (const RegionRef &member : scene_.groups[size_t(group)]->members)
-            if (const RegionPtr m = member.lock()) select(m);
-    std::vector<RegionPtr> parts;
-    if (parent) {
-        select(parent);
-        CollectChildren(scene_, parent.get(), parts);
-    } else if (HasChildRegions(scene_, C.get())) {
-        CollectChildren(scene_, C.get(), parts);
-    }
-    for (const RegionPtr &part : parts) select(part);
-    select(C);
-    SetItemIndex(clicked);
+    view_.SelectRelatives(scene_.FindRegionIndex(S), clicked);
     LabelHelp->setText(C->kind == kModelRegion ? kHintModelSelected : kHintRegionSelected);
 }
 

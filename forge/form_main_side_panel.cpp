@@ -70,14 +70,11 @@ void TFormMain::BuildSidePanel()
     refresh->addStretch(1);
     static_cast<QVBoxLayout *>(TabSheetPoly->layout())->addLayout(refresh);
 
-    // Each value acts once per change the author makes; values set by code act never.
-    UserChangeGate::Attach(TrackBarLight, [this](int v) { RunGuarded([&] { TrackBarLightChange(v); }); });
+    // Each value acts once per change the author makes; values set by code act
+    // never. The brightness is the view's.
     UserChangeGate::Attach(TrackBarReflect, [this](int v) { RunGuarded([&] { TrackBarReflectChange(v); }); });
     UserChangeGate::Attach(TrackBarBlur, [this](int v) { RunGuarded([&] { TrackBarBlurChange(v); }); });
-    connect(TrackBarLight, &QSlider::valueChanged, EditLighten, [this](int v) { EditLighten->setText(QString::number(v)); });
-    connect(TrackBarReflect, &QSlider::valueChanged, EditReflect, [this](int v) { EditReflect->setText(QString::number(v)); });
     connect(TrackBarBlur, &QSlider::valueChanged, EditBlur, [this](int v) { EditBlur->setText(QString::number(v)); });
-    ConnectGuarded(EditLighten, &QLineEdit::textEdited, this, &TFormMain::EditLightenChange);
     ConnectGuarded(EditReflect, &QLineEdit::textEdited, this, &TFormMain::EditReflectChange);
     ConnectGuarded(EditBlur, &QLineEdit::textEdited, this, &TFormMain::EditBlurChange);
     ConnectGuarded(TrackBarLight, &QSlider::sliderPressed, this, &TFormMain::TrackBarLightEnter);
@@ -131,32 +128,6 @@ void TFormMain::BuildSidePanel()
 
 void TFormMain::TrackBarLightEnter() { scene_.ValueAdjusting = true; }
 
-void TFormMain::TrackBarLightChange(int position)
-{
-    const RegionPtr r = ItemRegion();
-    if (ListBoxPoly->count() == 0 || !r || position == r->brightness) return;
-    r->brightness = position;
-    if (!HasChildRegions(scene_, r.get())) r->mixFlag = 1;
-    if (const RegionPtr parent = r->Parent()) {
-        ComposeCompositeModel(scene_, *parent);
-        RerenderRegion(parent);
-    } else {
-        RerenderRegion(r);
-    }
-}
-
-void TFormMain::TrackBarReflectChange(int position)
-{
-    const RegionPtr r = ItemRegion();
-    if (ListBoxPoly->count() == 0 || !r || position == r->reflection) return;
-    r->reflection = position;
-    if (const RegionPtr parent = r->Parent()) parent->reflection = position;
-    if (r->kind == kModelRegion)
-        RepaintAllRegions();
-    else if (r->kind != kShadowRegion)
-        RerenderRegion(r);
-}
-
 void TFormMain::TrackBarBlurChange(int position)
 {
     const RegionPtr r = ItemRegion();
@@ -169,14 +140,6 @@ void TFormMain::TrackBarBlurChange(int position)
 }
 
 // Typing in a number box moves its track bar and acts as the author's change.
-void TFormMain::EditLightenChange()
-{
-    if (!inputState().HasFocus(EditLighten)) return;
-    const int value = StrToIntDef(EditLighten->text(), 0);
-    UserChangeGate::SetByCode(TrackBarLight, value);
-    TrackBarLightChange(TrackBarLight->value());
-}
-
 void TFormMain::EditReflectChange()
 {
     if (!inputState().HasFocus(EditReflect)) return;

@@ -1,5 +1,7 @@
-// The view of the authoring window: zoom, centring, scroll bars, the right
-// panel's tab and the hint switches.
+// The view of the authoring window as its own Part has it: the panel laid
+// out for a new photo or document, the zoom box left without Enter, the
+// scroll bars after a resize, and the hint switches. Zoom, centring,
+// scrolling and the right panel's tab are the scene view's.
 #include "forge/form_main.h"
 
 #include "render/picture_image.h"
@@ -18,19 +20,6 @@
 #include <QTabWidget>
 
 namespace tav {
-
-void TFormMain::CentrePanelImage()
-{
-    const int hx = ScrollBarX->height(), wy = ScrollBarY->width();
-    PanelImage->move(CentredOffset(PanelBack->width(), wy, PanelImage->width()),
-                     CentredOffset(PanelBack->height(), hx, PanelImage->height()));
-}
-
-void TFormMain::SetPanelSizeForZoom()
-{
-    PanelImage->resize(PanelSizeForZoom(scene_.background.size(), zoom));
-    Image2->SetZoom(zoom);
-}
 
 void TFormMain::LayOutForPhoto()
 {
@@ -56,96 +45,12 @@ void TFormMain::DocumentReplaced()
     Image3->SetPicture(QImage());
 }
 
-void TFormMain::TrackBarScaleChange()
-{
-    const int position = TrackBarScale->value();
-    EditScaleZoom->setText(QString::number(position));
-    zoom = static_cast<float>(position * 0.01);
-    if (zoom > 1) {
-        ScrollBarX->show();
-        ScrollBarY->show();
-    }
-    SetPanelSizeForZoom();
-    CentrePanelImage();
-    if (!OutlineDrawing()) neighbours_->ResetEditState(*this);
-}
-
-void TFormMain::EditScaleZoomKeyPress(QChar &key)
-{
-    if (key == QLatin1Char('\r')) {
-        const ZoomEntry entry = ParseZoomEntry(EditScaleZoom->text());
-        if (entry.kind == ZoomEntry::Refused) {
-            ShowMessage(kZoomRangeMessage);
-        } else {
-            zoom = static_cast<float>(entry.percent * 0.01);
-            SetPanelSizeForZoom();
-            CentrePanelImage();
-            TrackBarScale->setValue(entry.percent);
-            if (!OutlineDrawing()) neighbours_->ListBoxPolyClick(*this);
-        }
-    }
-    if (!ZoomBoxKeepsKey(key)) key = QChar();
-}
-
 void TFormMain::EditScaleZoomExit() { EditScaleZoom->setText(ZoomPercentText(zoom)); }
-
-void TFormMain::ScrollBarYScroll(int position)
-{
-    const int Hb = PanelBack->height();
-    const int extra = ScrollBarX->isVisible() ? ScrollBarX->height() + 2 : 0;
-    const int range = ScrollRange(Hb, PanelImage->height(), ScrollBarX->height(), ScrollBarX->isVisible());
-    const int maximum = ScrollBarY->maximum();
-    if (node1->isHidden()) {
-        PanelImage->move(PanelImage->x(), ScrolledOffset(position, maximum, range));
-        return;
-    }
-    std::vector<int> tops;
-    for (QFrame *handle : handles) tops.push_back(handle->y());
-    PanelImage->move(PanelImage->x(), ScrolledOffsetWithHandles(position, ScrollBarY->minimum(), maximum,
-                                                                PanelImage->y(), Hb, extra, tops, range));
-    neighbours_->PlaceQuadHandles(*this);
-}
-
-void TFormMain::ScrollBarXScroll(int position)
-{
-    const int Wb = PanelBack->width();
-    const int extra = ScrollBarY->isVisible() ? ScrollBarY->width() + 2 : 0;
-    const int range = ScrollRange(Wb, PanelImage->width(), ScrollBarY->width(), ScrollBarY->isVisible());
-    const int maximum = ScrollBarX->maximum();
-    if (node1->isHidden()) {
-        PanelImage->move(ScrolledOffset(position, maximum, range), PanelImage->y());
-        return;
-    }
-    std::vector<int> lefts;
-    for (QFrame *handle : {node1, node2, node3, node4}) lefts.push_back(handle->x());
-    PanelImage->move(ScrolledOffsetWithHandles(position, ScrollBarX->minimum(), maximum, PanelImage->x(), Wb, extra,
-                                               lefts, range),
-                     PanelImage->y());
-    neighbours_->PlaceQuadHandles(*this);
-}
 
 void TFormMain::FormResize()
 {
     ScrollBarX->setVisible(PanelBack->width() < PanelImage->width());
     ScrollBarY->setVisible(PanelBack->height() < PanelImage->height());
-}
-
-void TFormMain::imgrightClick()
-{
-    rightPanelWidth_ = 0;
-    imgright->hide();
-    imgleft->show();
-    LayOutClientArea();
-    CentrePanelImage();
-}
-
-void TFormMain::imgleftClick()
-{
-    imgright->show();
-    imgleft->hide();
-    rightPanelWidth_ = kForgeViewLayout.rightPanelWidth;
-    LayOutClientArea();
-    CentrePanelImage();
 }
 
 void TFormMain::NHelpOnOffClick()

@@ -1,0 +1,51 @@
+#include "view/program_start.h"
+
+#include "platform/installed_layout.h"
+#include "platform/program_folder.h"
+#include "platform/qt_translation.h"
+#include "render/form_about.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace tav {
+
+int RunProgram(int &argc, char **argv, const std::function<int()> &body, const StartFault &fault)
+{
+    // The web engine, loaded later as a module, shares the windows' graphics
+    // contexts; that must be asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (QString error; !PrepareInstalledProgramFolder(&error)) {
+        fault(error);
+        return 1;
+    }
+    return body();
+}
+
+bool BeginProgram(const QString &applicationName, const StartFault &fault)
+{
+    QCoreApplication::setApplicationName(applicationName);
+    LoadQtChineseTranslation();
+    if (const QString problem = ProgramFolderFault(); !problem.isEmpty()) {
+        fault(problem);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<QWidget> ShowSplash(int milliseconds, QSize size)
+{
+    if (milliseconds <= 0) return nullptr;
+    auto splash = std::make_unique<TFormAbout>();
+    splash->setWindowFlag(Qt::FramelessWindowHint);
+    if (!size.isEmpty()) splash->resize(size);
+    splash->show();
+    QEventLoop wait;
+    QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
+    wait.exec();
+    return splash;
+}
+
+}  // namespace tav
