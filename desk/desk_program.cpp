@@ -24,6 +24,7 @@
 #include "render/form_effect.h"
 #include "render/form_light.h"
 #include "render/form_shadow.h"
+#include "view/program_start.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,103 +85,49 @@ int RunDesk(DeskStart start)
         }
         QDir::setCurrent(ProgramFolder());
 
-        auto note = [&](const QObject &form) {
-            if (start.created) start.created(form.objectName());
-        };
+        ProgramForms forms(start.created);
         TFormMain::Options options;
         options.advertBrowser = start.advertBrowser;
         options.mergeUpdatePackage = start.mergeUpdatePackage;
-        auto window = std::make_unique<TFormMain>(options);
-        note(*window);
-        if (!window->LibraryBound()) {
+        TFormMain &window = forms.Make<TFormMain>(nullptr, options);
+        if (!window.LibraryBound()) {
             code = 1;
             return;
         }
-        LabelHint hint(window->LabelHelp);
-        TFormWebTemp webTemp;
-        webTemp.MainHint = &hint;
-        note(webTemp);
-        TFormProductIE productIE;
-        note(productIE);
-        TDataModule_Manager dataModule;
-        note(dataModule);
-        TFormSelParts selParts(TFormSelParts::DesignProgramOptions());
-        note(selParts);
-        TFormHxImage hxImage;
-        note(hxImage);
+        const auto rerender = [w = &window](const RegionPtr &region) { w->RerenderRegion(region); };
+        LabelHint hint(window.LabelHelp);
+        forms.Make(&FormWebTemp).MainHint = &hint;
+        forms.Make(&FormProductIE);
+        forms.Make<TDataModule_Manager>(nullptr);
+        forms.Make(&FormSelParts, TFormSelParts::DesignProgramOptions());
+        forms.Make(&FormHxImage);
         TFormSample::Options sampleOptions;
         sampleOptions.framed = false;
         sampleOptions.staging = false;
         sampleOptions.deleteAsksLoginEveryTime = true;
         sampleOptions.deleteShowsFirstPage = true;
-        TFormSample sample(sampleOptions);
+        TFormSample &sample = forms.Make(&FormSample, sampleOptions);
         sample.MainHint = &hint;
         sample.OpenWebPage = ShellOpen;
-        note(sample);
-        TFormSuperLogin superLogin;
-        note(superLogin);
-        TFormTemple temple;
-        note(temple);
-        TFormLogin login(TFormLogin::Options{true});
-        note(login);
-        TFormMatedit matedit(TFormMatedit::Options{true});
-        note(matedit);
+        forms.Make(&FormSuperLogin);
+        forms.Make(&FormTemple);
+        forms.Make(&FormLogin, TFormLogin::Options{true});
+        forms.Make(&FormMatedit, TFormMatedit::Options{true});
         // The cards read their colours once, from the database opened above.
-        TFormColor colour;
-        FormColor = &colour;
-        note(colour);
-        TFormShadow shadow(window->scene());
-        shadow.setObjectName(QStringLiteral("FormShadow"));
-        shadow.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
-        window->FormShadow = &shadow;
-        note(shadow);
-        TFormLoadType loadType(window.get());
-        note(loadType);
-        TFormEffect effect(window.get());
-        effect.setObjectName(QStringLiteral("FormEffect"));
-        effect.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
-        window->FormEffect = &effect;
-        window->ConnectEffectDialog();
-        note(effect);
-        TFormAbout about;
-        about.setObjectName(QStringLiteral("FormAbout"));
-        note(about);
-        TFormLight light(window.get());
-        light.setObjectName(QStringLiteral("FormLight"));
-        light.RerenderRegion = [w = window.get()](const RegionPtr &region) { w->RerenderRegion(region); };
-        window->FormLight = &light;
-        note(light);
-        FormWebTemp = &webTemp;
-        FormProductIE = &productIE;
-        FormSelParts = &selParts;
-        FormHxImage = &hxImage;
-        FormSample = &sample;
-        FormSuperLogin = &superLogin;
-        FormTemple = &temple;
-        FormLogin = &login;
-        FormMatedit = &matedit;
-        FormLoadType = &loadType;
+        forms.Make(&FormColor);
+        forms.Make(&window.FormShadow, window.scene()).RerenderRegion = rerender;
+        forms.Make(&FormLoadType, &window);
+        forms.Make(&window.FormEffect, &window).RerenderRegion = rerender;
+        window.ConnectEffectDialog();
+        forms.Make<TFormAbout>(nullptr);
+        forms.Make(&window.FormLight, &window).RerenderRegion = rerender;
         splash.reset();
 
         // The design program works on the whole screen.
-        if (window->CppWebBrowserAd) window->CppWebBrowserAd->ShowBlankPage();
-        window->showMaximized();
-        if (start.started) start.started(*window);
+        if (window.CppWebBrowserAd) window.CppWebBrowserAd->ShowBlankPage();
+        window.showMaximized();
+        if (start.started) start.started(window);
         code = QApplication::exec();
-        window->FormEffect = nullptr;
-        window->FormShadow = nullptr;
-        window->FormLight = nullptr;
-        FormWebTemp = nullptr;
-        FormProductIE = nullptr;
-        FormSelParts = nullptr;
-        FormHxImage = nullptr;
-        FormSample = nullptr;
-        FormSuperLogin = nullptr;
-        FormTemple = nullptr;
-        FormLogin = nullptr;
-        FormMatedit = nullptr;
-        FormColor = nullptr;
-        FormLoadType = nullptr;
     });
     return ok ? code : 1;
 }

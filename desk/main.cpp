@@ -1,21 +1,12 @@
 // The design program tavdesk. It takes no command-line input.
 #include "desk/desk_program.h"
-#include "platform/installed_layout.h"
-#include "platform/prompts.h"
-
-#include <QApplication>
+#include "view/program_start.h"
 
 int main(int argc, char **argv)
 {
-    // The web engine, loaded later as a module, shares the windows' graphics
-    // contexts; that must be asked for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    if (QString error; !tav::PrepareInstalledProgramFolder(&error)) {
-        tav::prompts().Message(error);
-        return 1;
-    }
-    tav::desk::DeskStart start;
-    start.mergeUpdatePackage = tav::desk::MergeUpdatePackageAtStart;
-    return tav::desk::RunDesk(std::move(start));
+    return tav::RunProgram(argc, argv, [] {
+        tav::desk::DeskStart start;
+        start.mergeUpdatePackage = tav::desk::MergeUpdatePackageAtStart;
+        return tav::desk::RunDesk(std::move(start));
+    });
 }

@@ -21,13 +21,10 @@
 #include "placement/form_maptool.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
-#include "platform/prompts.h"
-#include "platform/qt_translation.h"
+#include "view/program_start.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <memory>
 
 namespace tav {
@@ -44,28 +41,11 @@ int RunForge(ForgeStart start)
 {
     int code = 0;
     const bool ok = RunGuarded([&] {
-        QCoreApplication::setApplicationName(QStringLiteral("家居雅筑2012-模板工具"));
-        LoadQtChineseTranslation();
-        // Every path of the program lies below its folder; without a usable
-        // one they would all resolve against "/".
-        if (const QString fault = ProgramFolderFault(); !fault.isEmpty()) {
-            prompts().Message(fault);
+        if (!BeginProgram(QStringLiteral("家居雅筑2012-模板工具"))) {
             code = 1;
             return;
         }
-
-        std::unique_ptr<TFormAbout> splash;
-        if (start.splashMilliseconds > 0) {
-            splash = std::make_unique<TFormAbout>();
-            splash->setWindowFlag(Qt::FramelessWindowHint);
-            splash->show();
-            // The window system shows and paints the splash only through
-            // the event loop: a sleep here would leave it black for its
-            // second. Nothing else exists yet to receive events.
-            QEventLoop wait;
-            QTimer::singleShot(start.splashMilliseconds, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
+        std::unique_ptr<QWidget> splash = ShowSplash(start.splashMilliseconds);
         // A document named relative to where the program was started must
         // keep meaning that file once the program folder is the current one.
         if (!start.arguments.isEmpty()) {
@@ -74,81 +54,37 @@ int RunForge(ForgeStart start)
         }
         QDir::setCurrent(ProgramFolder());
 
-        auto note = [&](const QObject &form) {
-            if (start.created) start.created(form.objectName());
-        };
+        ProgramForms forms(start.created);
         TFormMain::Options options;
         options.arguments = start.arguments;
         options.advertBrowser = start.advertBrowser;
-        auto window = std::make_unique<TFormMain>(options, std::move(start.neighbours));
-        note(*window);
-        if (!window->LibraryBound()) {
+        TFormMain &window = forms.Make<TFormMain>(nullptr, options, std::move(start.neighbours));
+        if (!window.LibraryBound()) {
             code = 1;
             return;
         }
-        TFormProductIE productIE;
-        note(productIE);
-        TFormMatedit matedit;
-        note(matedit);
-        TFormMaptool maptool(window.get());
-        note(maptool);
-        TFormHxImage hxImage;
-        note(hxImage);
-        LabelHint hint(window->LabelHelp);
-        TFormWebTemp webTemp;
-        webTemp.MainHint = &hint;
-        note(webTemp);
-        TFormLoadType loadType(window.get());
-        note(loadType);
-        TDataModule_Manager dataModule;
-        note(dataModule);
-        TFormSelParts selParts;
-        note(selParts);
-        TFormLogin login;
-        note(login);
-        TFormSuperLogin superLogin;
-        note(superLogin);
-        TFormSample sample;
+        forms.Make(&FormProductIE);
+        forms.Make(&FormMatedit);
+        forms.Make(&FormMaptool, &window);
+        forms.Make(&FormHxImage);
+        LabelHint hint(window.LabelHelp);
+        forms.Make(&FormWebTemp).MainHint = &hint;
+        forms.Make(&FormLoadType, &window);
+        forms.Make<TDataModule_Manager>(nullptr);
+        forms.Make(&FormSelParts);
+        forms.Make(&FormLogin);
+        forms.Make(&FormSuperLogin);
+        TFormSample &sample = forms.Make(&FormSample);
         sample.MainHint = &hint;
         sample.OpenWebPage = ShellOpen;
-        note(sample);
-        TFormTemple temple;
-        note(temple);
-        TFormSelType selType;
-        note(selType);
-        TFormUpate upate;
-        note(upate);
-        FormProductIE = &productIE;
-        FormMaptool = &maptool;
-        FormHxImage = &hxImage;
-        FormSelParts = &selParts;
-        FormLogin = &login;
-        FormSuperLogin = &superLogin;
-        FormSample = &sample;
-        FormTemple = &temple;
-        FormSelType = &selType;
-        FormUpate = &upate;
-        FormWebTemp = &webTemp;
-        FormLoadType = &loadType;
-        FormMatedit = &matedit;
+        forms.Make(&FormTemple);
+        forms.Make(&FormSelType);
+        forms.Make(&FormUpate);
         splash.reset();
 
-        window->show();
-        if (start.started) window->RunAfterFirstPaint([&start, &window] { start.started(*window); });
+        window.show();
+        if (start.started) window.RunAfterFirstPaint([&start, &window] { start.started(window); });
         code = QApplication::exec();
-        FormProductIE = nullptr;
-        FormMaptool = nullptr;
-        FormHxImage = nullptr;
-        FormSelParts = nullptr;
-        FormLogin = nullptr;
-        FormSuperLogin = nullptr;
-        FormSample = nullptr;
-        FormTemple = nullptr;
-        FormSelType = nullptr;
-        FormUpate = nullptr;
-        FormWebTemp = nullptr;
-        FormLoadType = nullptr;
-        FormMatedit = nullptr;
     });
     return ok ? code : 1;
 }

@@ -2,14 +2,20 @@
 
 #include "platform/installed_layout.h"
 #include "platform/program_folder.h"
+#include "platform/prompts.h"
 #include "platform/qt_translation.h"
 #include "render/form_about.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdio>
 
 namespace tav {
+
+void ShowStartFault(const QString &message) { prompts().Message(message); }
+
+void PrintStartFault(const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message)); }
 
 int RunProgram(int &argc, char **argv, const std::function<int()> &body, const StartFault &fault)
 {
@@ -46,6 +52,12 @@ std::unique_ptr<QWidget> ShowSplash(int milliseconds, QSize size)
     QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
     wait.exec();
     return splash;
+}
+
+ProgramForms::~ProgramForms()
+{
+    for (const std::function<void()> &clear : clear_) clear();
+    while (!forms_.empty()) forms_.pop_back();
 }
 
 }  // namespace tav
