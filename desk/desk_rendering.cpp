@@ -6,22 +6,16 @@
 
 namespace tav::desk {
 
-DeskRenderView::DeskRenderView(TFormMain &window) : SceneRenderView(window.view()) {}
-
 void DeskDocumentServices::RenderAllRegions(Scene &scene)
 {
     if (&scene == &window_.scene()) {
         window_.Renderer().RenderAllRegions();
     } else {
-        DeskRenderView view(window_);
+        SceneRenderView view(window_);
         RegionRenderer(scene, view, kDeskRendering).RenderAllRegions();
     }
     window_.ShowScenePicture();
 }
 
-std::unique_ptr<TLightObject> DeskDocumentServices::LightFromStored(const SLightObject &record)
-{
-    return tav::LightFromStored(record);
-}
 
 }  // namespace tav::desk

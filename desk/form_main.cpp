@@ -1,5 +1,6 @@
 #include "desk/form_main.h"
 
+#include "catalog/advert_banner.h"
 #include "catalog/connection.h"
 #include "catalog/data_module.h"
 #include "catalog/form_sample.h"
@@ -9,6 +10,7 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 #include "desk/desk_rendering.h"
+#include "view/menu_items.h"
 #include "render/form_effect.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
@@ -198,14 +200,8 @@ void TFormMain::BuildTopBar()
     ConnectGuarded(SpeedButtonSaveFile, &QToolButton::clicked, this, &TFormMain::SpeedButtonSaveFileClick);
 
     if (options_.advertBrowser) {
-        CppWebBrowserAd = new TCppWebBrowser(Panel3);
-        CppWebBrowserAd->setObjectName(QStringLiteral("CppWebBrowserAd"));
-        CppWebBrowserAd->setFixedSize(kDeskViewLayout.rightPanelWidth, 50);
+        CppWebBrowserAd = NewAdvertBanner(Panel3, QSize(kDeskViewLayout.rightPanelWidth, 50));
         row->addWidget(CppWebBrowserAd);
-        connect(CppWebBrowserAd, &TCppWebBrowser::NavigateError, this,
-                [this] { RunGuarded([this] { CppWebBrowserAdNavigateError(); }); });
-        connect(CppWebBrowserAd, &TCppWebBrowser::NavigateComplete2, this,
-                [this] { RunGuarded([this] { CppWebBrowserAdNavigateComplete2(); }); });
     }
 }
 
@@ -308,13 +304,7 @@ void TFormMain::BuildRightPanel()
     column->addLayout(laying);
 
     auto *apply = new QHBoxLayout;
-    BitBtnApply = new QPushButton(QStringLiteral("开始铺贴"), GroupBoxRight);
-    BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
-    SpeedButtonEffect = new QToolButton(GroupBoxRight);
-    SpeedButtonEffect->setObjectName(QStringLiteral("SpeedButtonEffect"));
-    SpeedButtonEffect->setText(QStringLiteral("特效"));
-    BitBtnApply->setEnabled(false);
-    SpeedButtonEffect->setEnabled(false);
+    view_.MakeLayingButtons(GroupBoxRight);
     apply->addWidget(BitBtnApply, 1);
     apply->addWidget(SpeedButtonEffect);
     column->addLayout(apply);
@@ -418,13 +408,13 @@ void TFormMain::BuildMenus()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    NEditPoly = PopupMenu2->addAction(QStringLiteral("编辑模板"));
-    SaveTemple = PopupMenu2->addAction(QStringLiteral("保存为模板"));
-    PopupMenu2->addSeparator();
-    OpenFile = PopupMenu2->addAction(QStringLiteral("打开方案"));
-    N3 = PopupMenu2->addAction(QStringLiteral("保存方案"));
-    PopupMenu2->addSeparator();
-    N2 = PopupMenu2->addAction(QStringLiteral("退出软件"));
+    AddMenuItems(*PopupMenu2, {{&NEditPoly, "编辑模板"},
+                               {&SaveTemple, "保存为模板"},
+                               {},
+                               {&OpenFile, "打开方案"},
+                               {&N3, "保存方案"},
+                               {},
+                               {&N2, "退出软件"}});
     ConnectGuarded(NEditPoly, &QAction::triggered, this, &TFormMain::NEditPolyClick);
     ConnectGuarded(OpenFile, &QAction::triggered, this, &TFormMain::SpeedButtonOpenFileClick);
     ConnectGuarded(N3, &QAction::triggered, this, &TFormMain::SpeedButtonSaveFileClick);
@@ -432,17 +422,17 @@ void TFormMain::BuildMenus()
 
     PopupMenuModel = new QMenu(this);
     PopupMenuModel->setObjectName(QStringLiteral("PopupMenuModel"));
-    NMirrorX = PopupMenuModel->addAction(QStringLiteral("横向镜像"));
-    NMirrorY = PopupMenuModel->addAction(QStringLiteral("竖向镜像"));
-    NResetModel = PopupMenuModel->addAction(QStringLiteral("重置模型"));
-    PopupMenuModel->addSeparator();
-    NCopyModel = PopupMenuModel->addAction(QStringLiteral("复制模型"));
-    NDeleteModel = PopupMenuModel->addAction(QStringLiteral("删除模型"));
-    NFrameNext = PopupMenuModel->addAction(QStringLiteral("旋转角度"));
+    AddMenuItems(*PopupMenuModel, {{&NMirrorX, "横向镜像"},
+                                   {&NMirrorY, "竖向镜像"},
+                                   {&NResetModel, "重置模型"},
+                                   {},
+                                   {&NCopyModel, "复制模型"},
+                                   {&NDeleteModel, "删除模型"},
+                                   {&NFrameNext, "旋转角度"},
+                                   {},
+                                   {&NSetShadow, "阴影设置"},
+                                   {&NLightSet, "灯光设置"}});
     NFrameNext->setEnabled(false);
-    PopupMenuModel->addSeparator();
-    NSetShadow = PopupMenuModel->addAction(QStringLiteral("阴影设置"));
-    NLightSet = PopupMenuModel->addAction(QStringLiteral("灯光设置"));
     ConnectGuarded(NDeleteModel, &QAction::triggered, this, &TFormMain::NDeleteModelClick);
     Image1Popup = PopupMenu2;
 
@@ -452,11 +442,13 @@ void TFormMain::BuildMenus()
 
 void TFormMain::BuildViewHooks()
 {
+    view_.hooks.firstShown = [this] { FormShow(); };
     view_.hooks.zoomChanged = [this] {
         // The outline and the handles stood where the old zoom put them.
         ClearSelection();
     };
     view_.hooks.scrolled = [this] { PlaceModelHandles(false); };
+    view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawSelectionOverlay(region); };
     view_.hooks.resized = [this] { FormResize(); };
     view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
     view_.hooks.handleMoved = [this](int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint at) {
@@ -498,14 +490,6 @@ void TFormMain::FormCreate()
     whiteOverlay = NewScenePicture(Image1->width(), Image1->height());
     Image1->SetPicture(whiteOverlay);
     Image3->SetPicture(whiteOverlay);
-}
-
-void TFormMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormMain::FormShow()
@@ -644,20 +628,6 @@ void TFormMain::NEditPolyClick()
     QDir::setCurrent(ProgramFolder());
     if (!StartProgramFromFolder(QStringLiteral("tavforge"), {document}, MissingProgram::Ignore))
         ShowMessage(kToolMissing);
-}
-
-void TFormMain::CppWebBrowserAdNavigateError() { CppWebBrowserAd->Tag = -1; }
-
-void TFormMain::CppWebBrowserAdNavigateComplete2()
-{
-    if (CppWebBrowserAd->Tag != -1) return;
-    const QString local = ProgramFolder() + QStringLiteral("/say/ssno.htm");
-    if (!QFileInfo(local).isFile()) return;
-    const QString localUrl = QUrl::fromLocalFile(local).toString();
-    CppWebBrowserAd->Tag = 0;
-    // The local page replaces a failed advert once; should it fail itself, it stays.
-    if (CppWebBrowserAd->LocationURL() == localUrl) return;
-    NavigatePost(*CppWebBrowserAd, localUrl, {});
 }
 
 // --- events -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // command buttons and the advert banner, the picture area of three stacked
 // pictures, the right-hand panel with the region list and the product panel,
 // and the bottom bar with progress, hint and zoom. It owns the scene.
+#include "catalog/advert_banner.h"
 #include "render/model_editing.h"
 #include "render/product_panel.h"
 #include "view/scene_view_form.h"
@@ -87,8 +88,9 @@ public:
     void N1Click();
     void N2Click();
     void NEditPolyClick();
-    void CppWebBrowserAdNavigateError();
-    void CppWebBrowserAdNavigateComplete2();
+    // The advert banner's failure answered by the local page.
+    void CppWebBrowserAdNavigateError() { AdvertNavigateError(*CppWebBrowserAd); }
+    void CppWebBrowserAdNavigateComplete2() { AdvertNavigateComplete(*CppWebBrowserAd); }
     // The open command ("打开方案").
     void SpeedButtonOpenFileClick();
     // The save command; true when a scheme was written.
@@ -182,8 +184,6 @@ public:
     QLineEdit *EditPartsWidth = nullptr, *EditPartsHeight = nullptr;
     QCheckBox *CheckBoxFit = nullptr, *CheckBoxMirror = nullptr, *CheckBoxMix = nullptr;
     QComboBox *ComboBoxRot = nullptr;
-    QPushButton *BitBtnApply = nullptr;
-    QToolButton *SpeedButtonEffect = nullptr;
     QFrame *ShapeColor = nullptr;
     QToolButton *SButtonColor = nullptr;
     QRadioButton *RadioButtonFront = nullptr, *RadioButtonBack = nullptr;
@@ -203,7 +203,6 @@ public:
     QTimer *TimerShowWeb = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -222,7 +221,6 @@ private:
 
     Options options_;
     bool libraryBound_ = false;
-    bool shown_ = false;
     QWidget *clientArea_ = nullptr;
 
     // --- paint colours, outputs and web templates (form_main_colours.cpp,

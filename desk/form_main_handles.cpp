@@ -27,13 +27,7 @@ void TFormMain::node1MouseUp(int, Qt::MouseButton button)
     if (button != Qt::LeftButton || scene_.RegionCount() == 0 || ItemIndex() < 0) return;
     const RegionPtr m = HandledModel();
     if (!m) return;
-    if (m->kind == kModelRegion) {
-        RerenderRegion(m);
-        DrawSelectionOverlay(*m);
-    } else if (m->kind == kPictureModel) {
-        FitPictureModelToQuad(*m);
-        RerenderRegion(m);
-    }
+    view_.RenderAfterHandles(m);
     PlaceModelHandles();
 }
 

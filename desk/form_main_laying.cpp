@@ -53,20 +53,6 @@ private:
     TFormMain &w_;
 };
 
-class DeskTileLaying : public TileLayingWindow {
-public:
-    explicit DeskTileLaying(TFormMain &window) : w_(window) {}
-    void SetLaidPicture(const QImage &picture) override
-    {
-        w_.ImageParts->SetPicture(picture);
-        w_.CheckBoxFit->setChecked(true);
-    }
-    void LayProduct(const RegionPtr &region) override { w_.LayMaterial(region); }
-
-private:
-    TFormMain &w_;
-};
-
 }  // namespace
 
 const ProductPanel &TFormMain::productPanel() const
@@ -115,20 +101,7 @@ void TFormMain::ConnectEffectDialog()
     ConnectGuarded(SpeedButtonEffect, &QToolButton::clicked, this, &TFormMain::SpeedButtonEffectClick);
 }
 
-void TFormMain::SpeedButtonEffectClick()
-{
-    const RegionPtr region = ListBoxPoly->count() == 0 ? nullptr : scene_.RegionAt(ItemIndex());
-    if (!region) {
-        ShowMessage(kSelectRegionFirstEffect);
-        return;
-    }
-    if (region->kind != kPlainRegion) {
-        ShowMessage(kSelectPlainRegionFirst);
-        return;
-    }
-    FormEffect->ShowRegionEffects(*region);
-    prompts().ShowModal(*FormEffect);
-}
+void TFormMain::SpeedButtonEffectClick() { FormEffect->OpenForRegion(view_.ItemRegion()); }
 
 void TFormMain::SpeedButtonPuzhuanClick()
 {
@@ -141,8 +114,7 @@ void TFormMain::SpeedButtonPuzhuanClick()
 
 void TFormMain::ApplyTileLayout(const QString &reply)
 {
-    DeskTileLaying laying(*this);
-    tav::ApplyTileLayout(scene_, reply, laying);
+    tav::ApplyTileLayout(scene_, reply, *ImageParts, *CheckBoxFit, [this](const RegionPtr &r) { LayMaterial(r); });
 }
 
 }  // namespace tav::desk

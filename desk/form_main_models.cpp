@@ -135,16 +135,7 @@ void TFormMain::NSetShadowClick()
 
 void TFormMain::NLightSetClick()
 {
-    const RegionPtr region = scene_.RegionAt(ItemIndex());
-    if (!FormLight || !region) return;
-    const int found = scene_.FindLightOfRegion(region.get());
-    if (found < 0) return;
-    FormLight->Light = scene_.lamps[size_t(found)].get();
-    FormLight->Updating = true;
-    FormLight->ShowRadius(FormLight->Light->radius);
-    prompts().ShowModal(*FormLight);
-    // The light dies with its lamp; the dialog keeps none between showings.
-    FormLight->Light = nullptr;
+    if (FormLight) FormLight->EditLightOf(scene_, view_.ItemRegion());
 }
 
 }  // namespace tav::desk

@@ -112,7 +112,7 @@ void TFormMain::BitBtnModelClick()
         ShowMessage(kCatalogueClosed);
         return;
     }
-    DeskRenderView view(*this);
+    SceneRenderView view(*this);
     ModelPickOptions options;
     options.readPreview = ReadModelThumbnail;
     options.downloadCaption = DownloadCaption::EveryPacket;

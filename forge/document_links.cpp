@@ -18,8 +18,6 @@
 
 namespace tav {
 
-FormMainRenderView::FormMainRenderView(TFormMain &window) : SceneRenderView(window.view()) {}
-
 void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 {
     FormMainRenderView view(window_);
@@ -30,11 +28,6 @@ void ForgeDocumentServices::RenderAllRegions(Scene &scene)
     window_.Image2->SetPicture(QImage());
     renderer.RenderAllRegions();
     window_.Image2->SetPicture(window_.scenePicture);
-}
-
-std::unique_ptr<TLightObject> ForgeDocumentServices::LightFromStored(const SLightObject &record)
-{
-    return tav::LightFromStored(record);
 }
 
 bool ForgeDocumentServices::AnyRegionBlurred(const Scene &scene) { return tav::AnyRegionBlurred(scene); }

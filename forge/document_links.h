@@ -5,26 +5,21 @@
 // model file; the template library opens its browser and reads the template
 // picked. The editing tools' part is the window's own (ForgeEditingLinks).
 #include "forge/forge_neighbours.h"
-#include "scene/document_services.h"
+#include "render/lamp_light.h"
 #include "view/scene_view.h"
 
 namespace tav {
 
 // The renderer's view of the window: the scene picture of Image2, LabelPro
 // and ProgressBar1.
-class FormMainRenderView : public SceneRenderView {
-public:
-    explicit FormMainRenderView(TFormMain &window);
-};
+using FormMainRenderView = SceneRenderView;
 
 // What the document code needs from the window's side.
-class ForgeDocumentServices : public DocumentServices {
+class ForgeDocumentServices : public LampDocumentServices {
 public:
     explicit ForgeDocumentServices(TFormMain &window) : window_(window) {}
     // Renders the scene into the window's scene picture and shows it.
     void RenderAllRegions(Scene &scene) override;
-    // The light with its stored values and its glow sprite rebuilt.
-    std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override;
     bool AnyRegionBlurred(const Scene &scene) override;
     // The burn-in, then the window as after one and the scene rendered again.
     void BurnInBlurredRegions(Scene &scene) override;

@@ -1,6 +1,7 @@
 #include "forge/form_main.h"
 #include "platform/guarded_connect.h"
 
+#include "catalog/advert_banner.h"
 #include "catalog/data_module.h"
 #include "catalog/navigate_post.h"
 #include "catalog/newest_material.h"
@@ -195,14 +196,8 @@ void TFormMain::BuildToolBar()
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
     if (options_.advertBrowser) {
-        CppWebBrowserAd = new TCppWebBrowser(bar);
-        CppWebBrowserAd->setObjectName(QStringLiteral("CppWebBrowserAd"));
-        CppWebBrowserAd->setFixedSize(468, 52);
+        CppWebBrowserAd = NewAdvertBanner(bar, QSize(468, 52));
         bar->addWidget(CppWebBrowserAd);
-        connect(CppWebBrowserAd, &TCppWebBrowser::NavigateError, this,
-                [this] { RunGuarded([this] { CppWebBrowserAdNavigateError(); }); });
-        connect(CppWebBrowserAd, &TCppWebBrowser::NavigateComplete2, this,
-                [this] { RunGuarded([this] { CppWebBrowserAdNavigateComplete2(); }); });
     }
 }
 
@@ -357,6 +352,7 @@ QWidget *TFormMain::BuildBottomBar()
 
 void TFormMain::BuildViewHooks()
 {
+    view_.hooks.firstShown = [this] { FormShow(); };
     view_.hooks.zoomChanged = [this] {
         if (!OutlineDrawing()) neighbours_->ResetEditState(*this);
     };
@@ -364,6 +360,7 @@ void TFormMain::BuildViewHooks()
         if (!OutlineDrawing()) neighbours_->ListBoxPolyClick(*this);
     };
     view_.hooks.scrolled = [this] { neighbours_->PlaceQuadHandles(*this); };
+    view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawRegionOutline(region); };
     view_.hooks.resized = [this] { FormResize(); };
     view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
     view_.hooks.handlePressed = [this](int k) { node1MouseDown(k); };
@@ -424,14 +421,6 @@ void TFormMain::FormCreate()
     PageControlRight->setTabText(PageControlRight->indexOf(TabSheetModel), QStringLiteral("模型"));
 
     EmptyTemporaryFolder(options_.arguments.isEmpty() ? QString() : StartDocumentPath(options_.arguments));
-}
-
-void TFormMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormMain::FormShow()
@@ -572,20 +561,6 @@ void TFormMain::NAboutClick(const QString &caption)
     } else if (caption.contains(QStringLiteral("视频教学"))) {
         ShellOpen(tutorialPage);
     }
-}
-
-void TFormMain::CppWebBrowserAdNavigateError() { CppWebBrowserAd->Tag = -1; }
-
-void TFormMain::CppWebBrowserAdNavigateComplete2()
-{
-    if (CppWebBrowserAd->Tag != -1) return;
-    const QString local = ProgramFolder() + QStringLiteral("/say/ssno.htm");
-    if (!QFileInfo(local).isFile()) return;
-    const QString localUrl = QUrl::fromLocalFile(local).toString();
-    CppWebBrowserAd->Tag = 0;
-    // The local page replaces a failed advert once; should it fail itself, it stays.
-    if (CppWebBrowserAd->LocationURL() == localUrl) return;
-    NavigatePost(*CppWebBrowserAd, localUrl, {});
 }
 
 void TFormMain::UpdateCaption()

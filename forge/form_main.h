@@ -3,6 +3,7 @@
 // three stacked pictures over the working area, the right-hand panel with the
 // region list and the product panel, the bottom bar with the zoom controls,
 // hint and progress, and the advert browser. It owns the scene.
+#include "catalog/advert_banner.h"
 #include "forge/forge_neighbours.h"
 #include "forge/outline_editing.h"
 #include "render/material_laying.h"
@@ -68,8 +69,9 @@ public:
     void FormDestroy();
     void N9Click();
     void NAboutClick(const QString &caption);
-    void CppWebBrowserAdNavigateError();
-    void CppWebBrowserAdNavigateComplete2();
+    // The advert banner's failure answered by the local page.
+    void CppWebBrowserAdNavigateError() { AdvertNavigateError(*CppWebBrowserAd); }
+    void CppWebBrowserAdNavigateComplete2() { AdvertNavigateComplete(*CppWebBrowserAd); }
     void TimerShowWebTimer();
 
     void ToolButtonOpenImageClick();
@@ -187,8 +189,8 @@ public:
     QToolButton *ToolButtonUndo = nullptr, *ToolButtonDelPoly = nullptr, *ToolButtonMerge = nullptr;
     ProductPanel &productPanel() { return *productPanel_; }
 
-    QToolButton *SpeedButtonStart = nullptr, *SpeedButtonClear = nullptr, *SpeedButtonEffect = nullptr;
-    QPushButton *BitBtnClear = nullptr, *BitBtnApply = nullptr;
+    QToolButton *SpeedButtonStart = nullptr, *SpeedButtonClear = nullptr;
+    QPushButton *BitBtnClear = nullptr;
     QCheckBox *CheckBoxOrth = nullptr, *CheckBoxSnap = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
     QLineEdit *EditEditName = nullptr, *EditPartW = nullptr, *EditPartH = nullptr, *EditBlur = nullptr;
@@ -407,7 +409,6 @@ public:
     // --- end of shadow and effect dialogs, perspective meshes ---------------------------
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -428,7 +429,7 @@ private:
     void BuildListCommands();
     bool ListEvent(QObject *watched, QEvent *event);
     // The region at the item index, null without one.
-    RegionPtr ItemRegion() const;
+    RegionPtr ItemRegion() const { return view_.ItemRegion(); }
     void CreateOutlinedRegion();
     void MoveBand(QPoint view);
     void ReleaseBand();
@@ -437,7 +438,6 @@ private:
     Options options_;
     std::unique_ptr<ForgeNeighbours> neighbours_;
     bool libraryBound_ = false;
-    bool shown_ = false;
     bool painted_ = false;
     bool destroyed_ = false;
     // What the first paint does not wait for: the start document, the advert

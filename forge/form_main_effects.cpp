@@ -77,20 +77,7 @@ void TFormMain::NSetShadowClick()
     FormShadow->Region.reset();
 }
 
-void TFormMain::SpeedButtonEffectClick()
-{
-    const RegionPtr region = ListBoxPoly->count() == 0 ? nullptr : scene_.RegionAt(ItemIndex());
-    if (!region) {
-        ShowMessage(kSelectRegionFirstEffect);
-        return;
-    }
-    if (region->kind != kPlainRegion) {
-        ShowMessage(kSelectPlainRegionFirst);
-        return;
-    }
-    FormEffect->ShowRegionEffects(*region);
-    prompts().ShowModal(*FormEffect);
-}
+void TFormMain::SpeedButtonEffectClick() { FormEffect->OpenForRegion(view_.ItemRegion()); }
 
 void TFormMain::NShadowStateClick()
 {

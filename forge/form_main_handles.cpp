@@ -15,8 +15,6 @@
 
 namespace tav {
 
-RegionPtr TFormMain::ItemRegion() const { return scene_.RegionAt(ItemIndex()); }
-
 void TFormMain::PlaceQuadHandles(bool draw)
 {
     const RegionPtr h = HandledRegion();
@@ -58,15 +56,7 @@ void TFormMain::node1MouseUp(int k)
     if (!handleDragging && k == 6) node7Click();
     if (!handleDragging && k == 7) node8Click();
     if (handleDragging && scene_.RegionCount() > 0 && ItemIndex() >= 0) {
-        const RegionPtr c = ItemRegion();
-        const RegionPtr h = HandledRegion();
-        if (c->kind == kModelRegion) {
-            RerenderRegion(h);
-            DrawRegionOutline(*h);
-        } else if (c->kind == kPictureModel) {
-            FitPictureModelToQuad(*h);
-            RerenderRegion(h);
-        }
+        view_.RenderAfterHandles(HandledRegion());
         PlaceQuadHandles(true);
     }
     handleDragging = false;

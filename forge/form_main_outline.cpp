@@ -154,13 +154,7 @@ void TFormMain::BuildOutlineTools()
     reflect->addWidget(TrackBarReflect);
     reflect->addWidget(EditReflect);
     form->addRow(LabelReflect, reflect);
-    BitBtnApply = new QPushButton(QStringLiteral("开始铺贴"), GroupBoxProduct);
-    BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
-    SpeedButtonEffect = new QToolButton(GroupBoxProduct);
-    SpeedButtonEffect->setObjectName(QStringLiteral("SpeedButtonEffect"));
-    SpeedButtonEffect->setText(QStringLiteral("特效"));
-    BitBtnApply->setEnabled(false);
-    SpeedButtonEffect->setEnabled(false);
+    view_.MakeLayingButtons(GroupBoxProduct);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnApply);
     buttons->addWidget(SpeedButtonEffect);

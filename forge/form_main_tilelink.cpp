@@ -12,24 +12,6 @@
 
 namespace tav {
 
-namespace {
-
-class WindowTileLaying : public TileLayingWindow {
-public:
-    explicit WindowTileLaying(TFormMain &w) : w_(w) {}
-    void SetLaidPicture(const QImage &picture) override
-    {
-        w_.ImageParts->SetPicture(picture);
-        w_.CheckBoxFit->setChecked(true);
-    }
-    void LayProduct(const RegionPtr &region) override { w_.LayCurrentProduct({region}); }
-
-private:
-    TFormMain &w_;
-};
-
-}  // namespace
-
 void TFormMain::ToolButtonPuzhuanClick()
 {
     if (!tileLayingListener->Listen()) {
@@ -41,8 +23,8 @@ void TFormMain::ToolButtonPuzhuanClick()
 
 void TFormMain::ApplyTileLayout(const QString &reply)
 {
-    WindowTileLaying laying(*this);
-    tav::ApplyTileLayout(scene_, reply, laying);
+    tav::ApplyTileLayout(scene_, reply, *ImageParts, *CheckBoxFit,
+                         [this](const RegionPtr &region) { LayCurrentProduct({region}); });
 }
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #include "placement/tile_laying_link.h"
 #include "platform/bitmap.h"
+#include "render/picture_image.h"
 
 #include "catalog/product_files.h"
 #include "platform/program_launch.h"
@@ -11,6 +12,7 @@
 #include "scene/scene.h"
 #include "scene/text_helpers.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -118,6 +120,36 @@ void ApplyTileLayout(const Scene &scene, const QString &reply, TileLayingWindow 
     window.SetLaidPicture(picture);
     window.LayProduct(region);
     region->partsInfo = CutToGbkBytes(QStringLiteral("binfile=") + binfile, kPartsInfoBytes - 1);
+}
+
+namespace {
+
+class PanelTileLaying : public TileLayingWindow {
+public:
+    PanelTileLaying(TImage &picture, QCheckBox &wholeFit, const std::function<void(const RegionPtr &)> &lay)
+        : picture_(picture), wholeFit_(wholeFit), lay_(lay)
+    {
+    }
+    void SetLaidPicture(const QImage &picture) override
+    {
+        picture_.SetPicture(picture);
+        wholeFit_.setChecked(true);
+    }
+    void LayProduct(const RegionPtr &region) override { lay_(region); }
+
+private:
+    TImage &picture_;
+    QCheckBox &wholeFit_;
+    const std::function<void(const RegionPtr &)> &lay_;
+};
+
+}  // namespace
+
+void ApplyTileLayout(const Scene &scene, const QString &reply, TImage &productPicture, QCheckBox &wholeFit,
+                     const std::function<void(const RegionPtr &)> &lay)
+{
+    PanelTileLaying window(productPicture, wholeFit, lay);
+    ApplyTileLayout(scene, reply, window);
 }
 
 }  // namespace tav

@@ -14,10 +14,14 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+class QCheckBox;
 
 namespace tav {
 
 class Scene;
+class TImage;
 
 inline const QString kTileLayingRequestPath = QStringLiteral("\\temp\\outerboundary.xml");
 inline const QString kTileLayingDesigner = QStringLiteral("finishlab");
@@ -57,5 +61,9 @@ public:
 // A nodeid that is no number raises EConvertError, a picture that does not
 // decode TavError, before anything changes.
 void ApplyTileLayout(const Scene &scene, const QString &reply, TileLayingWindow &window);
+// The same for a main window: the picture goes to its product picture with
+// its whole-fit box ticked, and `lay` lays the product on the region.
+void ApplyTileLayout(const Scene &scene, const QString &reply, TImage &productPicture, QCheckBox &wholeFit,
+                     const std::function<void(const RegionPtr &)> &lay);
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include "platform/input_state.h"
 #include "platform/key_press.h"
 #include "platform/numbers.h"
+#include "platform/prompts.h"
 #include "platform/user_change.h"
 
 #include <QButtonGroup>
@@ -141,6 +142,20 @@ QPoint TFormEffect::Offsets() const
 }
 
 int TFormEffect::ReflectionBlur() const { return isVisible() ? TrackBarBlur->value() : 0; }
+
+void TFormEffect::OpenForRegion(const RegionPtr &region)
+{
+    if (!region) {
+        ShowMessage(kSelectRegionFirstEffect);
+        return;
+    }
+    if (region->kind != kPlainRegion) {
+        ShowMessage(kSelectPlainRegionFirst);
+        return;
+    }
+    ShowRegionEffects(*region);
+    prompts().ShowModal(*this);
+}
 
 void TFormEffect::ShowRegionEffects(const TavPolygon &region)
 {

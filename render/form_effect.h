@@ -52,6 +52,9 @@ public:
     // The region's highlight and relief put into the controls, as values set
     // by code, before the dialog is shown.
     void ShowRegionEffects(const TavPolygon &region);
+    // "特效" of a main window: the dialog shown for a plain region; none
+    // ("请先选中区域！") or another kind ("请先选中固定区域！") is refused.
+    void OpenForRegion(const RegionPtr &region);
 
     void FormShow();
     void FormHide();

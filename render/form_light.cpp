@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "render/lamp_light.h"
 #include "render/sprites.h"
+#include "scene/scene.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -105,6 +106,19 @@ void TFormLight::ShowRadius(double radius)
         UpDownXpos->setValue(Trunc(radius));
     }
     Updating = updating;
+}
+
+void TFormLight::EditLightOf(Scene &scene, const RegionPtr &region)
+{
+    if (!region) return;
+    const int found = scene.FindLightOfRegion(region.get());
+    if (found < 0) return;
+    Light = scene.lamps[size_t(found)].get();
+    Updating = true;
+    ShowRadius(Light->radius);
+    prompts().ShowModal(*this);
+    // The light dies with its lamp.
+    Light = nullptr;
 }
 
 void TFormLight::FormShow()

@@ -18,6 +18,8 @@ class QScrollBar;
 
 namespace tav {
 
+class Scene;
+
 inline const QString kLightRadiusTooSmall = QStringLiteral("照射半径不能小于10mm");
 
 class TFormLight : public QDialog {
@@ -37,6 +39,10 @@ public:
     bool Updating = true;
     // Renders a region again and shows the scene (the main window's).
     std::function<void(const RegionPtr &)> RerenderRegion;
+
+    // "灯光设置" of a main window: the light of the region's lamp edited, when
+    // the region has one; the dialog keeps none between showings.
+    void EditLightOf(Scene &scene, const RegionPtr &region);
 
     void FormShow();
     void CheckBoxOnClick();

@@ -6,6 +6,7 @@
 // the plain region under the lamp point when that region has one, flattened
 // to three quarters of its height elsewhere.
 #include "render/warps.h"
+#include "scene/document_services.h"
 #include "scene/side_records.h"
 
 #include <QImage>
@@ -31,6 +32,16 @@ double ClampLightRadius(double radius, double fallback = kDefaultLightRadius);
 // A light read from a document: the stored fields over the defaults, the
 // radius held to the limits, the glow sprite built. The reader sets the owner.
 std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record);
+
+// Document services whose lamps are read with their glow built, as both
+// programs read them.
+class LampDocumentServices : public DocumentServices {
+public:
+    std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override
+    {
+        return tav::LightFromStored(record);
+    }
+};
 
 // The lamp's position and settings by its kind, for a light made for it.
 void SetUpLampLight(TLightObject &light, const TavPolygon &lamp);

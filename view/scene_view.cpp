@@ -1,10 +1,12 @@
 #include "view/scene_view.h"
+#include "view/scene_view_form.h"
 
 #include "platform/errors.h"
 #include "platform/input_state.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "platform/user_change.h"
+#include "render/model_editing.h"
 #include "render/model_rendering.h"
 #include "render/picture_image.h"
 #include "render/region_list_commands.h"
@@ -24,8 +26,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QToolButton>
 
 namespace tav {
 
@@ -87,6 +91,8 @@ QChar TypedChar(const QKeyEvent &key)
 
 // --- the renderer's view ---------------------------------------------------------
 
+SceneRenderView::SceneRenderView(SceneViewForm &window) : view_(window.view()) {}
+
 QImage &SceneRenderView::ScenePicture() { return view_.scenePicture; }
 
 void SceneRenderView::SetProgressCaption(const QString &caption)
@@ -112,6 +118,7 @@ void SceneView::BuildPictureArea(QWidget *workingArea)
 {
     clientArea = workingArea;
     clientArea->installEventFilter(this);
+    clientArea->window()->installEventFilter(this);
     PanelBack = new QFrame(clientArea);
     PanelBack->setObjectName(QStringLiteral("PanelBack"));
     PanelBack->setAutoFillBackground(true);
@@ -180,6 +187,17 @@ void SceneView::MakeRegionList(QWidget *parent)
     ListBoxPoly->setDragDropMode(QAbstractItemView::DragDrop);
     ListBoxPoly->viewport()->installEventFilter(this);
     MirrorScene();
+}
+
+void SceneView::MakeLayingButtons(QWidget *parent)
+{
+    BitBtnApply = new QPushButton(QStringLiteral("开始铺贴"), parent);
+    BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
+    SpeedButtonEffect = new QToolButton(parent);
+    SpeedButtonEffect->setObjectName(QStringLiteral("SpeedButtonEffect"));
+    SpeedButtonEffect->setText(QStringLiteral("特效"));
+    BitBtnApply->setEnabled(false);
+    SpeedButtonEffect->setEnabled(false);
 }
 
 void SceneView::MakeZoomControls(QWidget *parent)
@@ -405,9 +423,11 @@ void SceneView::ClearOverlay(OutlineOverlay &overlay, TImage *image)
 
 // --- handles ----------------------------------------------------------------------------------
 
+RegionPtr SceneView::ItemRegion() const { return scene_.RegionAt(ItemIndex()); }
+
 RegionPtr SceneView::HandledRegion() const
 {
-    const RegionPtr region = scene_.RegionAt(ItemIndex());
+    const RegionPtr region = ItemRegion();
     if (!region) return nullptr;
     if (const RegionPtr parent = region->Parent()) return parent;
     return region;
@@ -486,6 +506,17 @@ void SceneView::DragHandle(int k, Qt::KeyboardModifiers shift, QPoint pointer, c
         for (QFrame *handle : handles) handle->move(handle->pos() + scroll);
     }
     DrawQuadOutline();
+}
+
+void SceneView::RenderAfterHandles(const RegionPtr &region)
+{
+    if (region->kind == kModelRegion) {
+        RerenderRegion(region);
+        if (hooks.outlineRegion) hooks.outlineRegion(*region);
+    } else if (region->kind == kPictureModel) {
+        FitPictureModelToQuad(*region);
+        RerenderRegion(region);
+    }
 }
 
 // --- the region list ----------------------------------------------------------------------------
@@ -639,7 +670,10 @@ void SceneView::EditLightenChange()
 bool SceneView::eventFilter(QObject *watched, QEvent *event)
 {
     if (ListEvent(watched, event) || HandleEvent(watched, event)) return true;
-    if (watched == clientArea && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Show && clientArea && watched == clientArea->window() && !shown_) {
+        shown_ = true;
+        if (hooks.firstShown) RunGuarded([this] { hooks.firstShown(); });
+    } else if (watched == clientArea && event->type() == QEvent::Resize) {
         LayOutClientArea();
         if (hooks.resized) RunGuarded([this] { hooks.resized(); });
     } else if (watched == PanelImage && event->type() == QEvent::Resize) {

@@ -46,10 +46,14 @@ struct SceneViewSettings {
 
 // What a window does when the view changes; each may be empty.
 struct SceneViewHooks {
+    // The window shown for the first time: the working area has its size.
+    std::function<void()> firstShown;
     // After the zoom bar changed the zoom.
     std::function<void()> zoomChanged;
     // After a typed zoom has been applied and handed to the bar.
     std::function<void()> zoomTyped;
+    // Draws the outline of a selected region again.
+    std::function<void(const TavPolygon &region)> outlineRegion;
     // After the picture scrolled while the handles are shown.
     std::function<void()> scrolled;
     // After the working area was laid out for a new size.
@@ -65,11 +69,14 @@ struct SceneViewHooks {
     std::function<void()> moveHandleReleased;
 };
 
+class SceneViewForm;
+
 // The renderer's view of a scene view: its scene picture, LabelPro and
 // ProgressBar1.
 class SceneRenderView : public RenderView {
 public:
     explicit SceneRenderView(SceneView &view) : view_(view) {}
+    explicit SceneRenderView(SceneViewForm &window);
     QImage &ScenePicture() override;
     void SetProgressCaption(const QString &caption) override;
     void SetProgressPosition(int position) override;
@@ -92,6 +99,8 @@ public:
     // the progress caption and bar; the brightness bar and box; the
     // reflection caption, bar and box.
     void BuildPictureArea(QWidget *workingArea);
+    // The laying buttons "开始铺贴" and "特效", off until a region is chosen.
+    void MakeLayingButtons(QWidget *parent);
     void MakeRegionList(QWidget *parent);
     void MakeZoomControls(QWidget *parent);
     void MakeProgress(QWidget *parent);
@@ -131,6 +140,8 @@ public:
     void ClearOverlay(OutlineOverlay &overlay, TImage *image);
 
     // --- handles --------------------------------------------------------------------
+    // The region at the item index, null without one.
+    RegionPtr ItemRegion() const;
     // The region the handles act on: the entry at the item index, or its
     // composite parent; null without one.
     RegionPtr HandledRegion() const;
@@ -150,6 +161,10 @@ public:
     // follows a handle dragged out of view one pixel a step, and the quad is
     // drawn again.
     void DragHandle(int k, Qt::KeyboardModifiers shift, QPoint pointer, const RegionPtr &region);
+    // After the handles were released: a model is rendered again and its
+    // outline drawn; a picture model takes its quad as its offset and scale
+    // and is rendered again.
+    void RenderAfterHandles(const RegionPtr &region);
 
     // --- the region list ------------------------------------------------------------
     // The list box's focused entry (-1 for none), and setting it without
@@ -212,6 +227,8 @@ public:
     QSlider *TrackBarLight = nullptr, *TrackBarReflect = nullptr;
     QLineEdit *EditLighten = nullptr, *EditReflect = nullptr;
     QLabel *LabelReflect = nullptr;
+    QPushButton *BitBtnApply = nullptr;
+    QToolButton *SpeedButtonEffect = nullptr;
 
     // --- state ------------------------------------------------------------------------
     float zoom = 1.0f;
@@ -230,6 +247,7 @@ private:
     Scene &scene_;
     SceneViewSettings settings_;
     QWidget *rightPanel_ = nullptr;
+    bool shown_ = false;
     int rightPanelWidth_ = 0;
     std::unique_ptr<SceneRenderView> renderView_;
     std::unique_ptr<RegionRenderer> renderer_;

@@ -43,6 +43,8 @@ public:
     QSlider *&TrackBarLight = view_.TrackBarLight, *&TrackBarReflect = view_.TrackBarReflect;
     QLineEdit *&EditLighten = view_.EditLighten, *&EditReflect = view_.EditReflect;
     QLabel *&LabelReflect = view_.LabelReflect;
+    QPushButton *&BitBtnApply = view_.BitBtnApply;
+    QToolButton *&SpeedButtonEffect = view_.SpeedButtonEffect;
 
     // --- the view's state -----------------------------------------------------------
     float &zoom = view_.zoom;

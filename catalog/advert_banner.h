@@ -1,0 +1,23 @@
+#pragma once
+// The advert banner of both main windows: a browser control for the maker's
+// advert page, whose failure is answered once by the program folder's own
+// page "/say/ssno.htm".
+#include <QSize>
+
+class QWidget;
+
+namespace tav {
+
+class TCppWebBrowser;
+
+// The banner named "CppWebBrowserAd", of a fixed size; its navigation
+// events run the two steps below.
+TCppWebBrowser *NewAdvertBanner(QWidget *parent, QSize size);
+
+// A failed navigation marks the banner (Tag −1).
+void AdvertNavigateError(TCppWebBrowser &banner);
+// After a marked navigation, the local page is shown instead, when it
+// exists and is not what failed.
+void AdvertNavigateComplete(TCppWebBrowser &banner);
+
+}  // namespace tav
