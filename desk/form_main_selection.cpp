@@ -67,8 +67,7 @@ void TFormMain::ListBoxPolyClick()
 {
     LabelPro->setText(QStringLiteral("处理进度"));
     ClearSelection();
-    if (QWidget *focused = focusWidget()) focused->clearFocus();
-    ListBoxPoly->setFocus();
+    view_.FocusRegionList(true);
     const bool hasItem = ItemIndex() >= 0;
     BitBtnApply->setEnabled(hasItem);
     SpeedButtonEffect->setEnabled(hasItem);

@@ -72,22 +72,7 @@ void TFormMain::ListBoxPolyClick()
     BitBtnApply->setEnabled(chosen >= 0);
     SpeedButtonEffect->setEnabled(chosen >= 0);
     ResetEditState();
-    const bool listKeepsFocus = PageControlRight->currentWidget() == TabSheetPoly && focusWidget() == ListBoxPoly;
-    // Taking the focus from the list only to give it back would repaint the
-    // whole list twice on every click.
-    if (QWidget *focused = focusWidget(); focused && !listKeepsFocus) focused->clearFocus();
-    if (PageControlRight->currentWidget() == TabSheetPoly) {
-        // A list without a current entry makes its first one current and
-        // selected when it takes the focus; the click, not the focus, says
-        // what is chosen.
-        QItemSelectionModel *selection = ListBoxPoly->selectionModel();
-        const QItemSelection selected = selection->selection();
-        ListBoxPoly->setFocus();
-        if (ItemIndex() != chosen || selection->selection() != selected) {
-            selection->select(selected, QItemSelectionModel::ClearAndSelect);
-            SetItemIndex(chosen);
-        }
-    }
+    view_.FocusRegionList(PageControlRight->currentWidget() == TabSheetPoly);
     if (scene_.RegionCount() == 0 || ItemIndex() < 0) return;
 
     const int clicked = ItemIndex();

@@ -538,6 +538,26 @@ std::vector<int> SceneView::SelectedEntries() const
     return selected;
 }
 
+void SceneView::FocusRegionList(bool listShown)
+{
+    const int chosen = ItemIndex();
+    QWidget *focused = ListBoxPoly->window()->focusWidget();
+    // Taking the focus from the list only to give it back would repaint the
+    // whole list twice on every click.
+    if (focused && !(listShown && focused == ListBoxPoly)) focused->clearFocus();
+    if (!listShown) return;
+    // A list without a current entry makes its first one current and
+    // selected when it takes the focus; the click, not the focus, says what
+    // is chosen.
+    QItemSelectionModel *selection = ListBoxPoly->selectionModel();
+    const QItemSelection selected = selection->selection();
+    ListBoxPoly->setFocus();
+    if (ItemIndex() != chosen || selection->selection() != selected) {
+        selection->select(selected, QItemSelectionModel::ClearAndSelect);
+        SetItemIndex(chosen);
+    }
+}
+
 void SceneView::SelectEntry(const RegionPtr &region)
 {
     const int at = scene_.FindRegionIndex(region);

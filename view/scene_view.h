@@ -172,6 +172,10 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
     std::vector<int> SelectedEntries() const;
+    // A selection gives the list the focus (so that the side panel's values
+    // set next are not taken as the user's), when the list is shown; the
+    // focus the window had goes. The entry and the rows the click chose stay.
+    void FocusRegionList(bool listShown);
     // The entry of the region selected, when it is listed.
     void SelectEntry(const RegionPtr &region);
     // What a selection takes along in the list: the members of the group of

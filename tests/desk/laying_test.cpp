@@ -59,15 +59,6 @@ QByteArray JpegBytes(QSize size)
     return bytes;
 }
 
-// A region of 1000 by 1000 millimetres over the box.
-RegionPtr Metre(const QString &name, uint8_t kind, QRect box)
-{
-    RegionPtr r = Box(name, kind, box);
-    r->realWidth = 1000;
-    r->realHeight = 1000;
-    return r;
-}
-
 class DeskLayingTest : public DeskWindowTest {
 protected:
     void SetUp() override
@@ -90,13 +81,13 @@ protected:
 
 TEST_F(DeskLayingTest, ApplyLaysOnlyTheEligibleRegionsInListOrder)
 {
-    RegionPtr wall = Add(Metre("墙", kPlainRegion, QRect(10, 10, 120, 90)));
+    RegionPtr wall = Add(InMetres(Box("墙", kPlainRegion, QRect(10, 10, 120, 90))));
     wall->quad = {QPoint(14, 10), QPoint(129, 16), QPoint(125, 99), QPoint(10, 92)};
-    RegionPtr model = Add(Metre("柜", kModelRegion, QRect(150, 20, 80, 60)));
+    RegionPtr model = Add(InMetres(Box("柜", kModelRegion, QRect(150, 20, 80, 60))));
     model->partsInfo = QStringLiteral("PartsName=柜");
-    RegionPtr shadow = Add(Metre("影", kShadowRegion, QRect(250, 20, 60, 60)));
-    RegionPtr parent = Add(Metre("组合", kModelRegion, QRect(20, 150, 100, 100)));
-    RegionPtr part = Add(Metre("件", kModelRegion, QRect(20, 150, 50, 100)));
+    RegionPtr shadow = Add(InMetres(Box("影", kShadowRegion, QRect(250, 20, 60, 60))));
+    RegionPtr parent = Add(InMetres(Box("组合", kModelRegion, QRect(20, 150, 100, 100))));
+    RegionPtr part = Add(InMetres(Box("件", kModelRegion, QRect(20, 150, 50, 100))));
     part->parent = parent;
     Render();
     const QImage shadowBefore = shadow->texture, parentBefore = parent->texture, partBefore = part->texture;
@@ -145,7 +136,7 @@ TEST_F(DeskLayingTest, ApplyLaysOnlyTheEligibleRegionsInListOrder)
 
 TEST_F(DeskLayingTest, LayingKeepsTheProductTextOnlyWhenAPictureWasLaid)
 {
-    RegionPtr wall = Add(Metre("墙", kPlainRegion, QRect(10, 10, 120, 90)));
+    RegionPtr wall = Add(InMetres(Box("墙", kPlainRegion, QRect(10, 10, 120, 90))));
     Render();
     // Longer than the field: cut at a character boundary to 1023 GBK bytes.
     window->productInfo = QStringLiteral("PartsName=") + QString(600, QChar(0x74F7));
@@ -166,10 +157,10 @@ TEST_F(DeskLayingTest, LayingKeepsTheProductTextOnlyWhenAPictureWasLaid)
 
 TEST_F(DeskLayingTest, ReflectionAndOffsetsActOncePerUserChangeOnly)
 {
-    RegionPtr parent = Add(Metre("组合", kModelRegion, QRect(20, 150, 100, 100)));
-    RegionPtr part = Add(Metre("件", kModelRegion, QRect(20, 150, 50, 100)));
+    RegionPtr parent = Add(InMetres(Box("组合", kModelRegion, QRect(20, 150, 100, 100))));
+    RegionPtr part = Add(InMetres(Box("件", kModelRegion, QRect(20, 150, 50, 100))));
     part->parent = parent;
-    RegionPtr wall = Add(Metre("墙", kPlainRegion, QRect(10, 10, 120, 90)));
+    RegionPtr wall = Add(InMetres(Box("墙", kPlainRegion, QRect(10, 10, 120, 90))));
     Render();
     FakeInputState input;
 
@@ -221,8 +212,8 @@ TEST_F(DeskLayingTest, ReflectionAndOffsetsActOncePerUserChangeOnly)
 // "特效" opens the effect dialog for a focused plain region only.
 TEST_F(DeskLayingTest, EffectButtonOpensTheDialogForAPlainRegion)
 {
-    Add(Metre("柜", kModelRegion, QRect(150, 20, 80, 60)));
-    Add(Metre("墙", kPlainRegion, QRect(10, 10, 120, 90)));
+    Add(InMetres(Box("柜", kModelRegion, QRect(150, 20, 80, 60))));
+    Add(InMetres(Box("墙", kPlainRegion, QRect(10, 10, 120, 90))));
     Render();
     TFormEffect effect(window.get());
     window->FormEffect = &effect;
@@ -246,8 +237,8 @@ TEST_F(DeskLayingTest, EffectButtonOpensTheDialogForAPlainRegion)
 
 TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
 {
-    RegionPtr wall = Add(Metre("墙", kPlainRegion, QRect(10, 10, 120, 90)));
-    RegionPtr gone = Add(Metre("旧墙", kPlainRegion, QRect(200, 10, 120, 90)));
+    RegionPtr wall = Add(InMetres(Box("墙", kPlainRegion, QRect(10, 10, 120, 90))));
+    RegionPtr gone = Add(InMetres(Box("旧墙", kPlainRegion, QRect(200, 10, 120, 90))));
     Render();
     ASSERT_TRUE(window->tileLayingListener->Listen());
     QFile map(Path("laid.jpg"));

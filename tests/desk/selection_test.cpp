@@ -9,6 +9,7 @@
 #include "render/picture_image.h"
 #include "render/region_list_commands.h"
 #include "scene/scene.h"
+#include "support/scene_view_cases.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -205,6 +206,13 @@ TEST_F(SelectionTest, DeletingAModelAsksAndClearsTheSelection)
     // Undo puts the model back.
     window->SpeedButtonUndo->click();
     EXPECT_EQ(window->scene().RegionCount(), 8);
+}
+
+// The cases both windows share: a click outside every region chooses none.
+TEST_F(DeskWindowTest, AClickOutsideEveryRegionChoosesNone)
+{
+    UsePhoto(QSize(400, 300));
+    tav::testing::CheckClicksOutsideEveryRegion(*window);
 }
 
 }  // namespace

@@ -6,32 +6,11 @@
 #include "forge/form_main.h"
 #include "forge/forge_neighbours.h"
 #include "render/picture_image.h"
-#include "platform/program_folder.h"
-#include "render/imaging_library.h"
-#include "scene/region.h"
+#include "support/main_window_fixture.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace tav::testing {
-
-// A region over the box: its outline and quad, a dark green texture.
-inline RegionPtr Box(const QString &name, uint8_t kind, QRect box)
-{
-    RegionPtr r = NewRegion();
-    r->name = name;
-    r->kind = kind;
-    r->SetSingleContour({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
-    r->quad = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
-    QImage texture(box.size(), QImage::Format_RGB32);
-    texture.fill(Qt::darkGreen);
-    r->texture = texture;
-    return r;
-}
 
 struct NeighbourLog {
     QStringList calls;         // "load <path>", "model <path>", "save <path>", "savemodel <path>", ...
@@ -74,30 +53,8 @@ private:
     std::shared_ptr<NeighbourLog> log_;
 };
 
-class ForgeFolderTest : public ::testing::Test {
+class ForgeFolderTest : public ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previous_ = ProgramFolder();
-        SetProgramFolder(dir.path());
-        UseLibrary(QStringLiteral("libTavExtDll.so"));
-    }
-    void TearDown() override
-    {
-        UnbindImagingLibrary();
-        SetProgramFolder(previous_);
-    }
-    // Puts a build of the imaging library into the program folder (empty: none).
-    void UseLibrary(const QString &variant)
-    {
-        const QString target = dir.path() + "/libTavExtDll.so";
-        QFile::remove(target);
-        if (!variant.isEmpty()) {
-            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/" + variant, target));
-        }
-    }
-    QString Path(const QString &relative) const { return dir.path() + "/" + relative; }
     // A product database whose newest material has the number.
     void MakeNewestMaterialDatabase(const QString &partsNumber)
     {
@@ -125,13 +82,6 @@ protected:
         module->RunSqlCommand(QStringLiteral("insert into TableSales (SalesID, SalesName) values (1, '甲商家')"));
         return module;
     }
-    void Touch(const QString &relative)
-    {
-        QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
-        QFile file(Path(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
     std::unique_ptr<TFormMain> NewWindow(const QStringList &arguments = {})
     {
         TFormMain::Options options;
@@ -140,11 +90,7 @@ protected:
         return std::make_unique<TFormMain>(options, std::make_unique<RecordingNeighbours>(log));
     }
 
-    QTemporaryDir dir;
     std::shared_ptr<NeighbourLog> log = std::make_shared<NeighbourLog>();
-
-private:
-    QString previous_;
 };
 
 // Shows the window and runs its event loop until it has been painted and the
@@ -158,15 +104,15 @@ inline void ShowStarted(TFormMain &window)
     ASSERT_TRUE(*started);
 }
 
-// A shown main window on the fixture folder, with the start-up's calls
-// forgotten.
+// A main window shown active and focused on the fixture folder, with the
+// start-up's calls forgotten.
 class OpenWindowTest : public ForgeFolderTest {
 protected:
     void SetUp() override
     {
         ForgeFolderTest::SetUp();
         window = NewWindow();
-        window->show();
+        ShowActive(*window);
         log->calls.clear();
     }
     void AddRegion(const QString &name) { window->scene().AppendRegion(NewRegion(), name); }
@@ -174,7 +120,8 @@ protected:
     std::unique_ptr<TFormMain> window;
 };
 
-// A shown window with the program's own editing code over a photo of its own.
+// A window shown active and focused, with the program's own editing code,
+// over a photo of its own.
 class EditingWindowTest : public ForgeFolderTest {
 protected:
     void SetUp() override
@@ -183,7 +130,7 @@ protected:
         TFormMain::Options options;
         options.advertBrowser = false;
         window = std::make_unique<TFormMain>(options);
-        window->show();
+        ShowActive(*window);
     }
     // The window goes before the test's own prompts and input state.
     void TearDown() override

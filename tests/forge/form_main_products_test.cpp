@@ -50,15 +50,6 @@ QStringList Captions(const QListWidget *list)
     return captions;
 }
 
-// A region of 1000 by 1000 millimetres over the box.
-RegionPtr MetreBox(const QString &name, uint8_t kind, QRect box)
-{
-    RegionPtr r = Box(name, kind, box);
-    r->realWidth = 1000;
-    r->realHeight = 1000;
-    return r;
-}
-
 class ProductWindowTest : public ForgeFolderTest {
 protected:
     void SetUp() override
@@ -213,7 +204,7 @@ TEST_F(ProductWindowTest, LocalModelPickNeedsItsFileAndTakesItsPreview)
     EXPECT_TRUE(Apply()->isEnabled());
 
     // Without its JPEG the model shows the preview of its model file.
-    const RegionPtr door = MetreBox("门", kModelRegion, QRect(0, 0, 30, 70));
+    const RegionPtr door = InMetres(Box("门", kModelRegion, QRect(0, 0, 30, 70)));
     door->lightMap = door->texture;
     std::vector<TavPolygon> records{NormalizeModelCopy(*door)};
     QDir().mkpath(Path("product/c2d"));
@@ -285,11 +276,11 @@ TEST_F(ProductWindowTest, LayingActsOnTheRegionsThePanelAllows)
     QImage photo(200, 100, QImage::Format_RGB32);
     photo.fill(QColor(200, 180, 150));
     scene.background = photo;
-    const RegionPtr wall = MetreBox("墙", kPlainRegion, QRect(0, 0, 100, 100));
-    const RegionPtr shadow = MetreBox("影", kShadowRegion, QRect(10, 10, 20, 20));
-    const RegionPtr parent = MetreBox("柜", kModelRegion, QRect(110, 10, 60, 60));
-    const RegionPtr part = MetreBox("门", kModelRegion, QRect(110, 10, 30, 60));
-    const RegionPtr single = MetreBox("椅", kModelRegion, QRect(150, 50, 30, 30));
+    const RegionPtr wall = InMetres(Box("墙", kPlainRegion, QRect(0, 0, 100, 100)));
+    const RegionPtr shadow = InMetres(Box("影", kShadowRegion, QRect(10, 10, 20, 20)));
+    const RegionPtr parent = InMetres(Box("柜", kModelRegion, QRect(110, 10, 60, 60)));
+    const RegionPtr part = InMetres(Box("门", kModelRegion, QRect(110, 10, 30, 60)));
+    const RegionPtr single = InMetres(Box("椅", kModelRegion, QRect(150, 50, 30, 30)));
     part->parent = parent;
     for (const RegionPtr &r : {wall, shadow, parent, part, single}) scene.AppendRegion(r, r->name);
     QImage picture(16, 16, QImage::Format_RGB32);
