@@ -248,10 +248,8 @@ void TFormMain::BuildRightPanel()
     Panel1 = new QWidget(info);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedSize(86, 86);
-    ImageParts = new TImage(Panel1);
-    ImageParts->setObjectName(QStringLiteral("ImageParts"));
+    ImageParts = NewProductPicture(Panel1);
     ImageParts->setGeometry(0, 0, 86, 86);
-    ImageParts->setToolTip(QStringLiteral("拖拽产品到场景"));
     QImage sample(86, 86, QImage::Format_RGB32);
     sample.fill(QColor(0xE8, 0xE0, 0xD0));
     ImageParts->SetPicture(sample);

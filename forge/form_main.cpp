@@ -264,10 +264,8 @@ void TFormMain::BuildRightPanel()
     auto *form = new QFormLayout(GroupBoxProduct);
     form->setContentsMargins(4, 2, 4, 4);
     form->setVerticalSpacing(1);
-    ImageParts = new TImage(GroupBoxProduct);
-    ImageParts->setObjectName(QStringLiteral("ImageParts"));
+    ImageParts = NewProductPicture(GroupBoxProduct);
     ImageParts->setFixedSize(141, 113);
-    ImageParts->SetProportional();
     // The size, rotation and laying switches stand beside the picture, so
     // the category tree and the product list below keep room on a screen
     // of 768 rows.

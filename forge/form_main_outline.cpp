@@ -147,7 +147,6 @@ void TFormMain::BuildOutlineTools()
         ambient->insertWidget(0, RadioButtonFront);
     else
         form->addRow(RadioButtonFront);
-    ImageParts->setToolTip(QStringLiteral("拖拽产品到场景"));
     view_.MakeReflection(GroupBoxProduct);
     EditReflect->setFixedWidth(40);
     auto *reflect = new QHBoxLayout;

@@ -200,6 +200,15 @@ void TImage::paintEvent(QPaintEvent *event)
     }
 }
 
+TImage *NewProductPicture(QWidget *parent)
+{
+    auto *picture = new TImage(parent);
+    picture->setObjectName(QStringLiteral("ImageParts"));
+    picture->SetProportional();
+    picture->setToolTip(QStringLiteral("拖拽产品到场景"));
+    return picture;
+}
+
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();

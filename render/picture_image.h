@@ -61,4 +61,9 @@ private:
     float zoom_ = 1.0f;
 };
 
+// The product box of a main window ("ImageParts"): the current product's
+// picture, fitted proportionally and centred, which the user drags onto the
+// scene ("拖拽产品到场景").
+TImage *NewProductPicture(QWidget *parent);
+
 }  // namespace tav

@@ -4,6 +4,7 @@
 
 #include "platform/prompts.h"
 #include "render/picture_image.h"
+#include "support/scene_view_cases.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -122,6 +123,8 @@ TEST_F(ViewTest, EverythingFitsAt1366By768)
     EXPECT_EQ(window->EditPartsWidth->text(), QStringLiteral("600"));
     EXPECT_EQ(window->EditPartsHeight->text(), QStringLiteral("600"));
 }
+
+TEST_F(ViewTest, TheProductBoxKeepsThePicturesAspectCentred) { tav::testing::CheckProductBoxKeepsTheAspect(*window); }
 
 }  // namespace
 }  // namespace tav::desk::testing

@@ -1,5 +1,6 @@
 // The window's zoom box and track bar, scroll bars, right panel and hint switches.
 #include "forge_window_fixture.h"
+#include "support/scene_view_cases.h"
 
 #include "render/picture_image.h"
 #include "render/outline_overlay.h"
@@ -113,6 +114,8 @@ TEST_F(ViewTest, TheProductPictureKeepsItsAspectCentredInItsBox)
     window->ImageParts->SetPicture(QImage(10, 10, QImage::Format_RGB32));
     EXPECT_EQ(window->ImageParts->PictureArea(), QRect(14, 0, 113, 113));
 }
+
+TEST_F(ViewTest, TheProductBoxKeepsATallPicturesAspectAsTavdeskDoes) { CheckProductBoxKeepsTheAspect(*window); }
 
 // At 1366 × 768 the catalogue tabs show several categories and several
 // products, each caption whole.

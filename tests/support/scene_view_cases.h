@@ -73,4 +73,28 @@ void CheckClicksOutsideEveryRegion(Window &window)
     }
 }
 
+// A 900 × 2100 door in the product box keeps its aspect: the height fills
+// the box, the width follows (truncated), centred; nothing of it is drawn
+// beside it.
+template <class Window>
+void CheckProductBoxKeepsTheAspect(Window &window)
+{
+    TImage &box = *window.ImageParts;
+    QImage door(900, 2100, QImage::Format_RGB32);
+    door.fill(QColor(200, 40, 40));
+    box.SetPicture(door);
+    const QSize size = box.size();
+    const QRect area = box.PictureArea();
+    EXPECT_EQ(area.height(), size.height());
+    EXPECT_EQ(area.width(), size.height() * 900 / 2100);
+    EXPECT_EQ(area.left(), (size.width() - area.width()) / 2);
+    EXPECT_EQ(area.top(), 0);
+    const QImage shown = box.grab().toImage();
+    const QRgb red = qRgb(200, 40, 40);
+    for (const QPoint p : {area.topLeft(), area.bottomRight(), area.center()})
+        EXPECT_EQ(shown.pixel(p) | 0xFF000000u, red) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(area.left() - 1, area.center().y()), QPoint(area.right() + 1, area.center().y())})
+        EXPECT_NE(shown.pixel(p) | 0xFF000000u, red) << p.x() << "," << p.y();
+}
+
 }  // namespace tav::testing
