@@ -1,7 +1,5 @@
 #include "desk/desk_program.h"
 
-#include "platform/qt_translation.h"
-
 #include "catalog/data_module.h"
 #include "catalog/form_color.h"
 #include "catalog/form_hx_image.h"
@@ -30,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <cstdio>
 #include <memory>
 
@@ -63,26 +60,11 @@ int RunDesk(DeskStart start)
 {
     int code = 0;
     const bool ok = RunGuarded([&] {
-        QCoreApplication::setApplicationName(kStartTitle);
-        // Every path of the program lies below its folder; without a usable
-        // one they would all resolve against "/".
-        if (const QString fault = ProgramFolderFault(); !fault.isEmpty()) {
-            prompts().Message(fault);
+        if (!BeginProgram(kStartTitle)) {
             code = 1;
             return;
         }
-        LoadQtChineseTranslation();
-
-        std::unique_ptr<TFormAbout> splash;
-        if (start.splashMilliseconds > 0) {
-            splash = std::make_unique<TFormAbout>();
-            splash->setWindowFlag(Qt::FramelessWindowHint);
-            splash->resize(600, 400);
-            splash->show();
-            splash->repaint();
-            QCoreApplication::processEvents();
-            QThread::msleep(static_cast<unsigned long>(start.splashMilliseconds));
-        }
+        std::unique_ptr<QWidget> splash = ShowSplash(start.splashMilliseconds, QSize(600, 400));
         QDir::setCurrent(ProgramFolder());
 
         ProgramForms forms(start.created);

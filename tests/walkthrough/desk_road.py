@@ -10,6 +10,8 @@ import stat
 import subprocess
 import time
 
+from PIL import ImageGrab
+
 from walk import StepFailed, check_picture
 
 TEMPLATE = "空白房间"
@@ -26,6 +28,9 @@ BACK_PATCH = [(x, y) for x in range(470, 681, 30) for y in range(200, 421, 30)]
 LEFT_PATCH = [(x, y) for x in range(236, 286, 12) for y in range(230, 381, 30)]
 # The colour card swatch that recolours the left wall: 橄榄绿.
 SWATCH = "ShapeColor9"
+# The splash's caption, and the about picture's floor and back wall as it shows them.
+SPLASH_TITLE = "关于软件"
+SPLASH_COLOURS = [(0xA8, 0x7A, 0x52), (0xF2, 0xEB, 0xDD)]
 
 BROWSER = """#!/bin/sh
 # The stand-in browser: keeps the page it was asked to show, then its address.
@@ -51,9 +56,6 @@ def _walk(w):
     bin_dir = _stand_in_browser(w)
     # tavdesk and the tavforge it starts each keep their own map.
     desk_map, forge_map = (os.path.join(w.scratch, f"widgets-{p}.txt") for p in ("tavdesk", "tavforge"))
-    desk = w.launch(os.path.join(w.folder, "tavdesk"), extra={
-        "TAV_WIDGET_MAP": os.path.join(w.scratch, "widgets-%p.txt"), "TAV_WALK_BROWSED": browsed,
-        "PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")})
     w.map_path = desk_map
     room = os.path.join(w.folder, "start", "room.jpg")
 
@@ -61,6 +63,21 @@ def _walk(w):
         view = w.widget(name="Image1", window=DESK_TITLE)
         return (view.x + x, view.y + y)
 
+    with w.step("see the splash painted before the main window"):
+        # The window manager is held while the program starts and let go
+        # once the splash exists, as on a busy screen: the splash is then
+        # mapped during its second, and only a program that runs its events
+        # meanwhile paints it.
+        os.kill(w.wm.pid, signal.SIGSTOP)
+        try:
+            desk = w.launch(os.path.join(w.folder, "tavdesk"), extra={
+                "TAV_WIDGET_MAP": os.path.join(w.scratch, "widgets-%p.txt"), "TAV_WALK_BROWSED": browsed,
+                "PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")})
+            w.wait("the splash made", lambda: subprocess.run(
+                ["xdotool", "search", "--name", SPLASH_TITLE], env=w.env(), capture_output=True).returncode == 0)
+        finally:
+            os.kill(w.wm.pid, signal.SIGCONT)
+        _wait_for_painted_splash(w)
     with w.step("take a template from the library offered after start-up"):
         _click_until_closed(w, TEMPLATE, "装修模板")
         w.wait_active(DESK_TITLE)
@@ -385,3 +402,18 @@ def _check_report(w, browsed):
             raise StepFailed(f"the report row lacks {text!r}: {rows[0]!r}")
     if "效果图.jpg" not in page:
         raise StepFailed("the report does not show the effect picture")
+
+
+def _wait_for_painted_splash(w):
+    """Watches the screen from the start: the splash's room picture must be
+    seen painted (a splash left black shows none of it) before the main
+    window is shown."""
+    def painted():
+        shot = ImageGrab.grab(xdisplay=w.display).convert("RGB")
+        counts = {colour: n for n, colour in shot.getcolors(shot.width * shot.height)}
+        if all(counts.get(c, 0) >= 5000 for c in SPLASH_COLOURS):
+            return True
+        if w.find(name="FormMain"):
+            raise StepFailed("the main window showed before a painted splash")
+        return False
+    w.wait("the splash painted", painted)
