@@ -87,7 +87,7 @@ QString ColourStyle(const QColor &c)
 SceneViewSettings DeskViewSettings()
 {
     // The picture panel's bevel takes a pixel on each side, around the pictures.
-    return {.layout = kDeskViewLayout, .rendering = kDeskRendering, .pictureBevel = 1, .drawAtZoom = false};
+    return {.layout = kDeskViewLayout, .rendering = kDeskRendering, .pictureBevel = 1};
 }
 
 TFormMain::TFormMain(Options options, QWidget *parent)

@@ -71,7 +71,7 @@ void TFormMain::ShowAtZoomOne()
     }
     EditScaleZoom->setText(QStringLiteral("100"));
     zoom = 1.0f;
-    PanelImage->resize(PanelSizeForZoom(scene_.background.size(), zoom));
+    view_.SetPanelSizeForZoom();
     CentrePanelImage();
 }
 

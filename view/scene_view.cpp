@@ -132,8 +132,8 @@ void SceneView::BuildPictureArea(QWidget *workingArea)
     Image2 = new TImage(PanelImage);
     Image2->setObjectName(QStringLiteral("Image2"));
     // The scene at the zoom from the panel's corner, pixel for pixel where
-    // the outline overlay and the handles place it.
-    if (settings_.drawAtZoom) Image2->SetZoom(zoom);
+    // the outline overlay and the handles place it and clicks are read back.
+    Image2->SetZoom(zoom);
     Image3 = new TImage(PanelImage, true);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image1 = new TImage(PanelImage, true);
@@ -324,7 +324,7 @@ void SceneView::imgleftClick()
 void SceneView::SetPanelSizeForZoom()
 {
     PanelImage->resize(PanelSizeForZoom(scene_.background.size(), zoom));
-    if (settings_.drawAtZoom) Image2->SetZoom(zoom);
+    Image2->SetZoom(zoom);
 }
 
 void SceneView::TrackBarScaleChange()

@@ -35,9 +35,6 @@ struct SceneViewSettings {
     RenderSettings rendering;
     // Pixels of PanelImage's bevel around its three pictures.
     int pictureBevel = 0;
-    // Image2 draws the scene by the zoom rule, as clicks are read back;
-    // otherwise stretched over its control.
-    bool drawAtZoom = true;
     // A zoom above 100 % shows both scroll bars.
     bool zoomShowsScrollBars = false;
     // A progress caption is painted at once.

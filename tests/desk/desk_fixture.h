@@ -55,14 +55,18 @@ protected:
         window.reset();
         DeskFolderTest::TearDown();
     }
-    void UsePhoto(QSize size)
+    void UsePhoto(const QImage &photo)
     {
-        QImage photo(size, QImage::Format_RGB32);
-        photo.fill(QColor(0xC0, 0xC0, 0xB0));
         window->scene().background = photo;
         window->scenePicture = photo;
         window->ShowScenePicture();
         window->ShowAtZoomOne();
+    }
+    void UsePhoto(QSize size)
+    {
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(QColor(0xC0, 0xC0, 0xB0));
+        UsePhoto(photo);
     }
     RegionPtr Add(const RegionPtr &region)
     {

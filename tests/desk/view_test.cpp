@@ -124,6 +124,11 @@ TEST_F(ViewTest, EverythingFitsAt1366By768)
     EXPECT_EQ(window->EditPartsHeight->text(), QStringLiteral("600"));
 }
 
+TEST_F(ViewTest, TheViewPaintsAndReadsClicksByTheZoomRule)
+{
+    tav::testing::CheckTheViewPaintsAndReadsClicksByTheZoomRule(*window, [this](const QImage &photo) { UsePhoto(photo); });
+}
+
 TEST_F(ViewTest, TheProductBoxKeepsThePicturesAspectCentred) { tav::testing::CheckProductBoxKeepsTheAspect(*window); }
 
 }  // namespace

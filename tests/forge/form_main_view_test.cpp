@@ -115,6 +115,11 @@ TEST_F(ViewTest, TheProductPictureKeepsItsAspectCentredInItsBox)
     EXPECT_EQ(window->ImageParts->PictureArea(), QRect(14, 0, 113, 113));
 }
 
+TEST_F(EditingWindowTest, TheViewPaintsAndReadsClicksByTheZoomRuleAsTavdesksDoes)
+{
+    CheckTheViewPaintsAndReadsClicksByTheZoomRule(*window, [this](const QImage &photo) { UsePhoto(photo); });
+}
+
 TEST_F(ViewTest, TheProductBoxKeepsATallPicturesAspectAsTavdeskDoes) { CheckProductBoxKeepsTheAspect(*window); }
 
 // At 1366 × 768 the catalogue tabs show several categories and several

@@ -97,4 +97,63 @@ void CheckProductBoxKeepsTheAspect(Window &window)
         EXPECT_NE(shown.pixel(p) | 0xFF000000u, red) << p.x() << "," << p.y();
 }
 
+// The scene as the view paints it at 50, 100 and 200 %: each view pixel is
+// the frame's pixel the zoom rule reads a click there back to, over the
+// frame's exact zoomed extent from the corner; and a click on a pixel
+// painted in a region's colour chooses that region, one painted as the
+// photo none. `usePhoto` shows a photo of the test's at zoom 1, as opening
+// a document does; the photo's odd size is where a stretch and the zoom
+// rule part.
+template <class Window, class UsePhoto>
+void CheckTheViewPaintsAndReadsClicksByTheZoomRule(Window &window, UsePhoto usePhoto)
+{
+    SceneView &view = window.view();
+    Scene &scene = window.scene();
+    QImage photo(401, 301, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 200, 90 + y % 100, 40));
+    usePhoto(photo);
+    const QRect red(21, 21, 151, 101), blue(203, 151, 101, 81);
+    for (const auto &[box, colour] : {std::pair{red, QColor(230, 0, 0)}, std::pair{blue, QColor(0, 0, 230)}}) {
+        RegionPtr r = Box(QStringLiteral("墙"), kPlainRegion, box, colour);
+        r->mixFlag = 0;
+        scene.AppendRegion(r);
+    }
+    view.RenderAllRegions();
+    const QImage &frame = view.scenePicture;
+    ScriptedPrompts prompts;
+    for (const int percent : {50, 100, 200}) {
+        SCOPED_TRACE(percent);
+        view.TrackBarScale->setValue(percent);
+        const float z = view.zoom;
+        const QImage shown = view.Image2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect area = view.Image2->PictureArea();
+        EXPECT_EQ(area.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(ViewToPicture(area.bottomRight(), z), QPoint(400, 300));
+        int wrong = 0;
+        for (int y = 0; y < std::min(area.height(), shown.height()); ++y)
+            for (int x = 0; x < std::min(area.width(), shown.width()); ++x)
+                if (shown.pixel(x, y) != (frame.pixel(ViewToPicture(QPoint(x, y), z)) | 0xFF000000u)) ++wrong;
+        EXPECT_EQ(wrong, 0);
+
+        // Clicks across the regions' left and right edges.
+        for (const auto &[box, index] : {std::pair{red, 0}, std::pair{blue, 1}}) {
+            const int row = PictureToView(box.center(), z).y();
+            for (const int edge : {PictureToView(box.topLeft(), z).x(), PictureToView(box.bottomRight(), z).x()}) {
+                for (int x = edge - 3; x <= edge + 3; ++x) {
+                    const QRgb painted = shown.pixel(x, row);
+                    const QRgb regionColour = index == 0 ? qRgb(230, 0, 0) : qRgb(0, 0, 230);
+                    const QRgb photoColour = photo.pixel(ViewToPicture(QPoint(x, row), z)) | 0xFF000000u;
+                    if (painted != regionColour && painted != photoColour) continue;  // an edge's blend
+                    // From nothing chosen: a click beside a chosen region's
+                    // outline is the authoring window's vertex editing.
+                    QTest::mouseClick(view.Image1, Qt::LeftButton, Qt::NoModifier, PictureToView({380, 20}, z));
+                    QTest::mouseClick(view.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(x, row));
+                    EXPECT_EQ(view.ItemIndex(), painted == regionColour ? index : -1) << "view x " << x;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace tav::testing
