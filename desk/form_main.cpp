@@ -449,12 +449,15 @@ void TFormMain::BuildViewHooks()
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawSelectionOverlay(region); };
     view_.hooks.resized = [this] { FormResize(); };
     view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
+    view_.hooks.handlePressed = [this](int) { handleDragged_ = false; };
     view_.hooks.handleMoved = [this](int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint at) {
         node1MouseMove(k, held, shift, at);
     };
     view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, QPoint at) {
-        // A release over the side handles of a picture model is its click.
-        const bool click = button == Qt::LeftButton && handles[size_t(k)]->rect().contains(at);
+        // The side handles of a picture model turn it on a click and move its
+        // side on a drag, never both: a release that ends a drag is no click.
+        const bool click =
+            button == Qt::LeftButton && !handleDragged_ && handles[size_t(k)]->rect().contains(at);
         if (click && k == 6) node7Click();
         if (click && k == 7) node8Click();
         node1MouseUp(k, button);

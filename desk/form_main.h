@@ -220,6 +220,8 @@ private:
     void BuildModelCommands();
 
     Options options_;
+    // The handle pressed last has been dragged since.
+    bool handleDragged_ = false;
     bool libraryBound_ = false;
     QWidget *clientArea_ = nullptr;
 

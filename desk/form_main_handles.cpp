@@ -20,6 +20,7 @@ void TFormMain::node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifie
 {
     if (!(held & Qt::LeftButton)) return;
     view_.DragHandle(k, shift, pointer, HandledModel());
+    handleDragged_ = true;
 }
 
 void TFormMain::node1MouseUp(int, Qt::MouseButton button)

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
@@ -169,6 +170,43 @@ TEST_F(ModelsTest, APictureModelStaysUprightAndTakesItsScaleOnRelease)
     EXPECT_EQ(picture->quad[0], QPoint(0, 0));
     EXPECT_EQ(picture->offsetX, 50);
     EXPECT_EQ(picture->offsetY, 75);
+}
+
+// A picture model's side handle turns it on a click and moves its side on a
+// drag, never both, pressed and moved as the mouse does on the handle.
+TEST_F(ModelsTest, APictureModelsSideHandleTurnsOnAClickAndMovesOnADrag)
+{
+    auto picture = AddPictureModel(60, 40);
+    auto angles = std::make_unique<TavPolygonEx>();
+    for (const QColor colour : {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200)}) {
+        QImage angle(60, 40, QImage::Format_ARGB32);
+        angle.fill(colour);
+        angles->anglePictures.push_back(angle);
+    }
+    angles->owner = picture;
+    picture->texture = angles->anglePictures[0];
+    TavPolygonEx *record = angles.get();
+    window->scene().angleRecords.push_back(std::move(angles));
+    SelectEntry(0);
+    ASSERT_TRUE(window->node8->isVisible());
+    const QPoint inside(4, 4);
+    QTest::mouseClick(window->node8, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(record->currentIndex, 1);
+    const QuadPoints clicked = picture->quad;
+    const int scaleX = picture->scaleX, scaleY = picture->scaleY;
+
+    // The handle follows the pointer, which stays inside it.
+    QTest::mousePress(window->node8, Qt::LeftButton, {}, inside);
+    QMouseEvent move(QEvent::MouseMove, QPointF(inside + QPoint(21, 3)),
+                     QPointF(window->node8->mapToGlobal(inside + QPoint(21, 3))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window->node8, &move);
+    QTest::mouseRelease(window->node8, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(record->currentIndex, 1);
+    // The pointer's place in the handle is how far the right side went.
+    EXPECT_EQ(picture->scaleX, (clicked[1].x() + 25 + 1) * 100 / 60);
+    EXPECT_GT(picture->scaleX, scaleX);
+    EXPECT_EQ(picture->scaleY, scaleY);
 }
 
 TEST_F(ModelsTest, DraggingPastTheBorderScrollsOnePixelPerMove)
