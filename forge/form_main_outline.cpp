@@ -331,6 +331,7 @@ void TFormMain::Image1MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers shi
         Image1->setCursor(Qt::SizeAllCursor);
         if (held & Qt::LeftButton) {
             PanelImage->move(PanelImage->pos() + (screen - panPosition));
+            view_.HandlesFollowPicture(false);
             panPosition = screen;
         }
         return;

@@ -299,6 +299,7 @@ void SceneView::CentrePanelImage()
     const int hx = ScrollBarX->height(), wy = ScrollBarY->width();
     PanelImage->move(CentredOffset(PanelBack->width(), wy, PanelImage->width()),
                      CentredOffset(PanelBack->height(), hx, PanelImage->height()));
+    HandlesFollowPicture(false);
 }
 
 void SceneView::imgrightClick()
@@ -339,6 +340,7 @@ void SceneView::TrackBarScaleChange()
     SetPanelSizeForZoom();
     CentrePanelImage();
     if (hooks.zoomChanged) hooks.zoomChanged();
+    HandlesFollowPicture(true);
 }
 
 void SceneView::EditScaleZoomKeyPress(QChar &key)
@@ -355,6 +357,7 @@ void SceneView::EditScaleZoomKeyPress(QChar &key)
             // changes to runs its handler.
             TrackBarScale->setValue(entry.percent);
             if (hooks.zoomTyped) hooks.zoomTyped();
+            HandlesFollowPicture(true);
         }
     }
     if (!ZoomBoxKeepsKey(key)) key = QChar();
@@ -471,6 +474,15 @@ void SceneView::PlaceHandles(const TavPolygon &region, bool draw)
     NodeMove->setVisible(region.kind == kModelRegion || region.kind == kPictureModel);
     NodeMove->raise();
     if (draw) DrawQuadOutline();
+}
+
+void SceneView::HandlesFollowPicture(bool draw)
+{
+    // A handle drag reads the quad back from where the handles stand: left
+    // where the old view put them, the first step of a drag would move the
+    // quad by the picture's shift.
+    if (!node1 || node1->isHidden()) return;
+    if (const RegionPtr region = HandledRegion()) PlaceHandles(*region, draw);
 }
 
 void SceneView::DrawQuadOutline()

@@ -151,6 +151,10 @@ public:
     // node1..node8 over the region's quad and the move handle between the
     // top and bottom ones, all shown; the quad drawn unless told not to.
     void PlaceHandles(const TavPolygon &region, bool draw);
+    // Shown handles put where the handled region is drawn now, after the
+    // picture moved or was zoomed under them without a new selection; the
+    // quad drawn again when told (a new zoom).
+    void HandlesFollowPicture(bool draw);
     // The quad through the corner handles on Image3.
     void DrawQuadOutline();
     // One drag step of handle k by the pointer inside it: the handles move,

@@ -9,6 +9,7 @@
 #include "scene/model_file.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
+#include "support/scene_view_cases.h"
 
 #include <QAction>
 #include <QFrame>
@@ -207,6 +208,11 @@ TEST_F(ModelsTest, APictureModelsSideHandleTurnsOnAClickAndMovesOnADrag)
     EXPECT_EQ(picture->scaleX, (clicked[1].x() + 25 + 1) * 100 / 60);
     EXPECT_GT(picture->scaleX, scaleX);
     EXPECT_EQ(picture->scaleY, scaleY);
+}
+
+TEST_F(ModelsTest, TheHandlesFollowThePictureWhenTheViewChangesUnderThem)
+{
+    tav::testing::CheckHandlesFollowThePicture(*window);
 }
 
 TEST_F(ModelsTest, DraggingPastTheBorderScrollsOnePixelPerMove)

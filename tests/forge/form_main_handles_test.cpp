@@ -1,5 +1,6 @@
 // Perspective handles, vertex handle and side panel on a shown window.
 #include "forge_window_fixture.h"
+#include "support/scene_view_cases.h"
 
 #include "forge/form_main_product.h"
 #include "forge/vertex_editing.h"
@@ -71,6 +72,8 @@ protected:
 };
 
 std::vector<QPoint> Box(int x0, int y0, int x1, int y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+TEST_F(HandlesTest, TheHandlesFollowThePictureWhenTheViewChangesUnderThem) { CheckHandlesFollowThePicture(*window); }
 
 TEST_F(HandlesTest, CornerDragsReadTheQuadBackThroughTheZoom)
 {

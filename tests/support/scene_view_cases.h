@@ -12,7 +12,11 @@
 #include "support/main_window_fixture.h"
 #include "view/scene_view.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QSlider>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -153,6 +157,62 @@ void CheckTheViewPaintsAndReadsClicksByTheZoomRule(Window &window, UsePhoto useP
                 }
             }
         }
+    }
+}
+
+// One step of a drag of a handle by the mouse: pressed at its corner, moved
+// one pixel right and down (the handle follows the pointer), released.
+inline void DragHandleOnePixel(QWidget *handle)
+{
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(handle->mapToGlobal(QPoint(1, 1))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+}
+
+// A chosen model, then the view changed under it without a new choice (a
+// zoom of 250 typed while the bar stands at its end, the right panel hidden
+// and shown by its tab): a one-pixel drag of a corner handle then moves the
+// quad by at most one picture pixel (a corner read back through a zoom of
+// 2.5 may lose one).
+template <class Window>
+void CheckHandlesFollowThePicture(Window &window)
+{
+    SceneView &view = window.view();
+    Scene &scene = window.scene();
+    const RegionPtr door = Box(QStringLiteral("门"), kModelRegion, QRect(100, 100, 120, 80), QColor(120, 80, 40));
+    scene.AppendRegion(door);
+    view.RenderAllRegions();
+    ScriptedPrompts prompts;
+    view.TrackBarScale->setValue(std::min(200, view.TrackBarScale->maximum()));
+    const auto chooseTheDoor = [&] {
+        QTest::mouseClick(view.Image1, Qt::LeftButton, Qt::NoModifier, PictureToView({160, 140}, view.zoom));
+        ASSERT_TRUE(view.node1->isVisible());
+    };
+    const auto dragAndCompare = [&] {
+        const QuadPoints before = door->quad;
+        DragHandleOnePixel(view.node1);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_LE(std::abs(door->quad[i].x() - before[i].x()), 1) << i;
+            EXPECT_LE(std::abs(door->quad[i].y() - before[i].y()), 1) << i;
+        }
+    };
+    {
+        SCOPED_TRACE("a typed zoom of 250");
+        chooseTheDoor();
+        view.EditScaleZoom->clear();
+        QTest::keyClicks(view.EditScaleZoom, QStringLiteral("250"));
+        QTest::keyClick(view.EditScaleZoom, Qt::Key_Return);
+        ASSERT_FLOAT_EQ(view.zoom, 2.5f);
+        ASSERT_TRUE(view.node1->isVisible());
+        dragAndCompare();
+    }
+    for (TImage *tab : {view.imgright, view.imgleft}) {
+        SCOPED_TRACE(tab->objectName().toStdString());
+        chooseTheDoor();
+        QTest::mouseClick(tab, Qt::LeftButton);
+        dragAndCompare();
     }
 }
 
