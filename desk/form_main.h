@@ -252,8 +252,9 @@ private:
     void ClearSelectionOverlay();
     uint32_t swatchColour_ = 0xFF00FF;  // fuchsia
 
-    // --- product choice, laying and dropping (form_main_products.cpp,
-    //     form_main_laying.cpp, form_main_drops.cpp) ---------------------------------
+    // --- product choice, laying, effects, the tile-laying link and dropping
+    //     (form_main_products.cpp, form_main_laying.cpp, form_main_effects.cpp,
+    //     form_main_tilelink.cpp, form_main_drops.cpp) ------------------------------
 public:
     // The lighting-firm edition, a constant of the build.
     static bool LightingEdition();

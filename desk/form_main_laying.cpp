@@ -1,11 +1,8 @@
-// Laying the current material in the design program: the panel laying reads,
-// "开始铺贴" over the selected regions, the effect dialog's offsets laying
-// the focused region again, and the tile-laying designer's replies.
+// Laying the current material in the design program: the panel laying reads
+// and "开始铺贴" over the selected regions.
 #include "desk/form_main.h"
 
 #include "placement/product_choice.h"
-#include "placement/tile_laying_link.h"
-#include "placement/tile_laying_listener.h"
 #include "platform/errors.h"
 #include "platform/guarded_connect.h"
 #include "platform/prompts.h"
@@ -90,31 +87,6 @@ void TFormMain::BitBtnApplyClick()
     repaint();
     for (const RegionPtr &region : RegionsToLay(scene_, selected)) LayMaterial(region);
     LabelHelp->setText(kHintLaid);
-}
-
-void TFormMain::ConnectEffectDialog()
-{
-    if (!FormEffect) return;
-    FormEffect->CurrentRegion = [this] { return ListBoxPoly->count() > 0 ? scene_.RegionAt(ItemIndex()) : nullptr; };
-    FormEffect->LayAgain = [this](const RegionPtr &region) { LayMaterial(region); };
-    FormEffect->RerenderRegion = [this](const RegionPtr &region) { RerenderRegion(region); };
-    ConnectGuarded(SpeedButtonEffect, &QToolButton::clicked, this, &TFormMain::SpeedButtonEffectClick);
-}
-
-void TFormMain::SpeedButtonEffectClick() { FormEffect->OpenForRegion(view_.ItemRegion()); }
-
-void TFormMain::SpeedButtonPuzhuanClick()
-{
-    if (!tileLayingListener->Listen()) {
-        ShowMessage(QStringLiteral("无法建立接收铺贴设计结果的连接。"));
-        return;
-    }
-    RequestTileLayout(scene_, ItemIndex(), tileLayingListener->SocketName());
-}
-
-void TFormMain::ApplyTileLayout(const QString &reply)
-{
-    tav::ApplyTileLayout(scene_, reply, *ImageParts, *CheckBoxFit, [this](const RegionPtr &r) { LayMaterial(r); });
 }
 
 }  // namespace tav::desk
