@@ -14,10 +14,11 @@ class TCppWebBrowser;
 // events run the two steps below.
 TCppWebBrowser *NewAdvertBanner(QWidget *parent, QSize size);
 
-// A failed navigation marks the banner (Tag −1).
+// The banner's handlers (the windows' CppWebBrowserAdNavigateError and
+// CppWebBrowserAdNavigateComplete2): a failed navigation marks the banner
+// (Tag −1); after a marked navigation, the local page is shown instead,
+// when it exists and is not what failed.
 void AdvertNavigateError(TCppWebBrowser &banner);
-// After a marked navigation, the local page is shown instead, when it
-// exists and is not what failed.
 void AdvertNavigateComplete(TCppWebBrowser &banner);
 
 }  // namespace tav

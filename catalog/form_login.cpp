@@ -104,8 +104,6 @@ TFormLogin::TFormLogin(Options options, QWidget *parent)
     EditPassWord->setObjectName(QStringLiteral("EditPassWord"));
 }
 
-void TFormLogin::EditUserNameKeyPress() { BitBtnOkClick(); }
-
 TFormSuperLogin::TFormSuperLogin(QWidget *parent)
     : TLoginDialog(LoginKind::Super, QStringLiteral("FormSuperLogin"), QStringLiteral("超级用户登录"), parent)
 {

@@ -53,7 +53,6 @@ public:
     // tavdesk's name of the password box: the same box as EditUserPW.
     QLineEdit *EditPassWord = nullptr;
     // Enter in either box (tavdesk).
-    void EditUserNameKeyPress();
 };
 
 class TFormSuperLogin : public TLoginDialog {

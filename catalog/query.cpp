@@ -62,11 +62,6 @@ int ClampToInt(long long v)
 
 // ---- TField ----------------------------------------------------------------
 
-QString TField::FieldName() const
-{
-    return query_->fields_.at(index_);
-}
-
 QVariant TField::Value() const
 {
     return query_->CurrentValue(index_);
@@ -274,18 +269,6 @@ void TQuery::Next()
         ++current_;
     else
         eof_ = true;
-}
-
-void TQuery::Prior()
-{
-    RequireActive();
-    if (state_ != DataSetState::Browse)
-        Post();
-    eof_ = false;
-    if (current_ > 0)
-        --current_;
-    else
-        bof_ = true;
 }
 
 void TQuery::Last()

@@ -27,7 +27,6 @@ class TField {
 public:
     TField(TQuery &query, int index) : query_(&query), index_(index) {}
 
-    QString FieldName() const;
     QVariant Value() const;
     bool IsNull() const;
     QString AsString() const;
@@ -53,8 +52,6 @@ public:
     // Replaces the statement (an open query is closed first). Each "?" in the
     // text takes the next value of params.
     void SetSql(const QString &text, const QVariantList &params = {});
-    QString Sql() const { return sql_; }
-    QVariantList Params() const { return params_; }
 
     // Runs a statement that returns rows and reads them all; the first row
     // becomes current.
@@ -69,10 +66,8 @@ public:
     bool IsEmpty() const { return rows_.empty(); }
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
-    int RecNo() const { return current_; }
     void First();
     void Next();
-    void Prior();
     void Last();
 
     QStringList FieldNames() const { return fields_; }

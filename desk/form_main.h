@@ -3,7 +3,6 @@
 // command buttons and the advert banner, the picture area of three stacked
 // pictures, the right-hand panel with the region list and the product panel,
 // and the bottom bar with progress, hint and zoom. It owns the scene.
-#include "catalog/advert_banner.h"
 #include "render/model_editing.h"
 #include "render/product_panel.h"
 #include "view/scene_view_form.h"
@@ -88,9 +87,6 @@ public:
     void N1Click();
     void N2Click();
     void NEditPolyClick();
-    // The advert banner's failure answered by the local page.
-    void CppWebBrowserAdNavigateError() { AdvertNavigateError(*CppWebBrowserAd); }
-    void CppWebBrowserAdNavigateComplete2() { AdvertNavigateComplete(*CppWebBrowserAd); }
     // The open command ("打开方案").
     void SpeedButtonOpenFileClick();
     // The save command; true when a scheme was written.

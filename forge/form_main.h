@@ -3,7 +3,6 @@
 // three stacked pictures over the working area, the right-hand panel with the
 // region list and the product panel, the bottom bar with the zoom controls,
 // hint and progress, and the advert browser. It owns the scene.
-#include "catalog/advert_banner.h"
 #include "forge/forge_neighbours.h"
 #include "forge/outline_editing.h"
 #include "render/material_laying.h"
@@ -69,9 +68,6 @@ public:
     void FormDestroy();
     void N9Click();
     void NAboutClick(const QString &caption);
-    // The advert banner's failure answered by the local page.
-    void CppWebBrowserAdNavigateError() { AdvertNavigateError(*CppWebBrowserAd); }
-    void CppWebBrowserAdNavigateComplete2() { AdvertNavigateComplete(*CppWebBrowserAd); }
     void TimerShowWebTimer();
 
     void ToolButtonOpenImageClick();

@@ -121,10 +121,4 @@ bool SaveJpeg(const QImage &image, const QString &path)
     return writer.write(OpaqueForDisplay(image));
 }
 
-bool SavePng(const QImage &image, const QString &path)
-{
-    QImageWriter writer(path, "PNG");
-    return writer.write(image);
-}
-
 }  // namespace tav

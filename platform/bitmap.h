@@ -52,7 +52,6 @@ QImage LoadSmallPicture(const QString &path, const char *format = nullptr);
 // JPEG at quality 100 (byte X ignored); false on a write error.
 bool SaveJpeg(const QImage &image, const QString &path);
 QByteArray EncodeJpeg(const QImage &image);
-bool SavePng(const QImage &image, const QString &path);
 QByteArray EncodePng(const QImage &image);
 QByteArray EncodeBmp(const QImage &image);
 

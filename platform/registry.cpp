@@ -158,17 +158,6 @@ std::optional<RegValue> RegistryStore::Get(const QString &root, const QString &k
     return std::nullopt;
 }
 
-bool RegistryStore::CreateKey(const QString &root, const QString &key)
-{
-    const QString k = KeyName(root, key);
-    if (Load(file_).contains(k)) return true;
-    return Change(file_, [&k](QJsonObject &all) {
-        if (all.contains(k)) return false;
-        all.insert(k, QJsonObject());
-        return true;
-    });
-}
-
 bool RegistryStore::Set(const QString &root, const QString &key, const QString &name, const RegValue &value)
 {
     QJsonObject v;

@@ -34,7 +34,6 @@ public:
     // Creates the key when missing; false when the file cannot be written
     // or its lock is not had within a few seconds.
     bool Set(const QString &root, const QString &key, const QString &name, const RegValue &value);
-    bool CreateKey(const QString &root, const QString &key);
 
     // Path of the default store file, without opening it.
     static QString DefaultFile();

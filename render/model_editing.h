@@ -36,7 +36,6 @@ public:
     RegionPtr Move(Scene &scene, int entry, int x, int y, float zoom);
     // The target when a drag ends here (the caller redraws it by its kind).
     RegionPtr End(const Scene &scene, int entry);
-    bool Moving() const { return moving_; }
 
 private:
     bool moving_ = false;

@@ -250,16 +250,6 @@ bool DrawRegionOutline(OutlineOverlay &overlay, const TavPolygon &region, float 
     return region.kind == kShadowRegion;
 }
 
-std::vector<QPoint> ShownOutlinePoints(const TavPolygon &region, float zoom, bool throughQuad)
-{
-    const std::vector<QPoint> source = OutlineSource(region, throughQuad);
-    const QPoint q = MinCornerOfPoints(region.quad.data(), 4);
-    std::vector<QPoint> shown;
-    shown.reserve(source.size());
-    for (const QPoint p : source) shown.push_back(Placed(region, p, q, zoom));
-    return shown;
-}
-
 bool DrawPartOutline(OutlineOverlay &overlay, const Scene &scene, const TavPolygon &part, float zoom,
                      uint32_t colour, bool throughQuad)
 {

@@ -86,8 +86,6 @@ bool DrawRegionOutline(OutlineOverlay &overlay, const TavPolygon &region, float 
 // move handle goes with it).
 bool DrawPartOutline(OutlineOverlay &overlay, const Scene &scene, const TavPolygon &part, float zoom,
                      uint32_t colour, bool throughQuad);
-// The view points of the region's outline as DrawRegionOutline draws them.
-std::vector<QPoint> ShownOutlinePoints(const TavPolygon &region, float zoom, bool throughQuad);
 
 // Clears the overlay and draws the outline being drawn: each closed contour
 // back to its first point, then the open points continued to the view point

@@ -94,12 +94,6 @@ void TImage::BufferChanged(const QRegion &area)
     if (buffer_ && !area.isEmpty()) update(area);
 }
 
-void TImage::SetStretched()
-{
-    fit_ = Fit::Stretch;
-    update();
-}
-
 void TImage::SetProportional()
 {
     fit_ = Fit::Proportional;

@@ -20,7 +20,6 @@ public:
 
     const QImage &Picture() const { return picture_; }
     void SetPicture(const QImage &picture);
-    bool Transparent() const { return transparent_; }
     // Shows a buffer its owner keeps drawing into (an overlay with real
     // alpha, of the control's size) in place of a picture; the owner tells
     // which area changed. SetPicture ends it.
@@ -28,8 +27,7 @@ public:
     void BufferChanged(const QRegion &area);
     bool ShowsBuffer(const QImage *buffer) const { return buffer_ == buffer; }
 
-    // Stretched over the control (the default).
-    void SetStretched();
+    // The picture is stretched over the control unless set otherwise.
     // Scaled to fit the control keeping its proportions, enlarged as well as
     // reduced, and centred.
     void SetProportional();

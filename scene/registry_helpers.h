@@ -6,9 +6,8 @@ namespace tav {
 
 extern const QString kHKeyLocalMachine;  // "HKEY_LOCAL_MACHINE"
 
-// The program's own key, "SOFTWARE\VELD\TAVLINE\1.0" unless the main window set another.
+// The program's own key, "SOFTWARE\VELD\TAVLINE\1.0".
 QString ProgramRegistryKey();
-void SetProgramRegistryKey(const QString &key);
 
 // A string or expandable string as its text, an integer as decimal text; any
 // other type, a missing value or key gives the empty text.
