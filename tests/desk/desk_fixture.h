@@ -42,18 +42,12 @@ protected:
 };
 
 // A window shown active and focused, over a photo of the test's own, at zoom 1.
-class DeskWindowTest : public DeskFolderTest {
+class DeskWindowTest : public tav::testing::ShownWindowTest<DeskFolderTest, TFormMain> {
 protected:
     void SetUp() override
     {
         DeskFolderTest::SetUp();
-        window = NewWindow();
-        ShowActive(*window);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        DeskFolderTest::TearDown();
+        Show(NewWindow());
     }
     void UsePhoto(const QImage &photo)
     {
@@ -78,8 +72,6 @@ protected:
         window->Renderer().RenderAllRegions();
         window->ShowScenePicture();
     }
-
-    std::unique_ptr<TFormMain> window;
 };
 
 }  // namespace tav::desk::testing

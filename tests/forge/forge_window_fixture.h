@@ -122,21 +122,14 @@ protected:
 
 // A window shown active and focused, with the program's own editing code,
 // over a photo of its own.
-class EditingWindowTest : public ForgeFolderTest {
+class EditingWindowTest : public ShownWindowTest<ForgeFolderTest, TFormMain> {
 protected:
     void SetUp() override
     {
         ForgeFolderTest::SetUp();
         TFormMain::Options options;
         options.advertBrowser = false;
-        window = std::make_unique<TFormMain>(options);
-        ShowActive(*window);
-    }
-    // The window goes before the test's own prompts and input state.
-    void TearDown() override
-    {
-        window.reset();
-        ForgeFolderTest::TearDown();
+        Show(std::make_unique<TFormMain>(options));
     }
     void UsePhoto(const QImage &photo)
     {
@@ -144,8 +137,6 @@ protected:
         window->Image2->SetPicture(photo);
         window->DocumentReplaced();
     }
-
-    std::unique_ptr<TFormMain> window;
 };
 
 }  // namespace tav::testing

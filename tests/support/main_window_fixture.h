@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tav::testing {
 
@@ -89,6 +90,26 @@ protected:
 
 private:
     QString previous_;
+};
+
+// A main window of the test's own over a program folder fixture, shown
+// active and focused; it goes before the folder and before the test's own
+// prompts and input state.
+template <class Folder, class Window>
+class ShownWindowTest : public Folder {
+protected:
+    void Show(std::unique_ptr<Window> shown)
+    {
+        window = std::move(shown);
+        ShowActive(*window);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Folder::TearDown();
+    }
+
+    std::unique_ptr<Window> window;
 };
 
 }  // namespace tav::testing
