@@ -3,8 +3,9 @@
 // PanelBack holding the scene Image2, the quad overlay Image3 and the outline
 // overlay Image1, which takes the mouse), its scroll bars and the nine
 // handles, the tab of the right-hand panel, the zoom bar and box, the region
-// list that mirrors the scene, the progress caption and bar, and the one
-// region renderer that paints the scene picture. A window owns one view, lays
+// list that mirrors the scene, the progress caption and bar, the selected
+// region's brightness and reflection, the laying buttons, and the one region
+// renderer that paints the scene picture. A window owns one view, lays
 // its controls out and names them as its own; what the two windows' Parts
 // make differ is a setting of the view, and what a window does after a
 // change of the view is one of its hooks.
@@ -96,13 +97,13 @@ public:
     // the progress caption and bar; the brightness bar and box; the
     // reflection caption, bar and box.
     void BuildPictureArea(QWidget *workingArea);
-    // The laying buttons "开始铺贴" and "特效", off until a region is chosen.
-    void MakeLayingButtons(QWidget *parent);
     void MakeRegionList(QWidget *parent);
     void MakeZoomControls(QWidget *parent);
     void MakeProgress(QWidget *parent);
     void MakeBrightness(QWidget *parent);
     void MakeReflection(QWidget *parent);
+    // The laying buttons "开始铺贴" and "特效", off until a region is chosen.
+    void MakeLayingButtons(QWidget *parent);
 
     const SceneViewSettings &Settings() const { return settings_; }
     SceneViewHooks hooks;
