@@ -87,7 +87,12 @@ QString ColourStyle(const QColor &c)
 SceneViewSettings DeskViewSettings()
 {
     // The picture panel's bevel takes a pixel on each side, around the pictures.
-    return {.layout = kDeskViewLayout, .rendering = kDeskRendering, .pictureBevel = 1};
+    // A picture model's side handles turn it on a click and move its side on
+    // a drag, never both.
+    return {.layout = kDeskViewLayout,
+            .rendering = kDeskRendering,
+            .pictureBevel = 1,
+            .pictureSideHandles = PictureSideHandles::DragOrTurn};
 }
 
 TFormMain::TFormMain(Options options, QWidget *parent)
@@ -449,19 +454,7 @@ void TFormMain::BuildViewHooks()
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawSelectionOverlay(region); };
     view_.hooks.resized = [this] { FormResize(); };
     view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
-    view_.hooks.handlePressed = [this](int) { handleDragged_ = false; };
-    view_.hooks.handleMoved = [this](int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint at) {
-        node1MouseMove(k, held, shift, at);
-    };
-    view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, QPoint at) {
-        // The side handles of a picture model turn it on a click and move its
-        // side on a drag, never both: a release that ends a drag is no click.
-        const bool click =
-            button == Qt::LeftButton && !handleDragged_ && handles[size_t(k)]->rect().contains(at);
-        if (click && k == 6) node7Click();
-        if (click && k == 7) node8Click();
-        node1MouseUp(k, button);
-    };
+    view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, bool inside) { node1MouseUp(k, button, inside); };
     view_.hooks.moveHandleMoved = [this](Qt::MouseButtons held, int x, int y) { NodeMoveMouseMove(held, x, y); };
     view_.hooks.moveHandleReleased = [this] { NodeMoveMouseUp(); };
 }

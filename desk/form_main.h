@@ -111,9 +111,9 @@ public:
     // The nine handles around the model; the quad lines redrawn unless told
     // not to (scrolling).
     void PlaceModelHandles(bool drawQuad = true);
-    // A perspective handle k (0..7 for node1..node8); pointer inside the handle.
-    void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
-    void node1MouseUp(int k, Qt::MouseButton button);
+    // A perspective handle k (0..7 for node1..node8) released, inside it
+    // unless told.
+    void node1MouseUp(int k, Qt::MouseButton button, bool inside = true);
     void ResetModelQuad();
 
     // --- model editing (form_main_models.cpp) ---------------------------------------
@@ -216,8 +216,6 @@ private:
     void BuildModelCommands();
 
     Options options_;
-    // The handle pressed last has been dragged since.
-    bool handleDragged_ = false;
     bool libraryBound_ = false;
     QWidget *clientArea_ = nullptr;
 

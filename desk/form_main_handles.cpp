@@ -1,6 +1,6 @@
-// The nine handles of a selected model: where they stand, their drag with
-// the picture following one dragged out of view, the release that renders
-// the model again, and the reset of its quad.
+// The nine handles of a selected model: where they stand, the release that
+// renders the model again (a picture model's side handles turn it on a
+// click), and the reset of its quad. Their drag is the scene view's.
 #include "desk/form_main.h"
 
 #include "render/model_editing.h"
@@ -16,15 +16,11 @@ void TFormMain::PlaceModelHandles(bool drawQuad)
     if (const RegionPtr m = HandledModel()) view_.PlaceHandles(*m, drawQuad);
 }
 
-void TFormMain::node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer)
+void TFormMain::node1MouseUp(int k, Qt::MouseButton button, bool inside)
 {
-    if (!(held & Qt::LeftButton)) return;
-    view_.DragHandle(k, shift, pointer, HandledModel());
-    handleDragged_ = true;
-}
-
-void TFormMain::node1MouseUp(int, Qt::MouseButton button)
-{
+    const int turn = view_.HandleReleased(k, button, inside);
+    if (turn < 0) node7Click();
+    if (turn > 0) node8Click();
     if (button != Qt::LeftButton || scene_.RegionCount() == 0 || ItemIndex() < 0) return;
     const RegionPtr m = HandledModel();
     if (!m) return;

@@ -361,11 +361,7 @@ void TFormMain::BuildViewHooks()
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawRegionOutline(region); };
     view_.hooks.resized = [this] { FormResize(); };
     view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
-    view_.hooks.handlePressed = [this](int k) { node1MouseDown(k); };
-    view_.hooks.handleMoved = [this](int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint at) {
-        node1MouseMove(k, held, shift, at);
-    };
-    view_.hooks.handleReleased = [this](int k, Qt::MouseButton, QPoint) { node1MouseUp(k); };
+    view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, bool inside) { node1MouseUp(k, button, inside); };
     view_.hooks.moveHandleMoved = [this](Qt::MouseButtons held, int x, int y) { NodeMoveMouseMove(held, x, y); };
     view_.hooks.moveHandleReleased = [this] { NodeMoveMouseUp(); };
 }

@@ -140,11 +140,11 @@ public:
     void nodeMouseDown(Qt::KeyboardModifiers shift);
     void Shape1MouseMove(Qt::MouseButtons held, QPoint pointer);
     void nodebuttonMouseUp();
-    // The perspective handles node1..node8 (k 0..7; pointer inside the handle).
-    void node1MouseDown(int k);
-    void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
-    void node1MouseUp(int k);
-    bool handleDragging = false;
+    // The perspective handles node1..node8 (k 0..7) pressed and released,
+    // inside the handle unless told; a picture model's side handles are
+    // only its angle buttons.
+    void node1MouseDown(int k) { view_.HandlePressed(k); }
+    void node1MouseUp(int k, Qt::MouseButton button = Qt::LeftButton, bool inside = true);
     void NAutoTransClick();
     // The side panel's values as the author changes them.
     void TrackBarReflectChange(int position) { view_.TrackBarReflectChange(position); }

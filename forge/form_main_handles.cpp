@@ -37,29 +37,17 @@ void TFormMain::ResetRegionQuad()
     if (r->kind != kShadowRegion) PlaceQuadHandles(true);
 }
 
-void TFormMain::node1MouseDown(int k)
+void TFormMain::node1MouseUp(int k, Qt::MouseButton button, bool inside)
 {
-    const RegionPtr current = scene_.CurrentRegion.lock();
-    // A picture model's side handles are its angle buttons.
-    handleDragging = !((k == 6 || k == 7) && current && current->kind == kPictureModel);
-}
-
-void TFormMain::node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer)
-{
-    if (!(held & Qt::LeftButton) || !handleDragging) return;
-    view_.DragHandle(k, shift, pointer, HandledRegion());
-}
-
-void TFormMain::node1MouseUp(int k)
-{
+    const bool dragging = view_.HandleDragging();
     // A picture model's side handles are its angle buttons: a release there is a click.
-    if (!handleDragging && k == 6) node7Click();
-    if (!handleDragging && k == 7) node8Click();
-    if (handleDragging && scene_.RegionCount() > 0 && ItemIndex() >= 0) {
+    const int turn = view_.HandleReleased(k, button, inside);
+    if (turn < 0) node7Click();
+    if (turn > 0) node8Click();
+    if (dragging && scene_.RegionCount() > 0 && ItemIndex() >= 0) {
         view_.RenderAfterHandles(HandledRegion());
         PlaceQuadHandles(true);
     }
-    handleDragging = false;
     // A model's outline has no vertex handle: one left from an earlier
     // selection would drag the model's vertex to where it stands.
     const RegionPtr shown = HandledRegion();

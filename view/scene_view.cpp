@@ -108,7 +108,9 @@ int SceneRenderView::ReflectionBlur() const { return view_.hooks.reflectionBlur 
 // --- building ------------------------------------------------------------------------
 
 SceneView::SceneView(Scene &scene, SceneViewSettings settings)
-    : scene_(scene), settings_(settings), rightPanelWidth_(settings.layout.rightPanelWidth)
+    : scene_(scene), settings_(settings),
+      dragging_(settings.pictureSideHandles == PictureSideHandles::DragOrTurn),
+      rightPanelWidth_(settings.layout.rightPanelWidth)
 {
 }
 
@@ -396,11 +398,11 @@ bool SceneView::HandleEvent(QObject *watched, QEvent *event)
             else if (type == QEvent::MouseButtonRelease && hooks.moveHandleReleased)
                 hooks.moveHandleReleased();
         } else if (type == QEvent::MouseButtonPress) {
-            if (hooks.handlePressed) hooks.handlePressed(k);
+            HandlePressed(k);
         } else if (type == QEvent::MouseMove) {
-            if (hooks.handleMoved) hooks.handleMoved(k, m->buttons(), m->modifiers(), at);
+            HandleMoved(k, m->buttons(), m->modifiers(), at);
         } else if (hooks.handleReleased) {
-            hooks.handleReleased(k, m->button(), at);
+            hooks.handleReleased(k, m->button(), handles[size_t(k)]->rect().contains(at));
         }
     });
     return true;

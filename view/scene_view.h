@@ -29,6 +29,15 @@ class Scene;
 class SceneView;
 class TImage;
 
+// What the side handles node7 and node8 of a picture model do.
+enum class PictureSideHandles {
+    // Only its angle buttons: a press does not drag them; a click turns it.
+    AngleButtons,
+    // A drag moves the side, as the other handles do; a click (pressed and
+    // released without a drag) turns it.
+    DragOrTurn,
+};
+
 struct SceneViewSettings {
     // The zoom bar's range and the right-hand panel's width while shown.
     ViewLayout layout;
@@ -40,6 +49,7 @@ struct SceneViewSettings {
     bool zoomShowsScrollBars = false;
     // A progress caption is painted at once.
     bool progressCaptionRepaints = false;
+    PictureSideHandles pictureSideHandles = PictureSideHandles::AngleButtons;
 };
 
 // What a window does when the view changes; each may be empty.
@@ -58,11 +68,9 @@ struct SceneViewHooks {
     std::function<void()> resized;
     // The effect dialog's reflection blur while it is shown.
     std::function<int()> reflectionBlur;
-    // Mouse events of the perspective handles (k 0..7 for node1..node8;
-    // points inside the handle) and of the move handle.
-    std::function<void(int k)> handlePressed;
-    std::function<void(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint at)> handleMoved;
-    std::function<void(int k, Qt::MouseButton button, QPoint at)> handleReleased;
+    // A release on a perspective handle (k 0..7 for node1..node8), inside
+    // it or not; the mouse events of the move handle.
+    std::function<void(int k, Qt::MouseButton button, bool inside)> handleReleased;
     std::function<void(Qt::MouseButtons held, int x, int y)> moveHandleMoved;
     std::function<void()> moveHandleReleased;
 };
@@ -163,6 +171,16 @@ public:
     // follows a handle dragged out of view one pixel a step, and the quad is
     // drawn again.
     void DragHandle(int k, Qt::KeyboardModifiers shift, QPoint pointer, const RegionPtr &region);
+    // The mouse on handle k (0..7): a press starts a drag, unless the handle
+    // is a side handle of the current picture model that is only its angle
+    // buttons; a move with the left button held is a drag step of the
+    // handled region; a release ends the drag and says what turn of a
+    // picture model it clicked (-1 node7, +1 node8, 0 none: a click is the
+    // left button released inside the handle without a drag since its press).
+    void HandlePressed(int k);
+    void HandleMoved(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer);
+    int HandleReleased(int k, Qt::MouseButton button, bool inside);
+    bool HandleDragging() const { return dragging_; }
     // After the handles were released: a model is rendered again and its
     // outline drawn; a picture model takes its quad as its offset and scale
     // and is rendered again.
@@ -252,6 +270,9 @@ private:
 
     Scene &scene_;
     SceneViewSettings settings_;
+    // Whether the handle pressed last drags, and has been dragged.
+    bool dragging_ = false;
+    bool dragged_ = false;
     QWidget *rightPanel_ = nullptr;
     bool shown_ = false;
     int rightPanelWidth_ = 0;

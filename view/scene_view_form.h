@@ -69,6 +69,12 @@ public:
     bool HandlesOutsideHorizontally() const { return view_.HandlesOutsideHorizontally(); }
     bool HandlesOutsideVertically() const { return view_.HandlesOutsideVertically(); }
     void DrawQuadOutline() { view_.DrawQuadOutline(); }
+    // A perspective handle k (0..7 for node1..node8) moved with the pointer
+    // inside it.
+    void node1MouseMove(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer)
+    {
+        view_.HandleMoved(k, held, shift, pointer);
+    }
     // The list box's focused entry (-1 for none), setting it without
     // changing which entries are selected, and every selected entry.
     int ItemIndex() const { return view_.ItemIndex(); }

@@ -136,6 +136,32 @@ void SceneView::DragHandle(int k, Qt::KeyboardModifiers shift, QPoint pointer, c
     DrawQuadOutline();
 }
 
+void SceneView::HandlePressed(int k)
+{
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    const bool angleButton = (k == 6 || k == 7) && current && current->kind == kPictureModel;
+    dragging_ = !(angleButton && settings_.pictureSideHandles == PictureSideHandles::AngleButtons);
+    dragged_ = false;
+}
+
+void SceneView::HandleMoved(int k, Qt::MouseButtons held, Qt::KeyboardModifiers shift, QPoint pointer)
+{
+    if (!(held & Qt::LeftButton) || !dragging_) return;
+    DragHandle(k, shift, pointer, HandledRegion());
+    dragged_ = true;
+}
+
+int SceneView::HandleReleased(int k, Qt::MouseButton button, bool inside)
+{
+    const RegionPtr current = scene_.CurrentRegion.lock();
+    const bool side = (k == 6 || k == 7) && current && current->kind == kPictureModel;
+    const bool click = button == Qt::LeftButton && inside && !dragged_;
+    dragging_ = settings_.pictureSideHandles == PictureSideHandles::DragOrTurn;
+    dragged_ = false;
+    if (!side || !click) return 0;
+    return k == 6 ? -1 : 1;
+}
+
 void SceneView::RenderAfterHandles(const RegionPtr &region)
 {
     if (region->kind == kModelRegion) {
