@@ -445,18 +445,12 @@ void TFormMain::BuildMenus()
 
 void TFormMain::BuildViewHooks()
 {
-    view_.hooks.firstShown = [this] { FormShow(); };
     view_.hooks.zoomChanged = [this] {
         // The outline and the handles stood where the old zoom put them.
         ClearSelection();
     };
     view_.hooks.scrolled = [this] { PlaceModelHandles(false); };
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawSelectionOverlay(region); };
-    view_.hooks.resized = [this] { FormResize(); };
-    view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
-    view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, bool inside) { node1MouseUp(k, button, inside); };
-    view_.hooks.moveHandleMoved = [this](Qt::MouseButtons held, int x, int y) { NodeMoveMouseMove(held, x, y); };
-    view_.hooks.moveHandleReleased = [this] { NodeMoveMouseUp(); };
 }
 
 // --- creation, showing, closing ----------------------------------------------------------

@@ -76,10 +76,10 @@ public:
 
     // --- the window's life (form_main.cpp) --------------------------------------
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     // True when the window may close.
     bool FormCloseQuery();
-    void FormResize();
+    void FormResize() override;
     void TimerShowWebTimer();
     void SpeedButtonLocalTempClick();
     void SpeedButtonClearClick();
@@ -113,7 +113,7 @@ public:
     void PlaceModelHandles(bool drawQuad = true);
     // A perspective handle k (0..7 for node1..node8) released, inside it
     // unless told.
-    void node1MouseUp(int k, Qt::MouseButton button, bool inside = true);
+    void node1MouseUp(int k, Qt::MouseButton button, bool inside = true) override;
     void ResetModelQuad();
 
     // --- model editing (form_main_models.cpp) ---------------------------------------
@@ -123,8 +123,8 @@ public:
     void node7Click();
     void node8Click();
     // The move handle; the mouse position relative to it.
-    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y);
-    void NodeMoveMouseUp();
+    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y) override;
+    void NodeMoveMouseUp() override;
     void NResetModelClick() { ResetModelQuad(); }
     void NMirrorXClick();
     void NMirrorYClick();
@@ -161,7 +161,6 @@ public:
     // The laying band a click on a plain surface starts.
     bool bandActive = false;
     QPoint bandStart, bandEnd;
-    TFormEffect *FormEffect = nullptr;
 
     // --- components ------------------------------------------------------------------
     QWidget *Panel3 = nullptr;

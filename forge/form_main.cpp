@@ -350,7 +350,6 @@ QWidget *TFormMain::BuildBottomBar()
 
 void TFormMain::BuildViewHooks()
 {
-    view_.hooks.firstShown = [this] { FormShow(); };
     view_.hooks.zoomChanged = [this] {
         if (!OutlineDrawing()) neighbours_->ResetEditState(*this);
     };
@@ -359,11 +358,6 @@ void TFormMain::BuildViewHooks()
     };
     view_.hooks.scrolled = [this] { neighbours_->PlaceQuadHandles(*this); };
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawRegionOutline(region); };
-    view_.hooks.resized = [this] { FormResize(); };
-    view_.hooks.reflectionBlur = [this] { return FormEffect ? FormEffect->ReflectionBlur() : 0; };
-    view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, bool inside) { node1MouseUp(k, button, inside); };
-    view_.hooks.moveHandleMoved = [this](Qt::MouseButtons held, int x, int y) { NodeMoveMouseMove(held, x, y); };
-    view_.hooks.moveHandleReleased = [this] { NodeMoveMouseUp(); };
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)

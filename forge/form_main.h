@@ -62,7 +62,7 @@ public:
 
     // --- handlers ------------------------------------------------------------
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     // True when the window may close.
     bool FormCloseQuery();
     void FormDestroy();
@@ -80,7 +80,7 @@ public:
     bool ModelSaveKeepsEveryRegion();
 
     void EditScaleZoomExit();
-    void FormResize();
+    void FormResize() override;
     void NHelpOnOffClick();
     void CheckBoxHelpClick();
 
@@ -144,7 +144,7 @@ public:
     // inside the handle unless told; a picture model's side handles are
     // only its angle buttons.
     void node1MouseDown(int k) { view_.HandlePressed(k); }
-    void node1MouseUp(int k, Qt::MouseButton button = Qt::LeftButton, bool inside = true);
+    void node1MouseUp(int k, Qt::MouseButton button = Qt::LeftButton, bool inside = true) override;
     void NAutoTransClick();
     // The side panel's values as the author changes them.
     void TrackBarReflectChange(int position) { view_.TrackBarReflectChange(position); }
@@ -253,8 +253,8 @@ public:
     void NInserModelClick();
     void ToolButtonInsertc2dClick();
     // The mouse position relative to the move handle.
-    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y);
-    void NodeMoveMouseUp();
+    void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y) override;
+    void NodeMoveMouseUp() override;
     void PopupMenu2Popup();
     void NUpLayerClick();
     void NDownLayerClick();
@@ -398,7 +398,6 @@ public:
     // The switches laying follows: "自适应透视" and the mesh editor's fast laying.
     LayingOptions LayingSwitches() const;
     class TFormShadow *FormShadow = nullptr;
-    class TFormEffect *FormEffect = nullptr;
     class TFormMesh *FormMesh = nullptr;
     QAction *NShadowState = nullptr, *N29 = nullptr;
     QToolButton *ToolButtonMesh = nullptr;

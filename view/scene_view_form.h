@@ -2,16 +2,18 @@
 // What both main windows are made of besides their own controls: the scene
 // they own and its one view, whose controls, state and handlers the form
 // names as its own (the names of the forms' components and handlers). A main
-// window derives from it after QMainWindow and hands it the settings of its
-// view.
+// window derives from it after QMainWindow, hands it the settings of its view
+// and has the handlers the view's events reach.
 #include "scene/scene.h"
 #include "view/scene_view.h"
 
 namespace tav {
 
+class TFormEffect;
+
 class SceneViewForm {
 public:
-    explicit SceneViewForm(SceneViewSettings settings) : view_(scene_, settings) {}
+    explicit SceneViewForm(SceneViewSettings settings);
     virtual ~SceneViewForm() = default;
     SceneViewForm(const SceneViewForm &) = delete;
     SceneViewForm &operator=(const SceneViewForm &) = delete;
@@ -23,6 +25,15 @@ protected:
     // Declared first: everything below refers into them.
     Scene scene_;
     SceneView view_;
+
+    // The window's handlers of the view's events: its first showing and
+    // resizes, a perspective handle released (k 0..7, inside it or not),
+    // the move handle's drag.
+    virtual void FormShow() = 0;
+    virtual void FormResize() = 0;
+    virtual void node1MouseUp(int k, Qt::MouseButton button, bool inside) = 0;
+    virtual void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y) = 0;
+    virtual void NodeMoveMouseUp() = 0;
 
 public:
     // --- the view's controls ---------------------------------------------------------
@@ -45,6 +56,9 @@ public:
     QLabel *&LabelReflect = view_.LabelReflect;
     QPushButton *&BitBtnApply = view_.BitBtnApply;
     QToolButton *&SpeedButtonEffect = view_.SpeedButtonEffect;
+    // The effect dialog, once the program made it; its reflection blur
+    // reaches the renderer while it is shown.
+    TFormEffect *FormEffect = nullptr;
 
     // --- the view's state -----------------------------------------------------------
     float &zoom = view_.zoom;
