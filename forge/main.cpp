@@ -3,11 +3,13 @@
 #include "forge/start_document.h"
 #include "platform/installed_layout.h"
 #include "platform/prompts.h"
+#include "platform/qt_plugins.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    tav::UseSystemQtPlugins();
     // The web engine, loaded later as a module, shares the windows' graphics
     // contexts; that must be asked for before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

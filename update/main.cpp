@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/installed_layout.h"
 #include "platform/program_folder.h"
+#include "platform/qt_plugins.h"
 #include "platform/qt_translation.h"
 #include "update/form_update.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    tav::UseSystemQtPlugins();
     // The hidden update page is a QtWebEngine view, which wants this before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine, loaded later as a module, shares the windows' graphics
