@@ -146,7 +146,12 @@ void ShowProductRows(QListWidget *list, const std::vector<ProductListRow> &rows)
     const QSignalBlocker quiet(list);
     list->clear();
     for (const ProductListRow &row : rows) {
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(OpaqueForDisplay(row.cell))), row.caption, list);
+        // A selected item is marked by its caption, never by tinting its
+        // picture: the customer judges a product's colour by it.
+        const QPixmap picture = QPixmap::fromImage(OpaqueForDisplay(row.cell));
+        QIcon icon(picture);
+        icon.addPixmap(picture, QIcon::Selected);
+        auto *item = new QListWidgetItem(icon, row.caption, list);
         item->setData(Qt::UserRole, row.partsId);
     }
 }

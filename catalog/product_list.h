@@ -48,7 +48,8 @@ std::optional<std::vector<ProductListRow>> ReadPartsListByMasterType(TDataModule
                                                                      const QString &masterId, int kind, QSize cell);
 
 // Replaces the list's items with the rows: caption, thumbnail icon, PartsID
-// (Qt::UserRole). The icon size of the list is the cell.
+// (Qt::UserRole). The icon size of the list is the cell; a selected item
+// shows its thumbnail's own pixels.
 void ShowProductRows(QListWidget *list, const std::vector<ProductListRow> &rows);
 // Orders the items by caption as Chinese readers sort (pinyin), not by code
 // point; each item keeps its icon and PartsID. Equal captions keep their order.

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace tav::testing {
@@ -246,6 +247,56 @@ TEST_F(ProductListTest, AddingAndDeletingProducts)
     prompts.fileLists.push_back({source + "/a.jpg"});
     form.BitBtnAddPartsClick();
     EXPECT_EQ(Count(QStringLiteral("TableParts")), 3);
+}
+
+// True when the picture holds the block, pixel for pixel, somewhere.
+bool HoldsBlock(const QImage &picture, const QImage &block)
+{
+    const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = block.convertToFormat(QImage::Format_RGB32);
+    for (int top = 0; top + b.height() <= p.height(); ++top)
+        for (int left = 0; left + b.width() <= p.width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < b.height() && same; ++y)
+                for (int x = 0; x < b.width() && same; ++x)
+                    same = (p.pixel(left + x, top + y) & 0xFFFFFF) == (b.pixel(x, y) & 0xFFFFFF);
+            if (same) return true;
+        }
+    return false;
+}
+
+TEST_F(ProductListTest, TheSelectedProductShowsItsThumbnailsOwnPixels)
+{
+    ScriptedPrompts prompts;
+    AddPart(56, QStringLiteral("B1"), 4, QStringLiteral("米色砖"));
+    AddPart(57, QStringLiteral("B2"), 4, QStringLiteral("白砖"));
+    const QString beige = ProgramPath(QStringLiteral("\\product\\xjpg\\B1.jpg"));
+    WritePicture(beige, 120, 120, qRgb(226, 212, 185));
+    WritePicture(ProgramPath(QStringLiteral("\\product\\xjpg\\B2.jpg")), 120, 120, qRgb(250, 250, 250));
+    for (const bool desk : {false, true}) {
+        SCOPED_TRACE(desk ? "tavdesk" : "tavforge");
+        TFormSelParts form(desk ? TFormSelParts::DesignProgramOptions() : TFormSelParts::Options{});
+        form.SelMode = 2;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+        const QList<QListWidgetItem *> found = form.ListView1->findItems(QStringLiteral("米色砖"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QListWidgetItem *item = found.first();
+        form.ListView1->setFocus();
+        form.ListView1->clearSelection();
+        const QRect area = form.ListView1->visualItemRect(item);
+        const QImage unselected = form.ListView1->viewport()->grab(area).toImage();
+        form.ListView1->setCurrentItem(item);
+        item->setSelected(true);
+        const QImage selected = form.ListView1->viewport()->grab(area).toImage();
+        const QImage cell = ThumbnailCell(LoadSmallPicture(beige), form.ListView1->iconSize());
+        EXPECT_TRUE(HoldsBlock(unselected, cell));
+        EXPECT_TRUE(HoldsBlock(selected, cell));
+        // The selection is marked all the same, beside the picture.
+        EXPECT_NE(selected.convertToFormat(QImage::Format_RGB32), unselected.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 // A database that takes no rows (read-only, locked) keeps no file of the
