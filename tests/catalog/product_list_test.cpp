@@ -299,6 +299,73 @@ TEST_F(ProductListTest, TheSelectedProductShowsItsThumbnailsOwnPixels)
     }
 }
 
+// Under a window manager a dialog stands above the window it was shown
+// over; the catalogue dialog is kept on top, so its login, file dialog and
+// messages must stand over it, not over the main window it came from, even
+// while that one is the active window.
+TEST_F(ProductListTest, TheCataloguesDialogsStandOverIt)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    AddPart(56, QStringLiteral("56-1-1"), 4);
+    const QString source = folder.filePath(QStringLiteral("chosen"));
+    WritePicture(source + "/a.jpg", 200, 100, qRgb(200, 0, 0));
+    // The catalogue runs modally over the main window, which a window
+    // manager may have made the active window again.
+    const auto shownOver = [&main](TFormSelParts &form) {
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) return false;
+        main.activateWindow();
+        return QTest::qWaitForWindowActive(&main);
+    };
+    const auto logIn = [](QDialog &) {
+        LoginRights().power = QStringLiteral("-999");
+        return 1;
+    };
+    // The prompts of the command, without the fixture's missing pattern files
+    // reported while the list is filled; each stands over the catalogue.
+    const auto commandPrompts = [](const ScriptedPrompts &prompts, const QWidget &over) {
+        QStringList kinds;
+        for (const auto &record : prompts.records) {
+            if (record.text == QStringLiteral("文件打不开。")) continue;
+            kinds << record.kind;
+            EXPECT_EQ(record.parent, &over) << record.kind.toStdString() << " " << record.text.toStdString();
+        }
+        return kinds;
+    };
+
+    // tavforge's "添加产品": the login, the file dialog and the closing message.
+    {
+        LoginRights().power.clear();
+        ScriptedPrompts prompts;
+        TFormSelParts form;
+        ASSERT_TRUE(shownOver(form));
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+        prompts.modals.push_back(logIn);
+        prompts.fileLists.push_back({source + "/a.jpg"});
+        form.BitBtnAddPartsClick();
+        EXPECT_EQ(commandPrompts(prompts, form), (QStringList{"modal", "files", "message"}));
+        EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("1 个产品添加完毕！")});
+    }
+    // tavdesk's "删除产品": the login and the question.
+    {
+        LoginRights().power.clear();
+        ScriptedPrompts prompts;
+        TFormSelParts form(TFormSelParts::DesignProgramOptions());
+        form.SelMode = 2;
+        ASSERT_TRUE(shownOver(form));
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+        ASSERT_GT(form.ListView1->count(), 0);
+        form.ListView1->item(0)->setSelected(true);
+        prompts.modals.push_back(logIn);
+        form.N1Click();
+        EXPECT_EQ(commandPrompts(prompts, form), (QStringList{"modal", "ask"}));
+    }
+}
+
 // A database that takes no rows (read-only, locked) keeps no file of the
 // product it refused: neither its thumbnail, its copy nor its pattern file.
 TEST_F(ProductListTest, ARowThatCannotBeWrittenLeavesNoFileOfTheProduct)
