@@ -195,7 +195,13 @@ TFormSelParts::Options TFormSelParts::DesignProgramOptions()
     options.masterTypeListsProducts = false;
     options.reselectPickedModel = false;
     options.deleteAllProductFiles = false;
+    options.badModelFileMessages = false;
     return options;
+}
+
+BadModelMessage TFormSelParts::BadModelFiles() const
+{
+    return options_.badModelFileMessages ? BadModelMessage::Shown : BadModelMessage::Silent;
 }
 
 void TFormSelParts::FormCreate()
@@ -258,7 +264,7 @@ void TFormSelParts::TreeViewPartsChange()
     if (NModStype) NModStype->setEnabled(subType);
     ListView1->clearSelection();
     if (subType) {
-        FillPartsList(ListView1, NodeId(node));
+        FillPartsList(ListView1, NodeId(node), BadModelFiles());
         CurTypeName = node->text(0);
         LabelSubName->setText(QStringLiteral("当前类别：") + CurTypeName);
         ComboBoxSubType->setEnabled(true);
@@ -272,7 +278,7 @@ void TFormSelParts::TreeViewPartsChange()
         if (SelMode == 0 || !options_.masterTypeListsProducts)
             ListView1->clear();
         else
-            FillMasterPartsList(ListView1, NodeId(node), SelMode);
+            FillMasterPartsList(ListView1, NodeId(node), SelMode, BadModelFiles());
     }
     SelectItemAfterChange();
 }
@@ -404,6 +410,10 @@ void TFormSelParts::NModStypeClick()
 
 void TFormSelParts::ListView1Change(QListWidgetItem *item)
 {
+    // The previous product's picture must not stand beside this one's
+    // details, nor be taken by a pick, should its own picture be missing or
+    // its reading stop on a message.
+    ShowDetailPicture(QImage());
     CurPartsID = ItemPartsId(item);
     TQuery &q = DataModule().QuerySelect;
     q.SetSql(QStringLiteral("select P.*,B.PartsSubType from TableParts P,TableSales S,TablePartsSubType B where "
@@ -427,7 +437,7 @@ void TFormSelParts::ListView1Change(QListWidgetItem *item)
         QString::number(found ? q.FieldByName(QStringLiteral("PartsPrice")).AsFloat() : 0.0, 'f', 2));
     const QString kind = text("PartsSubType");
     q.Close();
-    ShowDetailPicture(ProductDetailPicture(EditPartsNumber->text(), EditPartsName->text(), kind));
+    ShowDetailPicture(ProductDetailPicture(EditPartsNumber->text(), EditPartsName->text(), kind, BadModelFiles()));
 }
 
 void TFormSelParts::ShowDetailPicture(const QImage &picture)
@@ -504,7 +514,7 @@ void TFormSelParts::BitBtnAddPartsClick()
             EditPartsNumber->setText(soFar.lastNumber);
             EditPartsName->setText(soFar.lastName);
         });
-        FillPartsList(ListView1, NodeId(node));
+        FillPartsList(ListView1, NodeId(node), BadModelFiles());
     }
     ShowMessage(QStringLiteral("%1 个产品添加完毕！").arg(added.count));
 }
