@@ -144,7 +144,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(QStringLiteral("删除产品"));
-    N2 = PopupMenu1->addAction(QStringLiteral("加入更新"));
+    if (options_.stagingEntry) N2 = PopupMenu1->addAction(QStringLiteral("加入更新"));
     PopupMenu2 = new QMenu(this);
     NAddMtype = PopupMenu2->addAction(QStringLiteral("添加大类"));
     NDelMtype = PopupMenu2->addAction(QStringLiteral("删除大类"));
@@ -178,7 +178,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     ConnectGuarded(NDelStype, &QAction::triggered, this, &TFormSelParts::NDelStypeClick);
     if (NModStype) ConnectGuarded(NModStype, &QAction::triggered, this, &TFormSelParts::NModStypeClick);
     ConnectGuarded(N1, &QAction::triggered, this, &TFormSelParts::N1Click);
-    ConnectGuarded(N2, &QAction::triggered, this, &TFormSelParts::N2Click);
+    if (N2) ConnectGuarded(N2, &QAction::triggered, this, &TFormSelParts::N2Click);
     ConnectGuarded(BitBtnSelect, &QPushButton::clicked, this, &TFormSelParts::BitBtnSelectClick);
     ConnectGuarded(ButtonUpdate, &QPushButton::clicked, this, &TFormSelParts::ButtonUpdateClick);
     ConnectGuarded(BitBtnAddParts, &QPushButton::clicked, this, &TFormSelParts::BitBtnAddPartsClick);
@@ -195,6 +195,7 @@ TFormSelParts::Options TFormSelParts::DesignProgramOptions()
     options.masterTypeListsProducts = false;
     options.reselectPickedModel = false;
     options.deleteAllProductFiles = false;
+    options.stagingEntry = false;
     options.badModelFileMessages = false;
     return options;
 }

@@ -45,6 +45,9 @@ public:
         // "删除产品" deletes every file named after a product; tavdesk's
         // only its three JPEG pictures and its "\product\models" entries.
         bool deleteAllProductFiles = true;
+        // The product list's menu offers "加入更新" besides "删除产品";
+        // tavdesk stages nothing for updates.
+        bool stagingEntry = true;
         // A model product whose model file is no model file says so when its
         // list picture or preview is read; tavdesk's only shows no picture.
         bool badModelFileMessages = true;
@@ -80,7 +83,7 @@ public:
     QPushButton *BitBtnAddParts = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;  // "删除产品"
-    QAction *N2 = nullptr;  // "加入更新"
+    QAction *N2 = nullptr;  // "加入更新", tavforge only
     QMenu *PopupMenu2 = nullptr;
     QAction *NAddMtype = nullptr;
     QAction *NDelMtype = nullptr;

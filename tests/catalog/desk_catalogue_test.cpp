@@ -82,6 +82,19 @@ TEST_F(DeskCatalogueTest, NoKindBoxAndAMasterTypeEmptiesTheListInBothPickingMode
     }
 }
 
+TEST_F(DeskCatalogueTest, TheProductListsMenuOffersOnlyDeletion)
+{
+    TFormSelParts desk(TFormSelParts::DesignProgramOptions());
+    TFormSelParts forge;
+    const auto texts = [](const QMenu *menu) {
+        QStringList captions;
+        for (const QAction *action : menu->actions()) captions << action->text();
+        return captions;
+    };
+    EXPECT_EQ(texts(desk.PopupMenu1), QStringList{QStringLiteral("删除产品")});
+    EXPECT_EQ(texts(forge.PopupMenu1), (QStringList{QStringLiteral("删除产品"), QStringLiteral("加入更新")}));
+}
+
 // Records, at every message, whether the picker's preview showed a picture
 // beside the details of another product than the door's.
 class PreviewAtMessages : public ScriptedPrompts {
