@@ -142,6 +142,16 @@ ModelFileRegions ReadModelBytes(const QByteArray &bytes, const MadePictures &mad
     return model;
 }
 
+std::optional<int32_t> ModelRegionCount(const QByteArray &bytes)
+{
+    try {
+        ByteReader in(bytes);
+        return ReadHeader(in).regionCount;
+    } catch (const StreamError &) {
+        return std::nullopt;
+    }
+}
+
 QByteArray WriteModelBytes(const std::vector<TavPolygon> &records, const TavPolygonEx *lastAngles)
 {
     try {

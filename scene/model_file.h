@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tav {
@@ -43,6 +44,10 @@ struct ModelFileRegions {
 // the same budget; it sees the regions before any picture is decoded.
 using MadePictures = std::function<void(const std::vector<RegionPtr> &regions, DocumentPictures &pictures)>;
 ModelFileRegions ReadModelBytes(const QByteArray &bytes, const MadePictures &made = {});
+
+// The number of regions the header announces; none for bytes that do not
+// begin with a model file's header.
+std::optional<int32_t> ModelRegionCount(const QByteArray &bytes);
 
 // The file bytes of the regions, which the caller has prepared as a model
 // file stores them (NormalizeModelCopy, parent none). A picture model's

@@ -281,7 +281,7 @@ TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
 
 TEST_F(DeskLayingTest, MaterialEditingTakesTheEditorsEmptyResultThenLays)
 {
-    TFormMatedit editor;
+    TFormMatedit editor(TFormMatedit::Options{true});
     FormMatedit = &editor;
     window->ImageParts->SetPicture(QImage());
     window->SpeedButtonAddClick();
@@ -294,7 +294,8 @@ TEST_F(DeskLayingTest, MaterialEditingTakesTheEditorsEmptyResultThenLays)
     window->SpeedButtonAddClick();
     EXPECT_EQ(window->ImageParts->Picture().size(), Stripes().size());
     EXPECT_TRUE(window->productInfo.isEmpty());
-    EXPECT_EQ(window->LabelName->text(), QStringLiteral("名称："));
+    // The name is the editor's own name field.
+    EXPECT_EQ(window->LabelName->text(), QStringLiteral("名称：新材料"));
     EXPECT_EQ(window->LabelNumber->text(), QStringLiteral("编号："));
     EXPECT_EQ(window->LabelPrice->text(), QStringLiteral("价格："));
     EXPECT_EQ(window->LabelFact->text(), QStringLiteral("品牌："));

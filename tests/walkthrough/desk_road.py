@@ -73,6 +73,8 @@ def _walk(w):
         w.click(photo(600, 300))
         w.wait("the back wall selected", lambda: _selected(w, BACK_WALL))
         w.widget(name="BitBtnApply")
+    with w.step("ask to delete a product: its login and question answered with the mouse"):
+        _decline_deletion(w)
     with w.step("pick the blue mosaic"):
         w.click(w.widget(name="BitBtnParts"))
         w.wait_active("选择家居产品")
@@ -167,6 +169,25 @@ def _type_file_name(w, path):
     w.wait_active(edit.window)
     w.replace_text(edit, path)
     w.key("Return")
+
+
+def _decline_deletion(w):
+    """The catalogue is kept on top: its login and question must stand above
+    it, or the clicks below land on the catalogue. The product stays."""
+    w.click(w.widget(name="BitBtnParts"))
+    w.wait_active("选择家居产品")
+    w.click(w.widget(kind="I", name="", text="墙砖"))
+    w.click(w.widget(kind="I", name="", text=MATERIAL), button=3)
+    w.click(w.widget(kind="A", text="删除产品"))
+    w.wait_active("用户登录")
+    w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
+    w.replace_text(w.widget(name="EditPassWord", window="用户登录"), "demo1234")
+    w.press("确定", window="用户登录")
+    w.press("否", "No", window="操作提示")
+    w.wait_active("选择家居产品")
+    w.widget(kind="I", name="", text=MATERIAL)
+    w.key("Escape")
+    w.gone("the catalogue", window="选择家居产品")
 
 
 def _choose_product(w, kind, name, number):

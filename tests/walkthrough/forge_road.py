@@ -1,7 +1,10 @@
 """tavforge as an author uses it: open a room photo, outline a wall with the
 mouse, name it and give its real size, bend its perspective, pick a material
-in the catalogue, lay it, save the template and open it again."""
+in the catalogue, lay it, save the template and open it again, and add a
+product to the catalogue."""
 import os
+
+from PIL import Image
 
 from walk import StepFailed, check_document
 
@@ -98,6 +101,35 @@ def walk_forge(w):
         w.click(w.widget(kind="T", text="区域操作"))
         w.widget(kind="I", name="ListBoxPoly", text=NAME)
         w.wait("the laid wall on screen", lambda: _blue(_wall_colour(w, photo)))
+    with w.step("add a product: its login, file dialog and message answered with the mouse"):
+        _add_product(w)
+
+
+def _add_product(w):
+    """The catalogue is kept on top: the dialogs it opens must stand above it,
+    or the clicks below land on the catalogue."""
+    picture = os.path.join(w.scratch, "beige.jpg")
+    Image.new("RGB", (300, 300), (226, 212, 185)).save(picture)
+    w.wait_active("模板工具")
+    w.click(w.widget(kind="A", name="QMenuBar", text="工具"))
+    w.click(w.widget(kind="A", name="MenuTools", text="添加产品"))
+    w.wait_active("选择家居产品")
+    w.click(w.widget(kind="I", name="", text="地砖"))
+    w.click(w.button("添加产品", window="选择家居产品"))
+    w.wait_active("用户登录")
+    w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
+    w.replace_text(w.widget(name="EditUserPW", window="用户登录"), "demo1234")
+    w.press("确定", window="用户登录")
+    edit = w.widget(name="fileNameEdit")
+    w.wait_active(edit.window)
+    w.replace_text(edit, picture)
+    w.press("打开", "Open", window=edit.window)
+    done = w.widget(name="qt_msgbox_label", text="1 个产品添加完毕！")
+    w.press("确定", "OK", window=done.window)
+    w.widget(kind="I", name="", text="beige")
+    w.wait_active("选择家居产品")
+    w.key("Escape")
+    w.gone("the catalogue", window="选择家居产品")
 
 
 def _wall_colour(w, photo):
