@@ -27,10 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
-#include <cstdio>
 #include <memory>
 
 namespace tav::desk {
@@ -44,18 +41,11 @@ const QStringList kDeskFormOrder = {
     QStringLiteral("FormLoadType"), QStringLiteral("FormEffect"),     QStringLiteral("FormAbout"),
     QStringLiteral("FormLight")};
 
-void MergeUpdatePackageAtStart(const QString &path)
+void MergeUpdatePackagesAtStart()
 {
     if (!DataModule_Manager) return;
-    QString error;
-    if (MergeUpdatePackage(*DataModule_Manager, path, &error)) return;
-    // Set aside out of the package mask, so the files merged after it and
-    // the next start go on without it, and it is not deleted unread.
-    const QString aside = path + kRefusedPackageSuffix;
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside)) QFile::remove(path);
-    std::fprintf(stderr, "Update package %s set aside: %s\n", qPrintable(QFileInfo(path).fileName()),
-                 qPrintable(error));
+    if (const QString message = PackageMergeMessage(MergeUpdatePackages(*DataModule_Manager)); !message.isEmpty())
+        prompts().Message(message);
 }
 
 int RunDesk(DeskStart start)
@@ -89,7 +79,7 @@ int RunDesk(DeskStart start)
         };
         TFormMain::Options options;
         options.advertBrowser = start.advertBrowser;
-        options.mergeUpdatePackage = start.mergeUpdatePackage;
+        options.mergeUpdatePackages = start.mergeUpdatePackages;
         auto window = std::make_unique<TFormMain>(options);
         note(*window);
         if (!window->LibraryBound()) {

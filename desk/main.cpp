@@ -18,6 +18,6 @@ int main(int argc, char **argv)
         return 1;
     }
     tav::desk::DeskStart start;
-    start.mergeUpdatePackage = tav::desk::MergeUpdatePackageAtStart;
+    start.mergeUpdatePackages = tav::desk::MergeUpdatePackagesAtStart;
     return tav::desk::RunDesk(std::move(start));
 }

@@ -11,6 +11,7 @@
 #include "catalog/form_sample.h"
 #include "catalog/form_temple.h"
 #include "catalog/form_web_temp.h"
+#include "catalog/template_library.h"
 #include "catalog/update_merge.h"
 #include "catalog/web_template_pick.h"
 #include "desk/desk_program.h"
@@ -325,7 +326,8 @@ TEST_F(DeskOutputsTest, WebTemplatesOpenKeptOrDownloadedAndAFailureChangesNothin
     FormWebTemp = nullptr;
 }
 
-// A package the merge takes: the three tables with one new style.
+// A package the merge takes: the three tables with one new style and one
+// template with its document.
 void MakeGoodPackage(const QString &path)
 {
     {
@@ -340,45 +342,92 @@ void MakeGoodPackage(const QString &path)
                            "SampleCode integer, SampleType integer, RoomTypeID integer, StyleID integer, "
                            "SamplePic blob, SampleData blob)"));
         ASSERT_TRUE(q.exec("insert into TableStyle values (900, '新风格')"));
+        ASSERT_TRUE(q.prepare("insert into TableSample (SampleName, SampleType, StyleID, SampleData) "
+                              "values ('新样板', 2, 900, ?)"));
+        q.addBindValue(QByteArray("new document"));
+        ASSERT_TRUE(q.exec());
         db.close();
     }
     QSqlDatabase::removeDatabase("package");
 }
 
-TEST_F(DeskFolderTest, TheProgramMergesUpdatePackagesAtStartAndSetsBadOnesAside)
+// The program's merge at start, over a library whose template has the next
+// id as its code: while its documents' folder cannot be written the package
+// stays and the person is told once; at the next start it merges, leaving
+// the other template's files whole. A broken package is set aside.
+TEST_F(DeskFolderTest, TheProgramMergesUpdatePackagesAtStart)
 {
     QDir().mkpath(Path("db"));
     CreateProductDatabase(Path("db/product.cdb"));
+    {
+        TDataModule_Manager module;
+        module.RunSqlCommand("insert into TableSample (SampleID, SampleName, SampleCode, SampleType, StyleID) "
+                             "values (1, '旧样板', 2, 2, 1)");
+    }
+    Touch("temple/TempData/2.jpg", "old thumbnail");
+    Touch("temple/local", "a file where the folder belongs");
     Touch("updatedb/broken.cdb", "this is no database");
     MakeGoodPackage(Path("updatedb/good.cdb"));
-    ScriptedPrompts prompts;
-    prompts.modals.push_back([](QDialog &) {
-        QTimer::singleShot(0, FormMain, [] { FormMain->close(); });
-        return 2;
-    });
-    DeskStart start;
-    start.splashMilliseconds = 0;
-    start.advertBrowser = false;
-    start.mergeUpdatePackage = MergeUpdatePackageAtStart;
-    bool variants = false;
-    start.started = [&](TFormMain &window) {
-        // The shared dialogs in this program's variants, the cards among them.
-        variants = FormColor && FormMatedit->windowTitle() == QStringLiteral("材料图案编辑") &&
-                   FormLogin->EditPassWord && FormSelParts->ComboBoxSubType->isHidden();
-        window.TimerShowWeb->setInterval(0);
-        window.TimerShowWeb->start();
+
+    // The update messages of one start.
+    auto startProgram = [&](bool *variants) {
+        ScriptedPrompts prompts;
+        prompts.modals.push_back([](QDialog &) {
+            QTimer::singleShot(0, FormMain, [] { FormMain->close(); });
+            return 2;
+        });
+        DeskStart start;
+        start.splashMilliseconds = 0;
+        start.advertBrowser = false;
+        start.mergeUpdatePackages = MergeUpdatePackagesAtStart;
+        start.started = [&](TFormMain &window) {
+            // The shared dialogs in this program's variants, the cards among them.
+            if (variants)
+                *variants = FormColor && FormMatedit->windowTitle() == QStringLiteral("材料图案编辑") &&
+                            FormLogin->EditPassWord && FormSelParts->ComboBoxSubType->isHidden();
+            window.TimerShowWeb->setInterval(0);
+            window.TimerShowWeb->start();
+        };
+        EXPECT_EQ(RunDesk(std::move(start)), 0);
+        return prompts.Texts().filter(QStringLiteral("样板更新"));
     };
-    EXPECT_EQ(RunDesk(std::move(start)), 0);
+    bool variants = false;
+    const QStringList told = startProgram(&variants);
     EXPECT_TRUE(variants);
-    EXPECT_FALSE(QFile::exists(Path("updatedb/good.cdb")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("下次启动软件时将再次导入：\ngood.cdb："))) << told[0].toStdString();
+    EXPECT_TRUE(QFile::exists(Path("updatedb/good.cdb")));
     EXPECT_FALSE(QFile::exists(Path("updatedb/broken.cdb")));
     EXPECT_TRUE(QFile::exists(Path("updatedb/broken.cdb") + kRefusedPackageSuffix));
+
+    ASSERT_TRUE(QFile::remove(Path("temple/local")));
+    Touch("temple/local/2.tav", "old document");
+    EXPECT_TRUE(startProgram(nullptr).isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("updatedb/good.cdb")));
+
     TDataModule_Manager module;
     module.QuerySelect.SetSql("select * from TableStyle where StyleID=?", {900});
     module.QuerySelect.Open();
     ASSERT_EQ(module.QuerySelect.RecordCount(), 1);
     EXPECT_EQ(module.QuerySelect.FieldByName("StyleName").AsString(), QStringLiteral("新风格"));
     module.QuerySelect.Close();
+    const QString id = LookupText(module.QuerySelect, "select SampleID from TableSample where SampleName=?",
+                                  {QStringLiteral("新样板")}, "SampleID");
+    ASSERT_FALSE(id.isEmpty());
+    const QString document = TemplateDocumentOf(module, id);
+    EXPECT_NE(document, TemplateDocumentOf(module, "1"));
+    QFile merged(document);
+    ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(merged.readAll(), QByteArray("new document"));
+    merged.close();
+    DeleteTemplate(module, id);
+    EXPECT_FALSE(QFile::exists(document));
+    for (const auto &[file, bytes] : {std::pair{"temple/local/2.tav", "old document"},
+                                      std::pair{"temple/TempData/2.jpg", "old thumbnail"}}) {
+        QFile old(Path(file));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray(bytes));
+    }
 }
 
 }  // namespace
