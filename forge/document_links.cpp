@@ -35,13 +35,21 @@ int FormMainRenderView::ReflectionBlur() const
 
 void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 {
-    FormMainRenderView view(window_);
-    RegionRenderer renderer(scene, view);
     // The view lets go of the picture it shows, which nothing paints before
     // the render ends: the render then writes into that picture's memory
     // when it has the photo's size, and never holds two.
     window_.Image2->SetPicture(QImage());
-    renderer.RenderAllRegions();
+    // The window's own renderer: only a renderer's first pass gives the memory
+    // that pictures left back to the system, so the memory the replaced
+    // document leaves stays for the next one to be read into, as tavdesk's
+    // does (a renderer of its own for each document would give it back at
+    // every render, and every read would take fresh memory).
+    if (&scene == &window_.scene()) {
+        window_.Renderer().RenderAllRegions();
+    } else {
+        FormMainRenderView view(window_);
+        RegionRenderer(scene, view).RenderAllRegions();
+    }
     window_.Image2->SetPicture(window_.scenePicture);
 }
 

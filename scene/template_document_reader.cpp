@@ -234,6 +234,8 @@ DocumentRead ReadDocumentRecords(Scene &scene, DocumentServices &services, const
                 return pictures.Converted(pictures.Decoded(sized), ToScenePicture);
             });
         }
+        // A photo that cannot be decoded is the document's first fault,
+        // reported before any fault of the regions.
         const auto takePhoto = [&scene, &photo] {
             if (photo.valid()) scene.background = photo.get();
         };
