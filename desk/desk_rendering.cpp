@@ -29,6 +29,8 @@ void DeskDocumentServices::RenderAllRegions(Scene &scene)
     window_.ShowScenePicture();
 }
 
+void DeskDocumentServices::ReplacingScene(Scene &) { window_.ClearSelection(); }
+
 std::unique_ptr<TLightObject> DeskDocumentServices::LightFromStored(const SLightObject &record)
 {
     return tav::LightFromStored(record);

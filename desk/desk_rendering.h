@@ -31,6 +31,8 @@ public:
     std::unique_ptr<TLightObject> LightFromStored(const SLightObject &record) override;
     bool AnyRegionBlurred(const Scene &) override { return false; }
     void BurnInBlurredRegions(Scene &) override {}
+    // The selection goes with the regions an opened document replaces.
+    void ReplacingScene(Scene &) override;
 
 private:
     TFormMain &window_;

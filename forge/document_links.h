@@ -8,6 +8,8 @@
 #include "render/render_view.h"
 #include "scene/document_services.h"
 
+#include <functional>
+
 namespace tav {
 
 // The renderer's view of the window: the scene picture of Image2, LabelPro
@@ -28,7 +30,11 @@ private:
 // What the document code needs from the window's side.
 class ForgeDocumentServices : public DocumentServices {
 public:
-    explicit ForgeDocumentServices(TFormMain &window) : window_(window) {}
+    // `replacing` runs as an opened document is about to replace the scene.
+    explicit ForgeDocumentServices(TFormMain &window, std::function<void()> replacing = {})
+        : window_(window), replacing_(std::move(replacing))
+    {
+    }
     // Renders the scene into the window's scene picture and shows it.
     void RenderAllRegions(Scene &scene) override;
     // The light with its stored values and its glow sprite rebuilt.
@@ -36,9 +42,11 @@ public:
     bool AnyRegionBlurred(const Scene &scene) override;
     // The burn-in, then the window as after one and the scene rendered again.
     void BurnInBlurredRegions(Scene &scene) override;
+    void ReplacingScene(Scene &scene) override;
 
 private:
     TFormMain &window_;
+    std::function<void()> replacing_;
 };
 
 class ForgeDocumentLinks : public ForgeNeighbours {

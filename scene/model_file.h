@@ -5,6 +5,7 @@
 // angle-picture block when the last entry is a picture model. Model files
 // come from the web, so the readers trust nothing in them: a file that is cut
 // short or inconsistent shows "文件格式不正确" and yields nothing.
+#include "scene/document_opening.h"
 #include "scene/region.h"
 #include "scene/side_records.h"
 
@@ -20,7 +21,6 @@
 namespace tav {
 
 class DocumentPictures;
-class DocumentServices;
 class Scene;
 
 constexpr uint8_t kModelVersion = 16;
@@ -75,8 +75,9 @@ inline QImage ReadModelThumbnail(const QString &path) { return LoadModelPreview(
 bool GetModelExtent(const QString &path, int32_t &width, int32_t &height);
 
 // Replaces the scene by the file's regions on a blank background just large
-// enough for their outlines, renders it, sets the document path and clears
-// the undo stack. A bad file leaves the scene empty after the message.
-bool OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString &path);
+// enough for their outlines (document_opening.h): renders it, sets the
+// document path and clears the undo stack. A bad file leaves the scene as it
+// was after the message; a wrong signature empties it.
+DocumentOpening OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString &path);
 
 }  // namespace tav
