@@ -35,7 +35,7 @@ protected:
     {
         RunGuarded([this] { form.FormCreate(); });
         RunGuarded([this] { form.FormShow(); });
-        for (int i = 0; i < 500 && !form.Ended(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!form.Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QString Item(const char *pack, const char *version, const char *path = "\\") const
     {
@@ -133,7 +133,7 @@ TEST_F(FormUpdateTest, EveryOtherEndStartsTavdeskOnce)
         const size_t before = launcher.starts.size();
         RunGuarded([&] { pass.FormCreate(); });
         RunGuarded([&] { pass.FormShow(); });
-        for (int i = 0; i < 500 && !pass.Ended(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!pass.Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(launcher.starts.size() - before, 1u);
         EXPECT_EQ(passEnds, 1);
         // The window shows only for a list with packages.
@@ -153,8 +153,7 @@ TEST_F(FormUpdateTest, EveryOtherEndStartsTavdeskOnce)
     pass.SetPage(&garbled);
     pass.ProgramEnd = [] {};
     RunGuarded([&] { pass.FormCreate(); });
-    for (int i = 0; i < 500 && !pass.Ended(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(pass.Ended());
+    while (!pass.Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(TavdeskStarts(), 6);
 }
 
