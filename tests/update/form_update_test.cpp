@@ -30,12 +30,12 @@ protected:
         SetWebServiceAddress(QString());
         UpdateFolderTest::TearDown();
     }
-    // Runs a pass to its end.
-    void Run()
+    // Runs a pass to its end, or until `stop` holds for a pass that waits.
+    void Run(const std::function<bool()> &stop = {})
     {
         RunGuarded([this] { form.FormCreate(); });
         RunGuarded([this] { form.FormShow(); });
-        while (!form.Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!form.Ended() && !(stop && stop())) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QString Item(const char *pack, const char *version, const char *path = "\\") const
     {
@@ -162,7 +162,10 @@ TEST_F(FormUpdateTest, AVersionThatIsNoNumberShowsTheConversionErrorAndWaits)
     RegValue stored;
     stored.text = QStringLiteral("v2");
     SetUpdate(stored);
-    Run();
+    Run([&] { return !prompts.records.empty(); });
+    // What is due after the message is run too: the pass still waits.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.Ended());
     EXPECT_EQ(prompts.records.size(), 1u);
     EXPECT_TRUE(prompts.records.at(0).text.contains(QStringLiteral("'v2' is not a valid integer value")));
     EXPECT_TRUE(page.posts.isEmpty());
