@@ -32,15 +32,6 @@
 
 namespace tav::desk {
 
-const QStringList kDeskFormOrder = {
-    QStringLiteral("FormMain"),     QStringLiteral("FormWebTemp"),    QStringLiteral("FormProductIE"),
-    QStringLiteral("DataModule_Manager"), QStringLiteral("FormSelParts"), QStringLiteral("FormHxImage"),
-    QStringLiteral("FormSample"),   QStringLiteral("FormSuperLogin"), QStringLiteral("FormTemple"),
-    QStringLiteral("FormLogin"),    QStringLiteral("FormMatedit"),    QStringLiteral("FormColor"),
-    QStringLiteral("FormShadow"),
-    QStringLiteral("FormLoadType"), QStringLiteral("FormEffect"),     QStringLiteral("FormAbout"),
-    QStringLiteral("FormLight")};
-
 void MergeUpdatePackagesAtStart()
 {
     if (!DataModule_Manager) return;

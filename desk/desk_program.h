@@ -8,9 +8,6 @@
 
 namespace tav::desk {
 
-// The forms of the program in creation order, as far as they exist in this build.
-extern const QStringList kDeskFormOrder;
-
 struct DeskStart {
     int splashMilliseconds = 1000;
     bool advertBrowser = true;

@@ -272,16 +272,39 @@ TEST_F(DeskDropTest, BandsLayMaterialsAndStretchModels)
     window->UndoLastStep();
     EXPECT_EQ(wall->texture, texture);
 
-    // A model band takes the band's corners in perspective and sits just after the wall.
+    // A door band takes the band seen in the wall's perspective and sits
+    // just after the wall: the start and the end are its first and third
+    // corners, and the other two lie where the rectangle the two span in
+    // the wall's plane is seen. The wall leans away to the right and down.
+    wall->quad = {QPoint(300, 166), QPoint(723, 246), QPoint(703, 380), QPoint(320, 448)};
     UseModel(Model(0), QStringLiteral("门"));
     window->SetItemIndex(-1);
     const int count = window->scene().RegionCount();
-    band(a, a + QPoint(50, 60));
+    band(QPoint(400, 250), QPoint(600, 380));
     ASSERT_GT(window->scene().RegionCount(), count);
     const RegionPtr door = window->scene().RegionAt(WallIndex() + 1);
-    EXPECT_EQ(door->quad, BandCorners(kProductModel, window->productInfo, a, a + QPoint(50, 60), *wall));
+    EXPECT_EQ(door->quad[0], QPoint(400, 250));
+    EXPECT_EQ(door->quad[2], QPoint(600, 380));
+    // In the plane, the band spans (351.6, 233.0) to (540.4, 415.1) of the
+    // quad's box; seen again, its other corners are (610.0, 269.6) and
+    // (403.3, 407.4), a pixel or two off where the points are whole.
+    const auto near = [](QPoint seen, QPoint wanted) {
+        return std::abs(seen.x() - wanted.x()) <= 2 && std::abs(seen.y() - wanted.y()) <= 2;
+    };
+    EXPECT_PRED2(near, door->quad[1], QPoint(610, 270));
+    EXPECT_PRED2(near, door->quad[3], QPoint(403, 407));
     EXPECT_EQ(window->scene().CurrentRegion.lock(), door);
     EXPECT_TRUE(window->scene().undoStack.empty());
+
+    // A model of another kind stands upright in its band, at the end of the list.
+    UseModel(Model(1), QStringLiteral("一般模型"));
+    window->SetItemIndex(-1);
+    band(QPoint(650, 280), QPoint(690, 360));
+    const RegionPtr upright = window->scene().CurrentRegion.lock();
+    ASSERT_TRUE(upright);
+    EXPECT_NE(upright, door);
+    EXPECT_EQ(window->scene().FindRegionIndex(upright), window->scene().RegionCount() - 1);
+    EXPECT_EQ(upright->quad, (std::array<QPoint, 4>{QPoint(650, 280), QPoint(690, 280), QPoint(690, 360), QPoint(650, 360)}));
 }
 
 }  // namespace

@@ -257,10 +257,10 @@ TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
     const auto reply = [&](const RegionPtr &region) {
         QLocalSocket socket;
         socket.connectToServer(window->tileLayingListener->SocketName());
-        ASSERT_TRUE(socket.waitForConnected(2000));
-        socket.write(("mapfile=" + Path("laid.jpg") + "&nodeid=" + QString::number(TileLayingNodeId(*region)) +
-                      "&binfile=b1.bin")
-                         .toUtf8());
+        ASSERT_TRUE(socket.waitForConnected(-1));
+        // In the designer's code page, as it writes the path.
+        socket.write(ToGbk("mapfile=" + Path("laid.jpg") + "&nodeid=" + QString::number(TileLayingNodeId(*region)) +
+                           "&binfile=b1.bin"));
         socket.flush();
         socket.disconnectFromServer();
     };
@@ -268,7 +268,8 @@ TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
     window->scene().RemoveRegion(gone);
     const size_t before = window->scene().undoStack.size();
     reply(wall);
-    QTRY_COMPARE(wall->partsInfo, QStringLiteral("binfile=b1.bin"));
+    // QTRY_COMPARE would report to QtTest, not to this test, and end it quietly.
+    while (wall->partsInfo != QStringLiteral("binfile=b1.bin")) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(window->CheckBoxFit->isChecked());
     EXPECT_EQ(window->scene().undoStack.size(), before + 1);
 

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,20 @@ namespace tav::desk::testing {
 namespace {
 
 uint32_t TexturePixel(const RegionPtr &r) { return r->texture.pixel(1, 1) & 0xFFFFFF; }
+
+// Every file below the folder with its size and time of change.
+QStringList FolderState(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        files << QStringLiteral("%1 %2 %3").arg(file.filePath()).arg(file.size())
+                     .arg(file.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
 
 // A shown window over a photo and a product database of the folder's own,
 // with the colour cards made from it.
@@ -148,9 +163,20 @@ TEST_F(DeskOutputsTest, TheEffectPictureAndTheReport)
     prompts.files.push_back(picture);
     QTest::mouseClick(window->SpeedButtonSavePic, Qt::LeftButton);
     EXPECT_EQ(QImage(picture).size(), QSize(200, 150));
-    // Cancel writes nothing.
+    // Cancel writes nothing and leaves the scene as it was.
+    const QStringList folderBefore = FolderState(dir.path());
+    const QImage shownBefore = window->Image2->Picture();
+    const QImage sceneBefore = window->scenePicture;
+    const int regionsBefore = window->scene().RegionCount();
+    const size_t undoBefore = window->scene().undoStack.size();
     prompts.files.push_back(QString());
     QTest::mouseClick(window->SpeedButtonSavePic, Qt::LeftButton);
+    EXPECT_TRUE(prompts.files.empty());  // the dialog was shown
+    EXPECT_EQ(FolderState(dir.path()), folderBefore);
+    EXPECT_EQ(window->Image2->Picture(), shownBefore);
+    EXPECT_EQ(window->scenePicture, sceneBefore);
+    EXPECT_EQ(window->scene().RegionCount(), regionsBefore);
+    EXPECT_EQ(window->scene().undoStack.size(), undoBefore);
 
     // Three walls with the tile, one product without thumbnail, a hostile name.
     Touch("product/xjpg/T-05.jpg", "jpeg");
@@ -201,6 +227,17 @@ TEST_F(DeskOutputsTest, SavingAsTemplateWritesRowDocumentAndThumbnailOrNothing)
     // The library's folders, as the shipped program folder has them.
     QDir().mkpath(Path("temple/local"));
     QDir().mkpath(Path("temple/TempData"));
+    // A photo of another shape than the thumbnail's, a colour in each
+    // quarter, so that a stretch shows apart from a copy, a crop or a
+    // proportional reduction.
+    const QRgb quarters[2][2] = {{qRgb(220, 30, 30), qRgb(30, 30, 220)}, {qRgb(30, 200, 30), qRgb(230, 220, 30)}};
+    QImage photo(600, 100, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, quarters[y / 50][x / 300]);
+    window->scene().background = photo;
+    window->scenePicture = photo;
+    window->ShowScenePicture();
+    window->ShowAtZoomOne();
     Add(Box("墙", kPlainRegion, QRect(10, 10, 80, 60)));
     Render();
     auto rows = [&] {
@@ -236,8 +273,21 @@ TEST_F(DeskOutputsTest, SavingAsTemplateWritesRowDocumentAndThumbnailOrNothing)
     const QStringList documents = QDir(Path("temple/local")).entryList({"*.tav"}, QDir::Files);
     ASSERT_EQ(documents.size(), 1);
     const QString id = QFileInfo(documents[0]).completeBaseName();
+    // The whole scene picture stretched to 200 x 150: each quarter of the
+    // photo fills a quarter of the thumbnail.
     const QImage thumbnail(Path("temple/TempData/" + id + ".jpg"));
-    EXPECT_EQ(thumbnail.size(), QSize(200, 150));
+    ASSERT_EQ(thumbnail.size(), QSize(200, 150));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            // Points of the quarter clear of its edges and of the wall.
+            for (const QPoint inQuarter : {QPoint(50, 37), QPoint(80, 15)}) {
+                const QPoint at(column * 100 + inQuarter.x(), row * 75 + inQuarter.y());
+                const QRgb seen = thumbnail.pixel(at), wanted = quarters[row][column];
+                EXPECT_LE(std::abs(qRed(seen) - qRed(wanted)) + std::abs(qGreen(seen) - qGreen(wanted)) +
+                              std::abs(qBlue(seen) - qBlue(wanted)),
+                          60)
+                    << "at " << at.x() << "," << at.y();
+            }
     EXPECT_TRUE(sample.ReloadPending);
     QFile saved(Path("temple/local/" + documents[0]));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

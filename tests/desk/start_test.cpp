@@ -118,7 +118,13 @@ TEST_F(DeskStartTest, StartsOnTheFixtureFolderAndOffersTheLibraryOnce)
     ScriptedPrompts prompts;
     const Run run = RunProgram(prompts);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.created, kDeskFormOrder);
+    // Every form once, the main window first and the data module among them.
+    const QStringList forms = {"FormMain",       "FormWebTemp", "FormProductIE", "DataModule_Manager",
+                               "FormSelParts",   "FormHxImage", "FormSample",    "FormSuperLogin",
+                               "FormTemple",     "FormLogin",   "FormMatedit",   "FormColor",
+                               "FormShadow",     "FormLoadType", "FormEffect",   "FormAbout",
+                               "FormLight"};
+    EXPECT_EQ(run.created, forms);
     EXPECT_EQ(run.caption, kApplicationTitle);
     EXPECT_TRUE(run.maximized);
     EXPECT_FALSE(QFile::exists(Path("temp/temp_polyimage.jpg")));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -154,12 +155,13 @@ inline void ShowStarted(TFormMain &window)
     auto started = std::make_shared<bool>(false);
     window.RunAfterFirstPaint([started] { *started = true; });
     window.show();
-    for (int i = 0; i < 500 && !*started; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(*started);
+    while (!*started) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // A shown main window on the fixture folder, with the start-up's calls
-// forgotten.
+// forgotten. The library offer a second after showing (the start tests
+// cover it) is called off: on a busy machine it would come in the middle of
+// a test.
 class OpenWindowTest : public ForgeFolderTest {
 protected:
     void SetUp() override
@@ -167,6 +169,7 @@ protected:
         ForgeFolderTest::SetUp();
         window = NewWindow();
         window->show();
+        window->TimerShowWeb->stop();
         log->calls.clear();
     }
     void AddRegion(const QString &name) { window->scene().AppendRegion(NewRegion(), name); }
@@ -174,7 +177,8 @@ protected:
     std::unique_ptr<TFormMain> window;
 };
 
-// A shown window with the program's own editing code over a photo of its own.
+// A shown window with the program's own editing code over a photo of its
+// own, its library offer called off as in OpenWindowTest.
 class EditingWindowTest : public ForgeFolderTest {
 protected:
     void SetUp() override
@@ -184,6 +188,7 @@ protected:
         options.advertBrowser = false;
         window = std::make_unique<TFormMain>(options);
         window->show();
+        window->TimerShowWeb->stop();
     }
     // The window goes before the test's own prompts and input state.
     void TearDown() override

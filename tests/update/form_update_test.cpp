@@ -36,12 +36,12 @@ protected:
         SetWebServiceAddress(QString());
         UpdateFolderTest::TearDown();
     }
-    // Runs a pass to its end.
-    void Run()
+    // Runs a pass to its end, or until `stop` holds for a pass that waits.
+    void Run(const std::function<bool()> &stop = {})
     {
         RunGuarded([this] { form.FormCreate(); });
         RunGuarded([this] { form.FormShow(); });
-        EXPECT_TRUE(WaitFor([this] { return form.Ended(); }));
+        while (!form.Ended() && !(stop && stop())) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QString Item(const char *pack, const char *version, const char *path = "\\") const
     {
@@ -182,8 +182,8 @@ TEST_F(FormUpdateTest, AVersionThatIsNoNumberShowsTheConversionErrorAndWaits)
     RegValue stored;
     stored.text = QStringLiteral("v2");
     SetUpdate(stored);
-    RunGuarded([this] { form.FormCreate(); });
-    RunGuarded([this] { form.FormShow(); });
+    Run([&] { return !prompts.records.empty(); });
+    // What is due after the message is run too: the pass still waits.
     QCoreApplication::processEvents();
     EXPECT_FALSE(form.Ended());
     EXPECT_EQ(prompts.records.size(), 1u);

@@ -27,8 +27,9 @@ def walk_forge(w):
     with w.step("maximise the window"):
         w.widget(name="FormMain")
         w.wait_active("模板工具")
-        w.double_click((683, 8))
-        w.wait("the window to fit the screen", lambda: (m := w.find(name="FormMain")) and m.y + m.h <= 768)
+        fits = lambda: (m := w.find(name="FormMain")) is not None and m.y + m.h <= 768
+        # Two clicks the machine spaced too far apart are no double click.
+        w.act_until("the window to fit the screen", lambda _: w.double_click((683, 8)), fits, lambda: not fits())
     with w.step("open a room photo"):
         w.click(w.widget(cls="QToolButton", text="打开底图"))
         edit = w.widget(name="fileNameEdit")

@@ -9,6 +9,8 @@
 //   I owner index text x y w h selected          a list or tree item
 //   T owner index text x y w h current           a tab
 //   A menu index text x y w h enabled            a menu entry or menu bar title
+//   S count                                      how many maps were written
+//                                                before this one (first line)
 // Buttons and line edits without a name are listed by their class, so dialogs
 // of the toolkit can be answered too.
 #include <QAbstractButton>
@@ -111,7 +113,10 @@ void Describe(QWidget *w, const QString &window, QStringList &lines)
 
 void Dump(const QString &path)
 {
-    QStringList lines;
+    // The count tells the walk that the program has gone on running since
+    // it acted: a map it has not seen yet was written after the action.
+    static qint64 written = 0;
+    QStringList lines{QStringLiteral("S\t%1").arg(written++)};
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
         Describe(top, top->windowTitle(), lines);
