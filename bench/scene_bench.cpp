@@ -556,7 +556,7 @@ public:
     bool Load()
     {
         tav::Scene loaded;
-        const bool read = tav::LoadTemplateDocument(loaded, services_, f_.documentPath);
+        const bool read = bool(tav::LoadTemplateDocument(loaded, services_, f_.documentPath));
         benchmark::DoNotOptimize(services_.view.picture.constBits());
         return read;
     }
@@ -565,7 +565,7 @@ public:
     bool LoadScheme()
     {
         tav::Scene loaded;
-        const bool read = tav::ReadSchemeFile(loaded, services_, f_.documentPath);
+        const bool read = bool(tav::ReadSchemeFile(loaded, services_, f_.documentPath));
         benchmark::DoNotOptimize(services_.view.picture.constBits());
         return read;
     }

@@ -33,6 +33,19 @@ bool GuardForeignDatabase(const QSqlDatabase &db, int valueLimit)
     return true;
 }
 
+// The quick check reads every column of every row, and a generated column
+// is made as it is read (as are CHECK constraints run): a foreign file of a
+// few KB could make gigabytes. Its tables must hold stored columns only,
+// and its CHECK constraints are not run.
+bool StoredColumnsOnly(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("pragma ignore_check_constraints = on")) &&
+           q.exec(QStringLiteral("select count(*) from sqlite_master m, pragma_table_xinfo(m.name) c "
+                                 "where m.type = 'table' and c.hidden <> 0")) &&
+           q.next() && q.value(0).toInt() == 0;
+}
+
 }  // namespace
 
 void TConnection::SetForeignFile(bool foreign, int valueLimit)
@@ -130,6 +143,10 @@ void TConnection::Open()
         readable = probe.exec(QStringLiteral("select count(*) from sqlite_master"));
         if (!readable)
             text = probe.lastError().text();
+    }
+    if (readable && foreign_ && !StoredColumnsOnly(db)) {
+        readable = false;
+        text = QStringLiteral("it has generated or hidden columns");
     }
     if (readable) {
         QSqlQuery check(db);

@@ -29,7 +29,10 @@ public:
 
     // Foreign files (update packages): opened read-only, in SQLite's
     // defensive mode with the schema untrusted (no function of a view or
-    // trigger runs), and with no single value longer than `valueLimit` bytes.
+    // trigger runs), and with no single value longer than `valueLimit` bytes;
+    // a file with generated or hidden columns is refused before its quick
+    // check, which would make their values, and its CHECK constraints are
+    // not run.
     // Takes effect at the next Open.
     void SetForeignFile(bool foreign, int valueLimit = 0);
 

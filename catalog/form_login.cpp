@@ -23,7 +23,9 @@ TLoginDialog::TLoginDialog(LoginKind kind, const QString &objectName, const QStr
     setObjectName(objectName);
     setWindowTitle(caption);
     EditUserName = new QLineEdit(this);
+    EditUserName->setObjectName(QStringLiteral("EditUserName"));
     EditUserPW = new QLineEdit(this);
+    EditUserPW->setObjectName(QStringLiteral("EditUserPW"));
     EditUserPW->setEchoMode(QLineEdit::Password);
     BitBtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
     BitBtnOk->setDefault(true);

@@ -144,7 +144,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(QStringLiteral("删除产品"));
-    N2 = PopupMenu1->addAction(QStringLiteral("加入更新"));
+    if (options_.stagingEntry) N2 = PopupMenu1->addAction(QStringLiteral("加入更新"));
     PopupMenu2 = new QMenu(this);
     NAddMtype = PopupMenu2->addAction(QStringLiteral("添加大类"));
     NDelMtype = PopupMenu2->addAction(QStringLiteral("删除大类"));
@@ -178,7 +178,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     ConnectGuarded(NDelStype, &QAction::triggered, this, &TFormSelParts::NDelStypeClick);
     if (NModStype) ConnectGuarded(NModStype, &QAction::triggered, this, &TFormSelParts::NModStypeClick);
     ConnectGuarded(N1, &QAction::triggered, this, &TFormSelParts::N1Click);
-    ConnectGuarded(N2, &QAction::triggered, this, &TFormSelParts::N2Click);
+    if (N2) ConnectGuarded(N2, &QAction::triggered, this, &TFormSelParts::N2Click);
     ConnectGuarded(BitBtnSelect, &QPushButton::clicked, this, &TFormSelParts::BitBtnSelectClick);
     ConnectGuarded(ButtonUpdate, &QPushButton::clicked, this, &TFormSelParts::ButtonUpdateClick);
     ConnectGuarded(BitBtnAddParts, &QPushButton::clicked, this, &TFormSelParts::BitBtnAddPartsClick);
@@ -195,7 +195,14 @@ TFormSelParts::Options TFormSelParts::DesignProgramOptions()
     options.masterTypeListsProducts = false;
     options.reselectPickedModel = false;
     options.deleteAllProductFiles = false;
+    options.stagingEntry = false;
+    options.badModelFileMessages = false;
     return options;
+}
+
+BadModelMessage TFormSelParts::BadModelFiles() const
+{
+    return options_.badModelFileMessages ? BadModelMessage::Shown : BadModelMessage::Silent;
 }
 
 void TFormSelParts::FormCreate()
@@ -258,7 +265,7 @@ void TFormSelParts::TreeViewPartsChange()
     if (NModStype) NModStype->setEnabled(subType);
     ListView1->clearSelection();
     if (subType) {
-        FillPartsList(ListView1, NodeId(node));
+        FillPartsList(ListView1, NodeId(node), BadModelFiles());
         CurTypeName = node->text(0);
         LabelSubName->setText(QStringLiteral("当前类别：") + CurTypeName);
         ComboBoxSubType->setEnabled(true);
@@ -272,7 +279,7 @@ void TFormSelParts::TreeViewPartsChange()
         if (SelMode == 0 || !options_.masterTypeListsProducts)
             ListView1->clear();
         else
-            FillMasterPartsList(ListView1, NodeId(node), SelMode);
+            FillMasterPartsList(ListView1, NodeId(node), SelMode, BadModelFiles());
     }
     SelectItemAfterChange();
 }
@@ -404,6 +411,10 @@ void TFormSelParts::NModStypeClick()
 
 void TFormSelParts::ListView1Change(QListWidgetItem *item)
 {
+    // The previous product's picture must not stand beside this one's
+    // details, nor be taken by a pick, should its own picture be missing or
+    // its reading stop on a message.
+    ShowDetailPicture(QImage());
     CurPartsID = ItemPartsId(item);
     TQuery &q = DataModule().QuerySelect;
     q.SetSql(QStringLiteral("select P.*,B.PartsSubType from TableParts P,TableSales S,TablePartsSubType B where "
@@ -427,7 +438,7 @@ void TFormSelParts::ListView1Change(QListWidgetItem *item)
         QString::number(found ? q.FieldByName(QStringLiteral("PartsPrice")).AsFloat() : 0.0, 'f', 2));
     const QString kind = text("PartsSubType");
     q.Close();
-    ShowDetailPicture(ProductDetailPicture(EditPartsNumber->text(), EditPartsName->text(), kind));
+    ShowDetailPicture(ProductDetailPicture(EditPartsNumber->text(), EditPartsName->text(), kind, BadModelFiles()));
 }
 
 void TFormSelParts::ShowDetailPicture(const QImage &picture)
@@ -504,7 +515,7 @@ void TFormSelParts::BitBtnAddPartsClick()
             EditPartsNumber->setText(soFar.lastNumber);
             EditPartsName->setText(soFar.lastName);
         });
-        FillPartsList(ListView1, NodeId(node));
+        FillPartsList(ListView1, NodeId(node), BadModelFiles());
     }
     ShowMessage(QStringLiteral("%1 个产品添加完毕！").arg(added.count));
 }

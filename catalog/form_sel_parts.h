@@ -3,6 +3,8 @@
 // catalogue (categories and products, guarded by the login rights), 1 picks
 // a 2D model, 2 picks a material; a pick ends it with 1 and leaves the
 // product's details in the dialog for the caller.
+#include "scene/model_file.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QString>
@@ -43,6 +45,12 @@ public:
         // "删除产品" deletes every file named after a product; tavdesk's
         // only its three JPEG pictures and its "\product\models" entries.
         bool deleteAllProductFiles = true;
+        // The product list's menu offers "加入更新" besides "删除产品";
+        // tavdesk stages nothing for updates.
+        bool stagingEntry = true;
+        // A model product whose model file is no model file says so when its
+        // list picture or preview is read; tavdesk's only shows no picture.
+        bool badModelFileMessages = true;
     };
     // The dialog as tavdesk carries it.
     static Options DesignProgramOptions();
@@ -75,7 +83,7 @@ public:
     QPushButton *BitBtnAddParts = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;  // "删除产品"
-    QAction *N2 = nullptr;  // "加入更新"
+    QAction *N2 = nullptr;  // "加入更新", tavforge only
     QMenu *PopupMenu2 = nullptr;
     QAction *NAddMtype = nullptr;
     QAction *NDelMtype = nullptr;
@@ -120,6 +128,7 @@ protected:
 
 private:
     void ShowDetailPicture(const QImage &picture);
+    BadModelMessage BadModelFiles() const;
     // The selected item the detail panel shows: the current item when it is
     // selected, else the last selected one; none without a selection.
     QListWidgetItem *ShownItem() const;

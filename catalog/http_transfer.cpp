@@ -103,6 +103,19 @@ public:
         stall.setSingleShot(true);
         stall.setInterval(std::max(1, settings_.limits.stallMs));
         QObject::connect(&stall, &QTimer::timeout, &loop, [this] { Stop(TransferOutcome::Stalled); });
+        // Bursts that each satisfy the stall rule can still be too slow to
+        // ever finish; the rate window counts everything that came in it.
+        QTimer window;
+        window.setInterval(std::max(1, settings_.limits.rateWindowMs));
+        QObject::connect(&window, &QTimer::timeout, &loop, [this] {
+            if (!reply_) return;
+            const int64_t arrived = std::max<int64_t>(arrived_, received_ + reply_->bytesAvailable());
+            if (arrived - windowStart_ < settings_.limits.rateWindowBytes) {
+                Stop(TransferOutcome::TooSlow);
+                return;
+            }
+            windowStart_ = arrived;
+        });
         QObject::connect(reply_, &QNetworkReply::metaDataChanged, &loop, [this, &stall] {
             if (Headers()) stall.start();
         });
@@ -113,7 +126,7 @@ public:
             const int64_t arrived = received_ + reply_->bytesAvailable();
             if (arrived > arrived_) sinceStall_ += arrived - arrived_;
             arrived_ = std::max(arrived_, arrived);
-            if (sinceStall_ >= kStallProgressBytes) {
+            if (sinceStall_ >= settings_.limits.stallBytes) {
                 sinceStall_ = 0;
                 stall.start();
             }
@@ -124,9 +137,11 @@ public:
         WaitFilter filter(settings_.userInput);
         if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(&filter);
         stall.start();
+        window.start();
         if (!reply_->isFinished()) loop.exec(QEventLoop::AllEvents);
         if (QCoreApplication *app = QCoreApplication::instance()) app->removeEventFilter(&filter);
         stall.stop();
+        window.stop();
         Running().erase(Running().begin() + static_cast<std::ptrdiff_t>(self), Running().end());
 
         Finish();
@@ -257,6 +272,7 @@ private:
     int64_t received_ = 0;
     int64_t sinceStall_ = 0;
     int64_t arrived_ = 0;
+    int64_t windowStart_ = 0;  // bytes that had arrived when the rate window began
     bool headersSeen_ = false;
     bool stopped_ = false;
 };

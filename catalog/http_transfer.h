@@ -8,6 +8,9 @@
 // A transfer ends:
 //  - when a stall period passes with less than kStallProgressBytes received
 //    (headers then silence, a trickle, a body that never ends);
+//  - when a rate window passes with less than its bytes received (a body
+//    that comes in bursts just large enough for the stall rule, slower than
+//    1 KB/s on average over two minutes);
 //  - when the announced or the received size passes the cap;
 //  - when the user presses Esc (CancelTransfers);
 //  - when the file cannot be created or written.
@@ -26,12 +29,18 @@ inline constexpr int64_t kDownloadSizeCap = 256LL * 1024 * 1024;
 inline constexpr int kDefaultStallMs = 30000;
 // Less than this in a stall period counts as receiving nothing.
 inline constexpr int64_t kStallProgressBytes = 4096;
+// Less than this in a rate window is too slow to ever finish: 1 KB/s over two minutes.
+inline constexpr int kDefaultRateWindowMs = 120000;
+inline constexpr int64_t kRateWindowBytes = 120 * 1024;
 // Bytes the network layer may hold for the transfer before it is read.
 inline constexpr int64_t kTransferReadBuffer = 64 * 1024;
 
 struct TransferLimits {
     int64_t maxBytes = kDownloadSizeCap;
     int stallMs = kDefaultStallMs;
+    int64_t stallBytes = kStallProgressBytes;
+    int rateWindowMs = kDefaultRateWindowMs;
+    int64_t rateWindowBytes = kRateWindowBytes;
 };
 
 // The limits every transfer starts from; tests set them short.
@@ -59,6 +68,7 @@ enum class TransferOutcome {
     NetworkFailure,  // the connection failed after the headers
     Incomplete,      // the body ended before its announced length
     Stalled,
+    TooSlow,  // a rate window passed with less than its bytes
     TooLarge,
     Cancelled,
     CreateFailed,  // the file could not be created

@@ -19,7 +19,7 @@
 
 namespace tav {
 namespace {
-std::optional<QImage> RowPicture(const QString &stem, int kind)
+std::optional<QImage> RowPicture(const QString &stem, int kind, BadModelMessage badModels)
 {
     if (stem.isEmpty()) return std::nullopt;
     const QString thumbnail = ProductFile(kProductXjpgFolder, stem, QStringLiteral(".jpg"));
@@ -34,8 +34,9 @@ std::optional<QImage> RowPicture(const QString &stem, int kind)
                                PatternUse::Thumbnail);
     }
     if (kind == 1) {
-        // A missing file gives no picture; a bad one shows the reader's message.
-        const QImage preview = LoadModelPreview(ProductFile(kProductC2dFolder, stem, QStringLiteral(".c2d")));
+        // A missing file gives no picture; a bad one shows the reader's message where asked.
+        const QImage preview =
+            LoadModelPreview(ProductFile(kProductC2dFolder, stem, QStringLiteral(".c2d")), badModels);
         if (preview.isNull()) return std::nullopt;
         return preview;
     }
@@ -43,7 +44,7 @@ std::optional<QImage> RowPicture(const QString &stem, int kind)
 }
 
 // The rows of the statement open on the query; kind < 0 takes each row's PartsSubType.
-std::vector<ProductListRow> ReadRows(TQuery &q, int kind, QSize cell)
+std::vector<ProductListRow> ReadRows(TQuery &q, int kind, QSize cell, BadModelMessage badModels)
 {
     struct Row {
         QString caption, id, stem;
@@ -61,20 +62,21 @@ std::vector<ProductListRow> ReadRows(TQuery &q, int kind, QSize cell)
     std::vector<ProductListRow> result;
     result.reserve(rows.size());
     for (const Row &row : rows) {
-        const std::optional<QImage> picture = RowPicture(row.stem, row.kind);
+        const std::optional<QImage> picture = RowPicture(row.stem, row.kind, badModels);
         result.push_back({row.caption, row.id, ThumbnailCell(picture.value_or(QImage()), cell)});
     }
     return result;
 }
 
-std::optional<std::vector<ProductListRow>> ReadLimited(TQuery &q, int kind, QSize cell)
+std::optional<std::vector<ProductListRow>> ReadLimited(TQuery &q, int kind, QSize cell,
+                                                       BadModelMessage badModels = BadModelMessage::Shown)
 {
     q.Open();
     if (q.RecordCount() > kMasterListLimit) {
         q.Close();
         return std::nullopt;
     }
-    return ReadRows(q, kind, cell);
+    return ReadRows(q, kind, cell, badModels);
 }
 }  // namespace
 
@@ -105,7 +107,8 @@ QImage ThumbnailCell(const QImage &picture, QSize cell)
     return result;
 }
 
-std::vector<ProductListRow> ReadPartsList(TDataModule_Manager &module, const QString &subTypeId, QSize cell)
+std::vector<ProductListRow> ReadPartsList(TDataModule_Manager &module, const QString &subTypeId, QSize cell,
+                                          BadModelMessage badModels)
 {
     TQuery &q = module.QuerySelect;
     const int kind = LookupText(q, QStringLiteral("select PartsSubType from TablePartsSubType where PSTypeID=?"),
@@ -113,11 +116,11 @@ std::vector<ProductListRow> ReadPartsList(TDataModule_Manager &module, const QSt
                          .toInt();
     q.SetSql(QStringLiteral("select * from TableParts  where  PSTypeID=? order by PartsID DESC"), {subTypeId});
     q.Open();
-    return ReadRows(q, kind, cell);
+    return ReadRows(q, kind, cell, badModels);
 }
 
 std::optional<std::vector<ProductListRow>> ReadMasterPartsList(TDataModule_Manager &module, const QString &masterId,
-                                                               int selMode, QSize cell)
+                                                               int selMode, QSize cell, BadModelMessage badModels)
 {
     const QString filter = selMode == 1   ? QStringLiteral(" and PartsSubType=1")
                            : selMode == 2 ? QStringLiteral(" and PartsSubType=2")
@@ -128,7 +131,7 @@ std::optional<std::vector<ProductListRow>> ReadMasterPartsList(TDataModule_Manag
                             "where PMTypeID=?") +
                  filter + QStringLiteral(") order by PartsID DESC"),
              {masterId});
-    return ReadLimited(q, -1, cell);
+    return ReadLimited(q, -1, cell, badModels);
 }
 
 std::optional<std::vector<ProductListRow>> ReadPartsListByMasterType(TDataModule_Manager &module,
@@ -146,7 +149,12 @@ void ShowProductRows(QListWidget *list, const std::vector<ProductListRow> &rows)
     const QSignalBlocker quiet(list);
     list->clear();
     for (const ProductListRow &row : rows) {
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(OpaqueForDisplay(row.cell))), row.caption, list);
+        // A selected item is marked by its caption, never by tinting its
+        // picture: the customer judges a product's colour by it.
+        const QPixmap picture = QPixmap::fromImage(OpaqueForDisplay(row.cell));
+        QIcon icon(picture);
+        icon.addPixmap(picture, QIcon::Selected);
+        auto *item = new QListWidgetItem(icon, row.caption, list);
         item->setData(Qt::UserRole, row.partsId);
     }
 }
@@ -166,15 +174,15 @@ void SortItemsByCaption(QListWidget *list)
 
 QString ItemPartsId(const QListWidgetItem *item) { return item ? item->data(Qt::UserRole).toString() : QString(); }
 
-int FillPartsList(QListWidget *list, const QString &subTypeId)
+int FillPartsList(QListWidget *list, const QString &subTypeId, BadModelMessage badModels)
 {
-    ShowProductRows(list, ReadPartsList(DataModule(), subTypeId, list->iconSize()));
+    ShowProductRows(list, ReadPartsList(DataModule(), subTypeId, list->iconSize(), badModels));
     return 1;
 }
 
-int FillMasterPartsList(QListWidget *list, const QString &masterId, int selMode)
+int FillMasterPartsList(QListWidget *list, const QString &masterId, int selMode, BadModelMessage badModels)
 {
-    const auto rows = ReadMasterPartsList(DataModule(), masterId, selMode, list->iconSize());
+    const auto rows = ReadMasterPartsList(DataModule(), masterId, selMode, list->iconSize(), badModels);
     ShowProductRows(list, rows.value_or(std::vector<ProductListRow>()));
     return rows ? 1 : 0;
 }
@@ -196,7 +204,8 @@ int MakeJpegThumbnail(const QString &source, const QString &target, int width)
     return SaveJpeg(thumbnail, target) ? 1 : 0;
 }
 
-QImage ProductDetailPicture(const QString &number, const QString &name, const QString &kind)
+QImage ProductDetailPicture(const QString &number, const QString &name, const QString &kind,
+                            BadModelMessage badModels)
 {
     const bool plainNumber = IsPlainFileName(number);
     if (plainNumber) {
@@ -217,7 +226,7 @@ QImage ProductDetailPicture(const QString &number, const QString &name, const QS
     if (kind == QLatin1String("1") && plainNumber) {
         const QString thumbnail = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
         if (QFileInfo::exists(thumbnail)) return LoadPicture(thumbnail);
-        return LoadModelPreview(ProductFile(kProductC2dFolder, number, QStringLiteral(".c2d")));
+        return LoadModelPreview(ProductFile(kProductC2dFolder, number, QStringLiteral(".c2d")), badModels);
     }
     return QImage();
 }

@@ -22,6 +22,12 @@ void AddSampleColumns(TDataModule_Manager &module)
         module.RunSqlCommand(QStringLiteral("ALTER TABLE TableSample  ADD SampleType int"));
 }
 
+void AddMergedPackageTable(TDataModule_Manager &module)
+{
+    module.RunSqlCommand(
+        QStringLiteral("create table if not exists %1 (PackageHash text primary key)").arg(kMergedPackageTable));
+}
+
 void EnsureModelSubTypeRow(TDataModule_Manager &module)
 {
     TQuery &q = module.QuerySelect;

@@ -85,36 +85,6 @@ QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const
     return ReadSmallPicture(bytes, nullptr).image;
 }
 
-// True when the stem may name another template's files: another row's stem
-// or SampleID (files once named by the id), or a document or thumbnail
-// already on disk.
-bool StemTaken(TDataModule_Manager &module, const QString &stem, const QString &ownId)
-{
-    if (QFileInfo::exists(TemplateDocumentPath(stem)) || QFileInfo::exists(TemplateThumbnailPath(stem))) return true;
-    TQuery &q = module.QuerySelect;
-    q.SetSql(QStringLiteral("select SampleID,SampleCode from TableSample where SampleID<>?"), {ownId});
-    q.Open();
-    bool taken = false;
-    for (; !q.Eof() && !taken; q.Next())
-        taken = TemplateStem(q.FieldByName(QStringLiteral("SampleCode")).Value(),
-                             q.FieldByName(QStringLiteral("SampleID")).Value()) == stem ||
-                WholeNumberText(q.FieldByName(QStringLiteral("SampleID")).Value()) == stem;
-    q.Close();
-    return taken;
-}
-
-// The first stem after the id that no template uses; empty when none is found.
-QString FreeStem(TDataModule_Manager &module, const QString &sampleId)
-{
-    constexpr int kTries = 100000;
-    qint64 candidate = sampleId.toLongLong();
-    for (int i = 0; i < kTries && candidate < qint64(INT32_MAX); ++i) {
-        const QString stem = QString::number(++candidate);
-        if (!StemTaken(module, stem, sampleId)) return stem;
-    }
-    return {};
-}
-
 bool WriteWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
@@ -137,6 +107,41 @@ QString TemplateThumbnailPath(const QString &stem)
 {
     return stem.isEmpty() ? QString()
                           : ProgramPath(QStringLiteral("\\temple\\TempData\\") + stem + QStringLiteral(".jpg"));
+}
+
+TemplateStems::TemplateStems(TDataModule_Manager &module, const QString &ownId)
+{
+    TQuery &q = module.QuerySelect;
+    q.SetSql(QStringLiteral("select SampleID,SampleCode from TableSample where SampleID<>?"), {ownId});
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const QVariant id = q.FieldByName(QStringLiteral("SampleID")).Value();
+        rowStems_.insert(TemplateStem(q.FieldByName(QStringLiteral("SampleCode")).Value(), id));
+        rowStems_.insert(WholeNumberText(id));
+    }
+    q.Close();
+    rowStems_.remove(QString());
+}
+
+bool TemplateStems::Taken(const QString &stem) const
+{
+    return rowStems_.contains(stem) || QFileInfo::exists(TemplateDocumentPath(stem)) ||
+           QFileInfo::exists(TemplateThumbnailPath(stem));
+}
+
+QString TemplateStems::Claim(const QString &sampleId)
+{
+    QString stem;
+    if (!Taken(sampleId)) {
+        stem = sampleId;
+    } else {
+        constexpr int kTries = 100000;
+        qint64 candidate = sampleId.toLongLong();
+        for (int i = 0; i < kTries && candidate < qint64(INT32_MAX) && stem.isEmpty(); ++i)
+            if (const QString next = QString::number(++candidate); !Taken(next)) stem = next;
+    }
+    if (!stem.isEmpty()) rowStems_ << stem << sampleId;
+    return stem;
 }
 
 int SamplePageCount(int rowCount) { return (rowCount + kSamplePageSize - 1) / kSamplePageSize; }
@@ -275,20 +280,20 @@ QString SaveSceneAsTemplate(TDataModule_Manager &module, const NewTemplate &choi
     // (a row that came with a SampleCode, or files left on disk): then the
     // row takes a free code, so nothing of the other template is written
     // over now or deleted with this one later.
-    QString stem = sampleId;
+    QString stem;
     QString thumbnailPath, documentPath;
     auto takeBack = [&] {
         if (!thumbnailPath.isEmpty()) QFile::remove(thumbnailPath);
         module.RunSqlCommand(QStringLiteral("delete from TableSample where SampleID = ?"), {sampleId});
     };
     try {
-        if (StemTaken(module, stem, sampleId)) {
-            stem = FreeStem(module, sampleId);
-            if (stem.isEmpty()) {
-                takeBack();
-                ShowMessage(QStringLiteral("找不到可用的模板文件名。"));
-                return {};
-            }
+        stem = TemplateStems(module, sampleId).Claim(sampleId);
+        if (stem.isEmpty()) {
+            takeBack();
+            ShowMessage(QStringLiteral("找不到可用的模板文件名。"));
+            return {};
+        }
+        if (stem != sampleId) {
             module.RunSqlCommand(QStringLiteral("update TableSample set SampleCode=? where SampleID=?"),
                                  {stem.toLongLong(), sampleId});
         }

@@ -10,6 +10,7 @@
 // whatever text a column is given), so a row whose stem is anything else
 // has no files.
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -30,6 +31,24 @@ QString TemplateStem(const QVariant &sampleCode, const QVariant &sampleId);
 // The program-folder paths of a stem's document and thumbnail; empty for an empty stem.
 QString TemplateDocumentPath(const QString &stem);
 QString TemplateThumbnailPath(const QString &stem);
+
+// Names the files of new rows so that no template's files are written over
+// or deleted with another's: a stem is taken when it is another row's stem
+// or SampleID (files once named by the id), read once here, or when its
+// document or thumbnail is on disk.
+class TemplateStems {
+public:
+    // Every row of TableSample but the one with ownId.
+    explicit TemplateStems(TDataModule_Manager &module, const QString &ownId = QString());
+    // The stem for the new row with the id: the id when it is free, else the
+    // first whole number after it that is; empty when none is found. The stem
+    // and the id are taken from then on.
+    QString Claim(const QString &sampleId);
+
+private:
+    bool Taken(const QString &stem) const;
+    QSet<QString> rowStems_;
+};
 
 // The browser's filters: the StyleID and RTypeID chosen, empty for all.
 struct SampleFilter {

@@ -1,13 +1,20 @@
 #pragma once
 // Merging update packages into the local product database at tavdesk's
 // start. A package is foreign input: it is opened read-only on the data
-// module's DbConBackup (defensive, schema untrusted), must pass SQLite's
-// quick check, and only the three tables TableStyle, TableRoomType and
-// TableSample and the columns the merge needs are read, so a package from an
-// older template database that lacks other tables still merges. Rows and
-// values are bounded. One package merges in one transaction of the local
-// database: its template documents are written before the commit and
-// removed again when it rolls back.
+// module's DbConBackup (defensive, schema untrusted) and must pass SQLite's
+// quick check; only the stored columns of three plain tables TableStyle,
+// TableRoomType and TableSample are read, so a package from an older
+// template database that lacks other tables still merges, while one whose
+// table is a view, a virtual table or has generated or hidden columns (whose
+// values are made when read) is no package. Rows, kinds and sizes are
+// checked in SQL, without reading the values, before anything is written.
+//
+// One package merges in one transaction of the local database, which also
+// records the package's content hash: a package whose hash is recorded is
+// never merged again, whenever the program was stopped and however often
+// the package comes back. Its template documents are written before the
+// commit, each under a stem no other template uses, and removed again when
+// it rolls back.
 #include <QString>
 #include <QStringList>
 
@@ -16,31 +23,55 @@ namespace tav {
 class TDataModule_Manager;
 
 inline const QString kUpdatePackageFolder = QStringLiteral("\\updatedb");
-// A package that failed is renamed with this after its name, out of the
-// "*.cdb" mask, so the next start does not meet it again.
+// A package that failed for a fault of its own is renamed with this after
+// its name, out of the "*.cdb" mask, so the next start does not meet it again.
 inline const QString kRefusedPackageSuffix = QStringLiteral(".refused");
 
-// Bounds on a package's contents.
-inline constexpr int kPackageMaxRows = 100000;        // styles, room types, templates each
-inline constexpr int kPackageMaxValueBytes = 64 << 20;  // one thumbnail or document
-inline constexpr int kPackageMaxTextChars = 4000;      // one name
+// Bounds on one package, generous for a real catalogue and merged within
+// seconds. A package's bytes are held to what one download may bring.
+inline constexpr int kPackageMaxRows = 10000;                // styles and room types, each
+inline constexpr int kPackageMaxTemplates = 10000;
+inline constexpr qint64 kPackageMaxBytes = qint64(256) << 20;  // the file, its thumbnails and documents within
+inline constexpr int kPackageMaxValueBytes = 64 << 20;       // one thumbnail or document
+inline constexpr int kPackageMaxTextChars = 4000;            // one name
+
+enum class PackageOutcome {
+    Merged,         // its rows are in the local database now
+    AlreadyMerged,  // its content was merged before; nothing was done
+    Refused,        // a fault of the package itself (unreadable, other tables or columns, a bad value)
+    TooLarge,       // past the bounds of one package
+    Kept,           // a fault of this machine (database locked or read-only, a folder not writable, the disk full)
+};
+
+struct PackageMergeResult {
+    PackageOutcome outcome = PackageOutcome::Merged;
+    QString error;  // why, unless merged
+};
 
 // Merges one package database: styles and room types whose id is above
 // every local id of its table (tested with ">=" against each package row in
 // turn), and every template, appended with a new SampleID; a template with
-// a document writes "\temple\local\<SampleID>.tav". False, with nothing of
-// the package kept and the reason in `error`, when the package cannot be
-// read whole or the local database refuses a row. Leaves DbConBackup closed.
-bool MergeUpdatePackage(TDataModule_Manager &module, const QString &packagePath, QString *error = nullptr);
+// a document writes it under its stem into "\temple\local\". Unless it
+// merged, nothing of the package is kept. The package file is only read.
+// Leaves DbConBackup closed. Never throws.
+PackageMergeResult MergeUpdatePackage(TDataModule_Manager &module, const QString &packagePath);
 
 struct PackageMergeReport {
-    QStringList merged;   // package files merged (and deleted), in merge order
-    QStringList refused;  // package files set aside
+    QStringList merged;       // merged now or before, in merge order; deleted
+    QStringList refused;      // set aside, those too large among them
+    QStringList tooLarge;     // set aside as past the bounds
+    QStringList kept;         // left in "\updatedb" for the next start
+    QStringList keptReasons;  // why, one for each of kept
 };
 
-// tavdesk's start: merges every "*.cdb" of "\updatedb", newest first, then
-// deletes the merged files; a package that fails is set aside (renamed with
-// kRefusedPackageSuffix) and the others go on. Never throws.
+// tavdesk's start: merges every "*.cdb" of "\updatedb", newest first,
+// deleting each as it has merged; a package that fails for a fault of its
+// own is set aside (renamed with kRefusedPackageSuffix), one that fails for
+// a fault of this machine stays, and the others go on. Never throws.
 PackageMergeReport MergeUpdatePackages(TDataModule_Manager &module);
+
+// What the person is told after the start's merge: the packages kept for
+// the next start and those too large; empty when there is nothing to tell.
+QString PackageMergeMessage(const PackageMergeReport &report);
 
 }  // namespace tav

@@ -193,9 +193,14 @@ RegionPtr PictureModel(const QImage &picture, const QString &name, const QString
     return r;
 }
 
+// A model is lit by its light map: each pixel times the map's brightness.
+// The demo's pictures are drawn as they look in an evenly lit room, so their
+// light maps are white; the picture itself as its light map would darken a
+// dark door to a third of its colour.
 RegionPtr PlainModel(const QImage &picture, const QString &name, const QString &info, int widthMm, int heightMm)
 {
     RegionPtr r = MakePictureRegion(picture, name);
+    r->lightMap = NewScenePicture(picture.width(), picture.height());
     r->partsInfo = info;
     r->realWidth = widthMm;
     r->realHeight = heightMm;

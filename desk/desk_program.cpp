@@ -26,34 +26,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <cstdio>
 #include <memory>
 
 namespace tav::desk {
 
-const QStringList kDeskFormOrder = {
-    QStringLiteral("FormMain"),     QStringLiteral("FormWebTemp"),    QStringLiteral("FormProductIE"),
-    QStringLiteral("DataModule_Manager"), QStringLiteral("FormSelParts"), QStringLiteral("FormHxImage"),
-    QStringLiteral("FormSample"),   QStringLiteral("FormSuperLogin"), QStringLiteral("FormTemple"),
-    QStringLiteral("FormLogin"),    QStringLiteral("FormMatedit"),    QStringLiteral("FormColor"),
-    QStringLiteral("FormShadow"),
-    QStringLiteral("FormLoadType"), QStringLiteral("FormEffect"),     QStringLiteral("FormAbout"),
-    QStringLiteral("FormLight")};
-
-void MergeUpdatePackageAtStart(const QString &path)
+void MergeUpdatePackagesAtStart()
 {
     if (!DataModule_Manager) return;
-    QString error;
-    if (MergeUpdatePackage(*DataModule_Manager, path, &error)) return;
-    // Set aside out of the package mask, so the files merged after it and
-    // the next start go on without it, and it is not deleted unread.
-    const QString aside = path + kRefusedPackageSuffix;
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside)) QFile::remove(path);
-    std::fprintf(stderr, "Update package %s set aside: %s\n", qPrintable(QFileInfo(path).fileName()),
-                 qPrintable(error));
+    if (const QString message = PackageMergeMessage(MergeUpdatePackages(*DataModule_Manager)); !message.isEmpty())
+        prompts().Message(message);
 }
 
 int RunDesk(DeskStart start)
@@ -70,7 +51,7 @@ int RunDesk(DeskStart start)
         ProgramForms forms(start.created);
         TFormMain::Options options;
         options.advertBrowser = start.advertBrowser;
-        options.mergeUpdatePackage = start.mergeUpdatePackage;
+        options.mergeUpdatePackages = start.mergeUpdatePackages;
         TFormMain &window = forms.Make<TFormMain>(nullptr, options);
         if (!window.LibraryBound()) {
             code = 1;

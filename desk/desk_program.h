@@ -8,14 +8,11 @@
 
 namespace tav::desk {
 
-// The forms of the program in creation order, as far as they exist in this build.
-extern const QStringList kDeskFormOrder;
-
 struct DeskStart {
     int splashMilliseconds = 1000;
     bool advertBrowser = true;
     // The catalogue's merge of update packages (none: they are kept).
-    PackageMerge mergeUpdatePackage;
+    PackageMerge mergeUpdatePackages;
     // Called once the forms are created and the window is shown, before the
     // message loop; tests use it to look at the window and end the loop.
     std::function<void(TFormMain &)> started;
@@ -23,10 +20,10 @@ struct DeskStart {
     std::function<void(const QString &)> created;
 };
 
-// The program's merge of one update package at start, into the product
-// database of the data module; a package that cannot be merged is set aside
-// with kRefusedPackageSuffix after its name.
-void MergeUpdatePackageAtStart(const QString &path);
+// The program's merge of the update packages at start, into the product
+// database of the data module (MergeUpdatePackages), telling the person
+// once of packages kept for the next start or too large.
+void MergeUpdatePackagesAtStart();
 
 // Runs the program; returns its exit code. A program folder that cannot be
 // used ends it at once, with a message; a library that did not bind ends it

@@ -17,5 +17,6 @@ void DeskDocumentServices::RenderAllRegions(Scene &scene)
     window_.ShowScenePicture();
 }
 
+void DeskDocumentServices::ReplacingScene(Scene &) { window_.ClearSelection(); }
 
 }  // namespace tav::desk

@@ -15,6 +15,8 @@ public:
     void RenderAllRegions(Scene &scene) override;
     bool AnyRegionBlurred(const Scene &) override { return false; }
     void BurnInBlurredRegions(Scene &) override {}
+    // The selection goes with the regions an opened document replaces.
+    void ReplacingScene(Scene &) override;
 
 private:
     TFormMain &window_;

@@ -25,7 +25,6 @@
 #include "render/imaging_library.h"
 #include "render/picture_image.h"
 #include "render/renderer.h"
-#include "scene/file_helpers.h"
 #include "scene/pattern_file.h"
 #include "scene/template_document.h"
 #include "scene/temp_folder.h"
@@ -499,14 +498,7 @@ void TFormMain::FormShow()
 
 void TFormMain::MergeUpdatePackages()
 {
-    if (!options_.mergeUpdatePackage) return;
-    const QString folder = ProgramPath(kUpdateFolder);
-    if (!QFileInfo(folder).isDir()) return;
-    QStringList packages;
-    ListFilesNewestFirst(folder, QStringLiteral("*.cdb"), packages);
-    for (const QString &package : packages)
-        if (QFileInfo(package).isFile()) options_.mergeUpdatePackage(package);
-    DeleteFilesByMask(folder, QStringLiteral("*.cdb"));
+    if (options_.mergeUpdatePackages) options_.mergeUpdatePackages();
 }
 
 void TFormMain::ShowNewestMaterial()

@@ -38,7 +38,6 @@ inline const QString kNoRegions = QStringLiteral("当前没有区域数据。");
 inline const QString kDeleteQuestion = QStringLiteral("确实要删除选中内容?");
 inline const QString kHandOverDocument = QStringLiteral("\\temp\\temp.tav");
 inline const QString kStartDocument = QStringLiteral("\\start\\start.tav");
-inline const QString kUpdateFolder = QStringLiteral("\\updatedb");
 inline const QString kSampleSeller = QStringLiteral("映川家居");
 inline const QString kSampleProductInfo =
     QStringLiteral("PartsName=布艺&PartsNumber=RY-043&PartsSpecs=600*600&PartsPrice=100.00&SalesName=") +
@@ -50,9 +49,9 @@ inline const QString kHintPictureModel = QStringLiteral("旋转模型角度请�
 // The selection outline: yellow, as 0x00BBGGRR.
 inline constexpr uint32_t kOverlayPenColour = 0x00FFFF;
 
-// Merges one update package into the product database (the catalogue's
+// Merges the update packages into the product database (the catalogue's
 // merge; tests hand in one that records).
-using PackageMerge = std::function<void(const QString &path)>;
+using PackageMerge = std::function<void()>;
 
 // The scene view of the design program: its zoom bar's range and panel
 // width, its renderer's steps, the bevel of its picture panel.
@@ -66,7 +65,7 @@ public:
         QSize designPicture{800, 600};     // Image2's picture at design time
         // Without one the packages stay where they are, to be merged by a
         // build that can.
-        PackageMerge mergeUpdatePackage;
+        PackageMerge mergeUpdatePackages;
     };
     explicit TFormMain(Options options, QWidget *parent = nullptr);
     ~TFormMain() override;

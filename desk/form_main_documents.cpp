@@ -32,11 +32,12 @@ const QString kSaveFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
 
 bool TFormMain::LoadSchemeDocument(const QString &path)
 {
-    ClearSelection();
     DeskDocumentServices services(*this);
-    const bool read = ReadSchemeFile(scene_, services, path);
-    ShowScenePicture();
-    if (!read) return false;
+    const DocumentOpening opening = ReadSchemeFile(scene_, services, path);
+    // A refused document changes nothing of the window; after a file that is
+    // none the emptied scene's last picture stays shown, as it always did.
+    if (opening.outcome == DocumentOutcome::Emptied) ShowScenePicture();
+    if (!opening) return false;
 
     PanelImage->resize(PanelSizeForZoom(scene_.background.size(), 1.0f));
     ScrollBarX->setVisible(PanelBack->width() < PanelImage->width());
@@ -82,10 +83,12 @@ void TFormMain::SpeedButtonOpenFileClick()
     request.initialPath = DocumentFolder();
     const QString path = prompts().ChooseFile(request);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    LoadSchemeDocument(path);
-    PrepareOverlay(outlineOverlay, Image1);
-    outlineOverlay.Clear();
-    ShowOverlay(outlineOverlay, Image1);
+    // A refused document leaves the selection's outline with the selection.
+    if (LoadSchemeDocument(path)) {
+        PrepareOverlay(outlineOverlay, Image1);
+        outlineOverlay.Clear();
+        ShowOverlay(outlineOverlay, Image1);
+    }
     EmptyTemporaryFolder();
 }
 

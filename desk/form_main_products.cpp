@@ -151,10 +151,11 @@ void TFormMain::SpeedButtonAddClick()
     FormMatedit->EditTolerance->setText(QString::number(colourTolerance));
     if (prompts().ShowModal(*FormMatedit) != kModalOk) return;
     ImageParts->SetPicture(FormMatedit->EditedPicture());
-    // This program's editor names no product: its result text is empty, and
-    // the product-info text becomes so.
+    // This program's editor gives no result text, so the product-info text
+    // becomes empty; the name is the editor's name field.
     const QString result;
-    LabelName->setText(QStringLiteral("名称："));
+    const QString name = FormMatedit->EditPartsName ? FormMatedit->EditPartsName->text() : QString();
+    LabelName->setText(QStringLiteral("名称：") + name);
     LabelNumber->setText(QStringLiteral("编号：") + GetParamValue(QStringLiteral("PartsNumber"), result));
     LabelPrice->setText(QStringLiteral("价格："));
     LabelFact->setText(QStringLiteral("品牌："));

@@ -6,7 +6,7 @@ int main(int argc, char **argv)
 {
     return tav::RunProgram(argc, argv, [] {
         tav::desk::DeskStart start;
-        start.mergeUpdatePackage = tav::desk::MergeUpdatePackageAtStart;
+        start.mergeUpdatePackages = tav::desk::MergeUpdatePackagesAtStart;
         return tav::desk::RunDesk(std::move(start));
     });
 }

@@ -20,13 +20,21 @@ namespace tav {
 
 void ForgeDocumentServices::RenderAllRegions(Scene &scene)
 {
-    FormMainRenderView view(window_);
-    RegionRenderer renderer(scene, view);
     // The view lets go of the picture it shows, which nothing paints before
     // the render ends: the render then writes into that picture's memory
     // when it has the photo's size, and never holds two.
     window_.Image2->SetPicture(QImage());
-    renderer.RenderAllRegions();
+    // The window's own renderer: only a renderer's first pass gives the memory
+    // that pictures left back to the system, so the memory the replaced
+    // document leaves stays for the next one to be read into, as tavdesk's
+    // does (a renderer of its own for each document would give it back at
+    // every render, and every read would take fresh memory).
+    if (&scene == &window_.scene()) {
+        window_.Renderer().RenderAllRegions();
+    } else {
+        FormMainRenderView view(window_);
+        RegionRenderer(scene, view).RenderAllRegions();
+    }
     window_.Image2->SetPicture(window_.scenePicture);
 }
 
@@ -40,20 +48,20 @@ void ForgeDocumentServices::BurnInBlurredRegions(Scene &scene)
     RenderAllRegions(scene);
 }
 
+void ForgeDocumentServices::ReplacingScene(Scene &)
+{
+    if (replacing_) replacing_();
+}
+
 bool ForgeDocumentLinks::LoadTemplateDocument(TFormMain &window, const QString &path)
 {
-    ResetEditState(window);
-    ForgeDocumentServices services(window);
-    const QSize photo = window.scene().background.size();
-    const bool read = tav::LoadTemplateDocument(window.scene(), services, path);
-    // A document that could not be read leaves the view and its zoom as
-    // they were, unless a photo of another size was read before the fault.
-    if (read || window.scene().background.size() != photo) {
-        window.DocumentReplaced();
-    } else {
-        window.Image2->SetPicture(window.scene().background);
-    }
-    return read;
+    ForgeDocumentServices services(window, [this, &window] { ResetEditState(window); });
+    const DocumentOpening opening = tav::LoadTemplateDocument(window.scene(), services, path);
+    // A refused document leaves the view and its zoom as they were; a file
+    // that is none leaves the photo without regions.
+    if (opening.outcome == DocumentOutcome::Opened) window.DocumentReplaced();
+    if (opening.outcome == DocumentOutcome::Emptied) window.Image2->SetPicture(window.scene().background);
+    return bool(opening);
 }
 
 bool ForgeDocumentLinks::SaveTemplateDocument(TFormMain &window, const QString &path)
@@ -64,12 +72,12 @@ bool ForgeDocumentLinks::SaveTemplateDocument(TFormMain &window, const QString &
 
 bool ForgeDocumentLinks::OpenModelAsDocument(TFormMain &window, const QString &path)
 {
-    ResetEditState(window);
-    ForgeDocumentServices services(window);
-    const bool read = tav::OpenModelAsDocument(window.scene(), services, path);
-    if (!read) window.Image2->SetPicture(window.scene().background);
+    ForgeDocumentServices services(window, [this, &window] { ResetEditState(window); });
+    const DocumentOpening opening = tav::OpenModelAsDocument(window.scene(), services, path);
+    if (opening.outcome == DocumentOutcome::Refused) return false;
+    if (opening.outcome == DocumentOutcome::Emptied) window.Image2->SetPicture(window.scene().background);
     window.DocumentReplaced();
-    return read;
+    return bool(opening);
 }
 
 bool ForgeDocumentLinks::SaveSelectionAsModel(TFormMain &window, const QString &path)

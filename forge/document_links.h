@@ -8,6 +8,8 @@
 #include "render/lamp_light.h"
 #include "view/scene_view.h"
 
+#include <functional>
+
 namespace tav {
 
 // The renderer's view of the window: the scene picture of Image2, LabelPro
@@ -17,15 +19,21 @@ using FormMainRenderView = SceneRenderView;
 // What the document code needs from the window's side.
 class ForgeDocumentServices : public LampDocumentServices {
 public:
-    explicit ForgeDocumentServices(TFormMain &window) : window_(window) {}
+    // `replacing` runs as an opened document is about to replace the scene.
+    explicit ForgeDocumentServices(TFormMain &window, std::function<void()> replacing = {})
+        : window_(window), replacing_(std::move(replacing))
+    {
+    }
     // Renders the scene into the window's scene picture and shows it.
     void RenderAllRegions(Scene &scene) override;
     bool AnyRegionBlurred(const Scene &scene) override;
     // The burn-in, then the window as after one and the scene rendered again.
     void BurnInBlurredRegions(Scene &scene) override;
+    void ReplacingScene(Scene &scene) override;
 
 private:
     TFormMain &window_;
+    std::function<void()> replacing_;
 };
 
 class ForgeDocumentLinks : public ForgeNeighbours {

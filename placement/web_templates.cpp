@@ -71,8 +71,9 @@ void SpeedButtonWebTempClick(TFormWebTemp &picker, WebTemplateWindow &window)
         if (result == 0) return;
     }
     if (!QFileInfo(path).isFile()) return;
-    if (window.loadScheme) window.loadScheme(path);
-    if (window.clearOverlay) window.clearOverlay();
+    // A refused template leaves the selection's outline with the selection.
+    const bool opened = window.loadScheme && window.loadScheme(path);
+    if (opened && window.clearOverlay) window.clearOverlay();
     if (window.setProgress) window.setProgress(0);
     if (window.showHint) window.showHint(kHintChooseRegion);
 }

@@ -20,8 +20,8 @@ struct WebTemplateWindow {
     std::function<void(const QString &)> showHint;          // LabelHelp: the text, made visible
     std::function<void()> repaint;                          // the form repainted
     std::function<void(int)> setProgress;                   // ProgressBar1 (0..100)
-    std::function<bool(const QString &)> loadScheme;        // LoadSchemeDocument
-    std::function<void()> clearOverlay;                     // Image1 repainted and its picture emptied
+    std::function<bool(const QString &)> loadScheme;        // LoadSchemeDocument: true when opened
+    std::function<void()> clearOverlay;                     // Image1 repainted and its picture emptied (after an opened one)
 };
 
 // Where a chosen template is kept: "\temple\web\" and the last segment of its

@@ -16,6 +16,12 @@ namespace {
 // share/tav without it is not ours.
 const QString kShippedMarker = QStringLiteral(".tav-shipped");
 
+QString &ExecutableFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 }  // namespace
 
 bool CopyShippedData(const QString &from, const QString &to, QString *error)
@@ -56,8 +62,11 @@ bool CopyShippedData(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+void SetExecutableFolder(const QString &folder) { ExecutableFolderOverride() = folder; }
+
 QString ExecutableFolder()
 {
+    if (!ExecutableFolderOverride().isEmpty()) return ExecutableFolderOverride();
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
     const QString target = exe.canonicalFilePath();
     if (target.isEmpty()) return QString();
@@ -92,10 +101,8 @@ bool PrepareInstalledProgramFolder(QString *error)
 
 QString SuiteFilePath(const QString &fileName)
 {
-    const QString own = QFileInfo(ProgramPath(QStringLiteral("\\") + fileName)).absoluteFilePath();
-    if (QFileInfo::exists(own) || ShippedDataFolder().isEmpty()) return own;
-    const QString beside = ExecutableFolder() + QLatin1Char('/') + fileName;
-    return QFileInfo::exists(beside) ? beside : own;
+    if (!ShippedDataFolder().isEmpty()) return ExecutableFolder() + QLatin1Char('/') + fileName;
+    return QFileInfo(ProgramPath(QStringLiteral("\\") + fileName)).absoluteFilePath();
 }
 
 }  // namespace tav

@@ -13,6 +13,9 @@ namespace tav {
 
 // The folder of the running executable, absolute ("" when it cannot be read).
 QString ExecutableFolder();
+// Makes ExecutableFolder answer `folder`, so that tests can lay out an
+// installation; the empty text gives the running executable's folder again.
+void SetExecutableFolder(const QString &folder);
 
 // The shipped data beside an installed program ("<prefix>/share/tav"), or ""
 // when the program does not run from an installation.
@@ -34,11 +37,12 @@ bool PrepareInstalledProgramFolder(QString *error = nullptr);
 // shipped data stays behind.
 bool CopyShippedData(const QString &from, const QString &to, QString *error = nullptr);
 
-// The absolute path of a program or loadable library of the suite: the
-// program folder's file when there is one (build and demo folders, and tests
-// that put a library variant there); for an installed program without one,
-// the file beside the running executable. Never a bare name, so the system's
-// search path is never used.
+// The absolute path of a program or loadable library of the suite. An
+// installed program takes the file beside it, in the installation, and never
+// one of the user's program folder, which takes files from downloads and
+// update packages; in a build or demo folder (and in tests that put a library
+// variant there) it is the program folder's file. Never a bare name, so the
+// system's search path is never used.
 QString SuiteFilePath(const QString &fileName);
 
 }  // namespace tav

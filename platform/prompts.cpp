@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
 
 #include <cstdio>
 #include <utility>
@@ -36,7 +38,41 @@ QString CaptionOr(const QString &caption)
 {
     return caption.isEmpty() ? QApplication::applicationName() : caption;
 }
+
+// A form made once stands over the window it is shown from while it is
+// shown, as a message box does over its parent; made for another window, or
+// for none, it would otherwise open behind a window kept on top.
+class StandingOver {
+public:
+    StandingOver(QDialog &form, QWidget *over)
+    {
+        if (!over || !form.isWindow()) return;
+        QWidget *window = over->window();
+        if (window == &form || form.isAncestorOf(window) || !window->winId()) return;
+        form.winId();
+        handle_ = form.windowHandle();
+        if (!handle_) return;
+        previous_ = handle_->transientParent();
+        handle_->setTransientParent(window->windowHandle());
+    }
+    ~StandingOver()
+    {
+        if (handle_) handle_->setTransientParent(previous_);
+    }
+    StandingOver(const StandingOver &) = delete;
+    StandingOver &operator=(const StandingOver &) = delete;
+
+private:
+    QPointer<QWindow> handle_;
+    QPointer<QWindow> previous_;
+};
 }  // namespace
+
+QWidget *PromptParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
 
 Prompts &prompts() { return g_current ? *g_current : QtInstance(); }
 void SetPrompts(Prompts *p) { g_current = p; }
@@ -55,7 +91,7 @@ QString ChooseFileAskingToReplace(FileDialogRequest request)
 
 void QtPrompts::Message(const QString &text, const QString &caption, Icon icon)
 {
-    QMessageBox box(ToQt(icon), CaptionOr(caption), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(ToQt(icon), CaptionOr(caption), text, QMessageBox::Ok, PromptParent());
     box.exec();
 }
 
@@ -68,7 +104,7 @@ Answer QtPrompts::Ask(const QString &text, const QString &caption, Buttons butto
     case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
-    QMessageBox box(ToQt(icon), CaptionOr(caption), text, set, QApplication::activeWindow());
+    QMessageBox box(ToQt(icon), CaptionOr(caption), text, set, PromptParent());
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -84,7 +120,7 @@ void QtPrompts::ShowError(const QString &text, const QString &caption)
 
 QString QtPrompts::ChooseFile(const FileDialogRequest &r)
 {
-    QFileDialog dialog(QApplication::activeWindow(), r.caption, r.initialPath, r.filter);
+    QFileDialog dialog(PromptParent(), r.caption, r.initialPath, r.filter);
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
@@ -101,7 +137,7 @@ QStringList Prompts::ChooseFiles(const FileDialogRequest &request)
 
 QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
 {
-    QFileDialog dialog(QApplication::activeWindow(), r.caption, r.initialPath, r.filter);
+    QFileDialog dialog(PromptParent(), r.caption, r.initialPath, r.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
@@ -111,15 +147,19 @@ QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
 
 QString QtPrompts::ChooseFolder(const QString &caption, const QString &initial)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, initial);
+    return QFileDialog::getExistingDirectory(PromptParent(), caption, initial);
 }
 
 QColor QtPrompts::ChooseColor(const QColor &initial, const QString &caption)
 {
-    return QColorDialog::getColor(initial, QApplication::activeWindow(), caption);
+    return QColorDialog::getColor(initial, PromptParent(), caption);
 }
 
-int QtPrompts::ShowModal(QDialog &form) { return form.exec(); }
+int QtPrompts::ShowModal(QDialog &form)
+{
+    const StandingOver standing(form, PromptParent());
+    return form.exec();
+}
 
 ConsolePrompts::ConsolePrompts(QString program) : program_(std::move(program)) {}
 
@@ -156,12 +196,12 @@ QStringList ScriptedPrompts::Texts() const
 
 void ScriptedPrompts::Message(const QString &text, const QString &caption, Icon)
 {
-    records.push_back({QStringLiteral("message"), text, caption});
+    records.push_back({QStringLiteral("message"), text, caption, PromptParent()});
 }
 
 Answer ScriptedPrompts::Ask(const QString &text, const QString &caption, Buttons buttons, Icon)
 {
-    records.push_back({QStringLiteral("ask"), text, caption});
+    records.push_back({QStringLiteral("ask"), text, caption, PromptParent()});
     if (answers.empty()) return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     const Answer a = answers.front();
     answers.pop_front();
@@ -170,12 +210,12 @@ Answer ScriptedPrompts::Ask(const QString &text, const QString &caption, Buttons
 
 void ScriptedPrompts::ShowError(const QString &text, const QString &caption)
 {
-    records.push_back({QStringLiteral("error"), text, caption});
+    records.push_back({QStringLiteral("error"), text, caption, PromptParent()});
 }
 
 QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
 {
-    records.push_back({QStringLiteral("file"), request.filter, request.caption});
+    records.push_back({QStringLiteral("file"), request.filter, request.caption, PromptParent()});
     fileRequests.push_back(request);
     if (files.empty()) return QString();
     QString f = files.front();
@@ -185,7 +225,7 @@ QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)
 
 QStringList ScriptedPrompts::ChooseFiles(const FileDialogRequest &request)
 {
-    records.push_back({QStringLiteral("files"), request.filter, request.caption});
+    records.push_back({QStringLiteral("files"), request.filter, request.caption, PromptParent()});
     fileRequests.push_back(request);
     if (fileLists.empty()) return {};
     QStringList f = fileLists.front();
@@ -195,7 +235,7 @@ QStringList ScriptedPrompts::ChooseFiles(const FileDialogRequest &request)
 
 QString ScriptedPrompts::ChooseFolder(const QString &caption, const QString &)
 {
-    records.push_back({QStringLiteral("folder"), QString(), caption});
+    records.push_back({QStringLiteral("folder"), QString(), caption, PromptParent()});
     if (folders.empty()) return QString();
     QString f = folders.front();
     folders.pop_front();
@@ -204,7 +244,7 @@ QString ScriptedPrompts::ChooseFolder(const QString &caption, const QString &)
 
 QColor ScriptedPrompts::ChooseColor(const QColor &, const QString &caption)
 {
-    records.push_back({QStringLiteral("color"), QString(), caption});
+    records.push_back({QStringLiteral("color"), QString(), caption, PromptParent()});
     if (colors.empty()) return QColor();
     QColor c = colors.front();
     colors.pop_front();
@@ -213,7 +253,7 @@ QColor ScriptedPrompts::ChooseColor(const QColor &, const QString &caption)
 
 int ScriptedPrompts::ShowModal(QDialog &form)
 {
-    records.push_back({QStringLiteral("modal"), form.objectName(), form.windowTitle()});
+    records.push_back({QStringLiteral("modal"), form.objectName(), form.windowTitle(), PromptParent()});
     if (modals.empty()) return QDialog::Rejected;
     auto run = std::move(modals.front());
     modals.pop_front();

@@ -4,6 +4,7 @@
 // QtPrompts; tests install ScriptedPrompts, which answers from a script and
 // records every text and caption, so no test ever blocks on a dialog.
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -53,6 +54,14 @@ public:
     // Shows a form modally and returns its result code.
     virtual int ShowModal(QDialog &form) = 0;
 };
+
+// The window a prompt stands over, its calling window: the modal window in
+// front (a dialog run over the main window, whose own dialogs must not open
+// behind it), else the active window; none when neither is shown. Every
+// message box and dialog of QtPrompts is its child, and a form it shows
+// stands over it while shown, so a window manager keeps them above it, a
+// window kept on top included.
+QWidget *PromptParent();
 
 // The prompts in force; QtPrompts unless a test installed another.
 Prompts &prompts();
@@ -107,6 +116,8 @@ public:
         QString kind;  // "message", "ask", "error", "file", "files", "folder", "color", "modal"
         QString text;
         QString caption;
+        // The window QtPrompts would have shown it over (PromptParent).
+        QPointer<QWidget> parent;
     };
     ScriptedPrompts();   // installs itself
     ~ScriptedPrompts() override;  // restores the previous prompts

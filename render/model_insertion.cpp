@@ -139,6 +139,8 @@ int InsertModelFile(Scene &scene, const QString &path, CompositeSize size)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return 0;
     const QByteArray bytes = file.readAll();
     file.close();
+    // A model file of no regions inserts nothing and says nothing.
+    if (ModelRegionCount(bytes) == 0) return 0;
 
     ModelFileRegions model;
     try {

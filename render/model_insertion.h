@@ -28,8 +28,8 @@ RegionPtr BuildCompositeModel(const std::vector<RegionPtr> &parts, const QString
 // Appends the regions of a model file to the scene: one model (or picture
 // model with its angle pictures), or a composite's parent named after the
 // file's base name (cut to the 49 GBK bytes of a name) followed by its parts. Returns the number appended (the
-// top region is at count - result); 0 for a missing file (silently) or a bad
-// one (after its message). The caller ends any editing first; nothing is
+// top region is at count - result); 0 for a missing file or one of no regions
+// (silently) or a bad one (after its message). The caller ends any editing first; nothing is
 // rendered, placed, selected or recorded for undo.
 int InsertModelFile(Scene &scene, const QString &path,
                     CompositeSize size = CompositeSize::FiveMillimetresAPixel);

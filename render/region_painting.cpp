@@ -7,6 +7,7 @@
 #include "render/picture_limits.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
+#include "scene/scene.h"
 
 #include <QPainter>
 

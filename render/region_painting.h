@@ -10,9 +10,6 @@
 
 namespace tav {
 
-// The ambient colour that leaves pictures as they are.
-constexpr uint32_t kNoAmbientTint = 0xFFFFFF;
-
 // Where the region's picture goes and where its outline points are drawn: a
 // model is scaled about its quad's min corner and moved by its model offset
 // (and its parent's); a shadow region is moved by its model offset.

@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "platform/picture_limits.h"
 #include "scene/angle_block.h"
+#include "scene/document_opening.h"
 #include "scene/document_pictures.h"
 #include "scene/document_services.h"
 #include "scene/geometry.h"
@@ -142,6 +143,16 @@ ModelFileRegions ReadModelBytes(const QByteArray &bytes, const MadePictures &mad
     return model;
 }
 
+std::optional<int32_t> ModelRegionCount(const QByteArray &bytes)
+{
+    try {
+        ByteReader in(bytes);
+        return ReadHeader(in).regionCount;
+    } catch (const StreamError &) {
+        return std::nullopt;
+    }
+}
+
 QByteArray WriteModelBytes(const std::vector<TavPolygon> &records, const TavPolygonEx *lastAngles)
 {
     try {
@@ -246,13 +257,20 @@ bool GetModelExtent(const QString &path, int32_t &width, int32_t &height)
     }
 }
 
-bool OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString &path)
+namespace {
+
+// The file's regions into the scene on a blank photo just large enough for
+// their outlines; a fault is reported where it is met.
+DocumentRead ReadModelDocument(Scene &scene, const QString &path)
 {
-    scene.Clear();
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes)) {
         ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
-        return false;
+        return DocumentRead::Bad;
+    }
+    if (!bytes.startsWith(kModelSignature)) {
+        prompts().Message(kBadModel);
+        return DocumentRead::WrongSignature;
     }
     ModelFileRegions model;
     QPoint corner(INT32_MIN, INT32_MIN);
@@ -269,18 +287,25 @@ bool OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString
         });
     } catch (const StreamError &) {
         prompts().Message(kBadModel);
-        return false;
+        return DocumentRead::Bad;
     } catch (const TavError &) {
         ShowException(std::current_exception());
-        return false;
+        return DocumentRead::Bad;
     }
     for (const RegionPtr &r : model.regions) scene.AppendRegion(r, r->name);
     if (model.angles) scene.angleRecords.push_back(std::move(model.angles));
     scene.background = NewScenePicture(corner.x() + 1, corner.y() + 1);
-    services.RenderAllRegions(scene);
-    scene.documentPath = path;
-    scene.ClearUndo();
-    return true;
+    return DocumentRead::Whole;
+}
+
+}  // namespace
+
+DocumentOpening OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString &path)
+{
+    const DocumentOpening opening = OpenDocumentOver(scene, services, DocumentAmbient::KeptWhenAbsent,
+                                                     [&path](Scene &incoming) { return ReadModelDocument(incoming, path); });
+    if (opening) scene.documentPath = path;
+    return opening;
 }
 
 }  // namespace tav

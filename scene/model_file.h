@@ -5,6 +5,7 @@
 // angle-picture block when the last entry is a picture model. Model files
 // come from the web, so the readers trust nothing in them: a file that is cut
 // short or inconsistent shows "文件格式不正确" and yields nothing.
+#include "scene/document_opening.h"
 #include "scene/region.h"
 #include "scene/side_records.h"
 
@@ -14,12 +15,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tav {
 
 class DocumentPictures;
-class DocumentServices;
 class Scene;
 
 constexpr uint8_t kModelVersion = 16;
@@ -43,6 +44,10 @@ struct ModelFileRegions {
 // the same budget; it sees the regions before any picture is decoded.
 using MadePictures = std::function<void(const std::vector<RegionPtr> &regions, DocumentPictures &pictures)>;
 ModelFileRegions ReadModelBytes(const QByteArray &bytes, const MadePictures &made = {});
+
+// The number of regions the header announces; none for bytes that do not
+// begin with a model file's header.
+std::optional<int32_t> ModelRegionCount(const QByteArray &bytes);
 
 // The file bytes of the regions, which the caller has prepared as a model
 // file stores them (NormalizeModelCopy, parent none). A picture model's
@@ -70,8 +75,9 @@ inline QImage ReadModelThumbnail(const QString &path) { return LoadModelPreview(
 bool GetModelExtent(const QString &path, int32_t &width, int32_t &height);
 
 // Replaces the scene by the file's regions on a blank background just large
-// enough for their outlines, renders it, sets the document path and clears
-// the undo stack. A bad file leaves the scene empty after the message.
-bool OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString &path);
+// enough for their outlines (document_opening.h): renders it, sets the
+// document path and clears the undo stack. A bad file leaves the scene as it
+// was after the message; a wrong signature empties it.
+DocumentOpening OpenModelAsDocument(Scene &scene, DocumentServices &services, const QString &path);
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 #include "scene/scene.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tav {
 
@@ -147,6 +148,22 @@ void Scene::Clear()
     lamps.clear();
     CurrentRegion.reset();
     emit listCleared();
+}
+
+void Scene::TakeDocument(Scene &read)
+{
+    Clear();
+    angleRecords = std::exchange(read.angleRecords, {});
+    meshes = std::exchange(read.meshes, {});
+    groups = std::exchange(read.groups, {});
+    lamps = std::exchange(read.lamps, {});
+    read.ClearUndo();
+    read.CurrentRegion.reset();
+    std::vector<RegionPtr> regions = std::exchange(read.regions_, {});
+    std::vector<QString> texts = std::exchange(read.listTexts_, {});
+    // Each entry is announced, so the windows' lists follow as for any insert.
+    for (size_t i = 0; i < regions.size(); ++i) AppendRegion(std::move(regions[i]), texts[i]);
+    background = std::exchange(read.background, QImage());
 }
 
 }  // namespace tav

@@ -15,6 +15,9 @@
 
 namespace tav {
 
+// The ambient colour that leaves pictures as they are.
+constexpr uint32_t kNoAmbientTint = 0xFFFFFF;
+
 class Scene : public QObject {
     Q_OBJECT
 public:
@@ -64,10 +67,14 @@ public:
     // stack cleared. The background photo and values stay.
     void Clear();
     void ClearUndo() { undoStack.clear(); }
+    // Replacing the scene by a document read into a scene of its own: Clear,
+    // then the other's regions with their list texts, side records and photo
+    // move here, leaving it empty. The other scene-wide values stay.
+    void TakeDocument(Scene &read);
 
     // --- scene-wide values -----------------------------------------------
     QImage background;                 // the photo
-    uint32_t AmbientColor = 0xFFFFFF;  // 0xFFFFFF: no ambient tint
+    uint32_t AmbientColor = kNoAmbientTint;
     bool ShadowsEnabled = true;
     bool ValueAdjusting = false;
     QString documentPath;

@@ -7,6 +7,7 @@
 //
 // Pictures are stored in the blob form: the bytes of an image file and one
 // byte 0xFF, the stored length counting that byte.
+#include "scene/document_opening.h"
 #include "scene/document_services.h"
 
 #include <QByteArray>
@@ -32,18 +33,20 @@ bool AppendFileToStream(QIODevice &out, const QString &path);
 // The blob form of a file held in memory.
 QByteArray ToBlob(const QByteArray &fileBytes);
 
-// Replaces the scene by the document. The scene and its undo stack are
-// emptied first; a bad document shows "文件格式不正确" and leaves the regions
-// read before the fault, each whole. Renders the scene, sets its document path
-// and returns true when the document was read to its end.
-bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QString &path);
+// Replaces the scene by the document (document_opening.h): read into a scene
+// of its own, it replaces the scene only when read to its end, and is then
+// rendered with an empty undo stack and the document path set. A bad
+// document shows "文件格式不正确" (or the decoder's error) and leaves the
+// scene as it was; a wrong signature empties it. A document without an
+// ambient colour keeps the scene's.
+DocumentOpening LoadTemplateDocument(Scene &scene, DocumentServices &services, const QString &path);
 // The same from bytes already in memory (the document path is not touched).
-bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes);
+DocumentOpening ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes);
 
 // The design program's reading of a scheme: as LoadTemplateDocument, but the
-// ambient colour goes with the scene (a document without one opens without
-// one; a refused document keeps both) and the path is not remembered.
-bool ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path);
+// ambient colour goes with the document (a document without one opens
+// without one; a wrong signature leaves none) and the path is not remembered.
+DocumentOpening ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path);
 
 // When a region is blurred, asks whether to burn the blur into the photo and
 // does so on Yes; true when it did (the window's selection is then cleared).

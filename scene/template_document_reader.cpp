@@ -2,6 +2,7 @@
 #include "platform/picture_memory.h"
 #include "platform/prompts.h"
 #include "scene/angle_block.h"
+#include "scene/document_opening.h"
 #include "scene/document_pictures.h"
 #include "scene/lamp_kinds.h"
 #include "scene/old_region_records.h"
@@ -18,6 +19,7 @@ namespace tav {
 namespace {
 
 const QString kBadDocument = QStringLiteral("文件格式不正确");
+const QByteArray kTemplateSignature = QByteArrayLiteral("vat.");
 // Picture-model pictures are written as PNG but were always opened by
 // content, so whatever image file a document holds there is taken.
 constexpr const char *kModelPictureFormat = nullptr;
@@ -149,7 +151,7 @@ struct DocumentHeader {
 DocumentHeader ReadHeader(ByteReader &in)
 {
     in.Need(kTemplateHeaderBytes);
-    if (in.Bytes(4) != QByteArrayLiteral("vat.")) throw StreamError(kBadDocument);
+    if (in.Bytes(4) != kTemplateSignature) throw StreamError(kBadDocument);
     DocumentHeader h;
     h.version = in.U8();
     in.Skip(3);
@@ -203,15 +205,18 @@ QByteArray ReadDocumentBytes(QFile &file, LargeMemory &memory)
     return file.seek(0) ? file.readAll() : QByteArray();
 }
 
-// Everything of the document into the scene, nothing rendered; false (the
-// fault reported) when it cannot be read.
-bool ReadDocumentRecords(Scene &scene, DocumentServices &services, const QByteArray &bytes)
+// Everything of the document into the scene, nothing rendered. A fault is
+// reported where it is met.
+DocumentRead ReadDocumentRecords(Scene &scene, DocumentServices &services, const QByteArray &bytes)
 {
+    if (!bytes.startsWith(kTemplateSignature)) {
+        prompts().Message(kBadDocument);
+        return DocumentRead::WrongSignature;
+    }
     if (!PicturesFit(bytes)) {
         prompts().Message(kBadDocument);
-        return false;
+        return DocumentRead::Bad;
     }
-    scene.Clear();
     try {
         ByteReader in(bytes);
         const DocumentHeader h = ReadHeader(in);
@@ -229,16 +234,10 @@ bool ReadDocumentRecords(Scene &scene, DocumentServices &services, const QByteAr
                 return pictures.Converted(pictures.Decoded(sized), ToScenePicture);
             });
         }
-        // A photo that cannot be decoded is the document's first fault: no
-        // region read after it stays.
+        // A photo that cannot be decoded is the document's first fault,
+        // reported before any fault of the regions.
         const auto takePhoto = [&scene, &photo] {
-            if (!photo.valid()) return;
-            try {
-                scene.background = photo.get();
-            } catch (...) {
-                scene.Clear();
-                throw;
-            }
+            if (photo.valid()) scene.background = photo.get();
         };
 
         std::vector<uint32_t> parentSlots;
@@ -262,70 +261,52 @@ bool ReadDocumentRecords(Scene &scene, DocumentServices &services, const QByteAr
         if (h.version >= 15) scene.AmbientColor = in.U32();
     } catch (const StreamError &) {
         prompts().Message(kBadDocument);
-        return false;
+        return DocumentRead::Bad;
     } catch (const TavError &) {
         ShowException(std::current_exception());
-        return false;
+        return DocumentRead::Bad;
     }
-    return true;
-}
-
-void RenderReadDocument(Scene &scene, DocumentServices &services)
-{
-    services.RenderAllRegions(scene);
-    scene.ClearUndo();
+    return DocumentRead::Whole;
 }
 
 // Reads the file's bytes into memory of their own and the document from
-// them. The bytes go before the render: every picture has been decoded out
-// of them by then, and a render takes as much again for the frame.
-bool ReadDocumentFile(Scene &scene, DocumentServices &services, QFile &file)
+// them. The bytes go when the read returns, before the render: every picture
+// has been decoded out of them by then, and a render takes as much again for
+// the frame.
+DocumentRead ReadDocumentFile(Scene &scene, DocumentServices &services, const QString &path)
 {
-    {
-        LargeMemory memory(file.size());
-        const QByteArray bytes = ReadDocumentBytes(file, memory);
-        file.close();
-        if (!ReadDocumentRecords(scene, services, bytes)) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
+        return DocumentRead::Bad;
     }
-    RenderReadDocument(scene, services);
-    return true;
+    LargeMemory memory(file.size());
+    const QByteArray bytes = ReadDocumentBytes(file, memory);
+    file.close();
+    return ReadDocumentRecords(scene, services, bytes);
 }
 
 }  // namespace
 
-bool ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
+DocumentOpening ReadTemplateDocument(Scene &scene, DocumentServices &services, const QByteArray &bytes)
 {
-    if (!ReadDocumentRecords(scene, services, bytes)) return false;
-    RenderReadDocument(scene, services);
-    return true;
+    return OpenDocumentOver(scene, services, DocumentAmbient::KeptWhenAbsent,
+                            [&](Scene &incoming) { return ReadDocumentRecords(incoming, services, bytes); });
 }
 
-bool LoadTemplateDocument(Scene &scene, DocumentServices &services, const QString &path)
+DocumentOpening LoadTemplateDocument(Scene &scene, DocumentServices &services, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        scene.Clear();
-        ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
-        return false;
-    }
-    if (!ReadDocumentFile(scene, services, file)) return false;
-    scene.documentPath = path;
-    return true;
+    const DocumentOpening opening = OpenDocumentOver(
+        scene, services, DocumentAmbient::KeptWhenAbsent,
+        [&](Scene &incoming) { return ReadDocumentFile(incoming, services, path); });
+    if (opening) scene.documentPath = path;
+    return opening;
 }
 
-bool ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path)
+DocumentOpening ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowException(std::make_exception_ptr(TavError(QStringLiteral("Cannot open file \"%1\".").arg(path))));
-        return false;
-    }
-    // Set as the scene is emptied, before anything of the document is read.
-    const QMetaObject::Connection reset =
-        QObject::connect(&scene, &Scene::listCleared, &scene, [&scene] { scene.AmbientColor = 0xFFFFFF; });
-    const bool read = ReadDocumentFile(scene, services, file);
-    QObject::disconnect(reset);
-    return read;
+    return OpenDocumentOver(scene, services, DocumentAmbient::GoesWithDocument,
+                            [&](Scene &incoming) { return ReadDocumentFile(incoming, services, path); });
 }
 
 }  // namespace tav

@@ -12,15 +12,17 @@ if [ -z "${TAV_SEED_ONLY:-}" ]; then
   done
 fi
 
-# The local page the advert banner shows when the web service cannot be reached.
+# The local page the advert banner shows when the web service cannot be
+# reached: the suite's own, as tavforge's and tavdesk's banners both show it
+# (tavdesk's is 217 pixels wide): each line on one line, never wrapped.
 if [ ! -f "$demo/say/ssno.htm" ]; then
   cat > "$demo/say/ssno.htm" <<'HTML'
 <!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>
 html,body{margin:0;height:100%;overflow:hidden;font-family:"Noto Sans CJK SC",sans-serif}
-body{display:flex;align-items:center;justify-content:center;background:linear-gradient(90deg,#2b4c6f,#6b8fb3);color:#fff}
-b{font-size:18px;letter-spacing:2px}span{font-size:12px;margin-left:12px;opacity:.85}
-</style></head><body><b>家居雅筑 模板工具</b><span>勾画区域 · 设定透视 · 保存模板</span></body></html>
+body{display:flex;flex-direction:column;align-items:center;justify-content:center;white-space:nowrap;background:linear-gradient(90deg,#2b4c6f,#6b8fb3);color:#fff}
+b{font-size:16px;line-height:20px;letter-spacing:2px}span{font-size:11px;line-height:15px;opacity:.85}
+</style></head><body><b>家居雅筑</b><span>实景配色选材 · 真实尺寸铺贴</span></body></html>
 HTML
 fi
 # The product databases with the demo catalogue (materials and 2D models),

@@ -18,7 +18,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 namespace tav {
 
@@ -120,9 +122,10 @@ void TFormUpdate::ListRead(bool answered, const QString &text)
     if (ended_) return;
     bool decoded = false;
     try {
-        if (answered) {
+        // A list past the bounds is refused whole, before it is decoded.
+        if (answered && text.size() <= kMaxUpdateListDigits) {
             updateList_ = DecodeUpdateList(text);
-            decoded = true;
+            decoded = updateList_.size() <= kMaxUpdateItems;
         }
     } catch (const EConvertError &) {
     }
@@ -145,14 +148,19 @@ int TFormUpdate::StartPackageDownload(const QString &item)
         const QString file = PackageFileOfItem(item);
         Memo1->setPlainText(GetParamValue(QStringLiteral("memo"), item));
         if (file.isEmpty()) return 0;
-        QFile::remove(file);
         body_ = file;
+        // The package comes under a name of its own and replaces an earlier
+        // archive of its name only once it has come whole as an archive.
+        const QString download = PackageDownloadName(file);
         TransferSettings settings;
         settings.userInput = true;  // the close question stays open to the user
         TransferEvents events;
         events.progress = [this](int64_t received, int64_t total) { NMHTTP1PacketRecvd(received, total); };
-        const TransferResult result = TransferToFile(pack, file, settings, events);
-        if (result.Ok())
+        const TransferResult result = TransferToFile(pack, download, settings, events);
+        const bool whole = result.Ok() && IsWholeZipFile(download) &&
+                           std::rename(QFile::encodeName(download).constData(), QFile::encodeName(file).constData()) == 0;
+        QFile::remove(download);
+        if (whole)
             NMHTTP1Success();
         else
             NMHTTP1Failure();
@@ -177,7 +185,9 @@ void TFormUpdate::NMHTTP1Success()
         return;
     }
     if (completed_ < updateList_.size()) {
-        if (StartPackageDownload(updateList_.at(completed_)) == 0) FinishRun();
+        // The next package starts from the event loop, not from inside this
+        // download, so a long list never deepens the stack.
+        QTimer::singleShot(0, this, [this] { RunGuarded([this] { StartNextPackage(); }); });
         return;
     }
     const QString version = GetParamValue(QStringLiteral("version"), updateList_.last());
@@ -187,6 +197,12 @@ void TFormUpdate::NMHTTP1Success()
     // conversion would have.
     if (!recorded)
         RunGuarded([&] { throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(version)); });
+}
+
+void TFormUpdate::StartNextPackage()
+{
+    if (ended_) return;
+    if (StartPackageDownload(updateList_.at(completed_)) == 0) FinishRun();
 }
 
 void TFormUpdate::NMHTTP1Failure() { FinishRun(); }

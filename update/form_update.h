@@ -2,8 +2,11 @@
 // The updater's one window. Each start makes one update pass: the installed
 // version is posted to the update page, the page's list names the packages,
 // each is downloaded into its folder below the program folder and unpacked
-// there by libReadZip.so, the last item's version is recorded in UPDATE, and
-// tavdesk is started. However a run ends, tavdesk starts exactly once.
+// there by libReadZip.so, one after another, the last item's version is
+// recorded in UPDATE, and tavdesk is started. However a run ends (a list
+// past its bounds, an item that names no archive, a download or unpack that
+// fails, a close), tavdesk starts exactly once and no version is recorded
+// unless every package was unpacked.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -73,6 +76,8 @@ protected:
 
 private:
     void ListRead(bool answered, const QString &text);
+    // Fetches the package after the completed ones, unless the run has ended.
+    void StartNextPackage();
     // Starts tavdesk and ends the program, once in a run.
     void FinishRun();
 

@@ -83,7 +83,7 @@ QString PackageFileOfItem(const QString &item)
     // An address ending in "/" names a folder, whatever segment precedes it.
     if (pack.section(QLatin1Char('?'), 0, 0).endsWith(QLatin1Char('/'))) return QString();
     const QString name = UrlFileName(pack);
-    if (!IsDownloadedFileName(name)) return QString();
+    if (!IsDownloadedFileName(name) || !name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) return QString();
     // The list names folders the system's way, "\product\maps\".
     QStringList parts = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
     parts.removeAll(QString());
@@ -96,6 +96,41 @@ QString PackageFileOfItem(const QString &item)
     const QString real = QDir(folder).canonicalPath();
     if (real.isEmpty() || !Inside(real, root)) return QString();
     return real + QLatin1Char('/') + name;
+}
+
+QString PackageDownloadName(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".download");
+}
+
+bool IsWholeZipFile(const QString &path)
+{
+    // The end of central directory record: 22 bytes and a comment of at most 64 KB.
+    constexpr qint64 kRecord = 22;
+    constexpr qint64 kLongestComment = 0xFFFF;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    if (size < 30 + kRecord || file.read(4) != QByteArrayLiteral("PK\x03\x04")) return false;
+    const qint64 tailStart = std::max<qint64>(0, size - kRecord - kLongestComment);
+    if (!file.seek(tailStart)) return false;
+    const QByteArray tail = file.readAll();
+    auto u16 = [&](qsizetype at) { return qint64(quint8(tail[at])) | qint64(quint8(tail[at + 1])) << 8; };
+    auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    for (qsizetype at = tail.size() - kRecord; at >= 0; --at) {
+        if (tail.at(at) != 'P' || tail.mid(at, 4) != QByteArrayLiteral("PK\x05\x06")) continue;
+        // The record's comment reaches exactly to the end of the file, and the
+        // directory it points to lies before it.
+        if (at + kRecord + u16(at + 20) != tail.size()) continue;
+        const qint64 record = tailStart + at;
+        const qint64 directorySize = u32(at + 12);
+        const qint64 directoryOffset = u32(at + 16);
+        // A ZIP64 archive says 0xFFFFFFFF here and keeps the true values elsewhere.
+        if (directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) return true;
+        return directoryOffset + directorySize <= record;
+    }
+    return false;
 }
 
 int UnzipPackage(const QString &archive, const QString &folder, const QString &third)

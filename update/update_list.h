@@ -16,6 +16,13 @@ inline constexpr char kUpdateListFunction[] = "getUpdateData";
 inline const QString kReadZipLibrary = QStringLiteral("\\libReadZip.so");
 inline const QString kDesignProgram = QStringLiteral("tavdesk");
 
+// The most one update list may hold: a real list names a package or a few
+// for every version since the installed one. A longer list is refused whole.
+inline constexpr qsizetype kMaxUpdateItems = 1000;
+inline constexpr qsizetype kMaxUpdateListBytes = 1 << 20;
+// The page function's answer holds two hexadecimal digits for every byte.
+inline constexpr qsizetype kMaxUpdateListDigits = 2 * kMaxUpdateListBytes;
+
 // The bytes of the text in reverse order.
 QByteArray ReverseText(const QByteArray &text);
 // The bytes the pairs of hexadecimal digits encode; a zero byte adds nothing,
@@ -40,11 +47,24 @@ QString NormalisedAddress(const QUrl &url);
 // the last segment of `pack` with its query. Empty when `pack` is no http or
 // https address, `path` names no folder inside the program folder (the
 // program folder itself included) or the name cannot name a file there.
+// The name must be an archive's, ending in ".zip" in any case, so that no
+// download ever takes the name of a program, library, plugin, database or
+// document of the suite; such an item is refused before anything is made.
 // The folder is made when missing.
 QString PackageFileOfItem(const QString &item);
 
-// Calls UnZipFile of the program folder's libReadZip.so, loaded for this one
-// call by its absolute path: its byte result, or -1 after "ReadZip.dll调用失败。"
+// The name a package is downloaded under in its folder until it has come
+// whole and is an archive: the file's name after a ".", which no list item's
+// file can take.
+QString PackageDownloadName(const QString &file);
+
+// True when the file holds a whole ZIP archive as far as its frame tells:
+// it begins with an entry's header and ends with the archive's directory
+// record, which lies inside the file.
+bool IsWholeZipFile(const QString &path);
+
+// Calls UnZipFile of the suite's libReadZip.so (SuiteFilePath), loaded for
+// this one call by its absolute path: its byte result, or -1 after "ReadZip.dll调用失败。"
 // when the library or the function is missing.
 int UnzipPackage(const QString &archive, const QString &folder, const QString &third);
 

@@ -3,6 +3,7 @@
 #include "platform/installed_layout.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
+#include "platform/qt_plugins.h"
 #include "platform/qt_translation.h"
 #include "render/form_about.h"
 
@@ -19,6 +20,7 @@ void PrintStartFault(const QString &message) { std::fprintf(stderr, "%s\n", qPri
 
 int RunProgram(int &argc, char **argv, const std::function<int()> &body, const StartFault &fault)
 {
+    UseSystemQtPlugins();
     // The web engine, loaded later as a module, shares the windows' graphics
     // contexts; that must be asked for before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -2,16 +2,18 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,16 @@ constexpr long long kUnpackRatio = 20;
 constexpr size_t kMaxEntries = 10000;
 constexpr size_t kMaxName = 4096;
 
-// The programs of the suite, which no archive may replace in the program folder.
+// Beside each file while it is written, and beside a file it replaces until
+// the whole archive is in.
+constexpr char kPartSuffix[] = ".unzip-part";
+constexpr char kAsideSuffix[] = ".unzip-aside";
+
+// The programs of the suite, which no archive may bring anywhere: the
+// installed programs' user folder is a program folder as well.
 const char *const kPrograms[] = {"tavdesk", "tavforge", "Update", "finishlab", "curtain", "tavdemo"};
+// Qt reads these beside a program and takes its plugin and program folders from them.
+const char *const kQtConfigurations[] = {"qt.conf", "qt6.conf"};
 
 std::string RealPath(const std::string &path)
 {
@@ -35,14 +45,10 @@ std::string RealPath(const std::string &path)
     return buffer;
 }
 
-// The folder this library was loaded from: the program folder.
-std::string ProgramFolder()
+std::string Lower(std::string text)
 {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&UnZipFile), &info) || !info.dli_fname) return {};
-    std::string path = RealPath(info.dli_fname);
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
 bool EndsWith(const std::string &text, const char *tail)
@@ -51,18 +57,37 @@ bool EndsWith(const std::string &text, const char *tail)
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
-// A name that would stand as a program or loadable library.
-bool IsProgramName(const std::string &name)
+// A name the programs or the system's loader would run or read as code:
+// a shared object (what dlopen and Qt's plugin search take, in any case), a
+// program of the suite, Qt's configuration. The temporary names of this
+// library are refused too, so no entry can stand in for one of them.
+bool IsRefusedName(const std::string &name)
 {
-    if (EndsWith(name, ".so") || name.find(".so.") != std::string::npos) return true;
+    const std::string lower = Lower(name);
+    if (EndsWith(lower, ".so") || lower.find(".so.") != std::string::npos) return true;
     for (const char *program : kPrograms)
         if (name == program) return true;
-    return false;
+    for (const char *configuration : kQtConfigurations)
+        if (lower == configuration) return true;
+    return EndsWith(lower, kPartSuffix) || EndsWith(lower, kAsideSuffix);
+}
+
+// The first bytes of a program: an ELF file (program or shared object) or a script.
+bool BeginsAsProgram(const char *bytes, size_t size)
+{
+    return (size >= 4 && std::memcmp(bytes, "\x7f" "ELF", 4) == 0) || (size >= 2 && std::memcmp(bytes, "#!", 2) == 0);
 }
 
 struct Entry {
     std::vector<std::string> parts;  // path components
     bool folder = false;
+
+    std::string Name() const
+    {
+        std::string name;
+        for (const std::string &part : parts) name += (name.empty() ? "" : "/") + part;
+        return name;
+    }
 };
 
 // Splits and checks an entry name; false for anything but a plain relative name.
@@ -83,13 +108,33 @@ bool ParseName(const char *raw, Entry &entry)
         if (!part.empty() && part != ".") entry.parts.push_back(part);
         start = end + 1;
     }
-    return !entry.parts.empty();
+    if (entry.parts.empty()) return false;
+    for (const std::string &part : entry.parts)
+        if (IsRefusedName(part)) return false;
+    return true;
+}
+
+// Removes a file or link left under one of this library's temporary names;
+// false when something else stands there.
+bool ClearTemporaryName(const std::string &path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+    return unlink(path.c_str()) == 0;
 }
 
 struct Unpacker {
-    std::string root;          // the destination, resolved
-    std::string programs;      // the program folder, resolved
-    std::vector<std::string> made;
+    // A file this call put in place, and where the file it replaced waits.
+    struct Placed {
+        std::string target;
+        std::string aside;  // empty when the name was free
+    };
+
+    std::string root;  // the destination, resolved
+    std::vector<std::string> folders;  // folders this call made
+    std::vector<Placed> placed;
+    std::string partial;  // the file being written, until it is in place
     long long written = 0;
     long long cap = kUnpackCap;
 
@@ -107,7 +152,7 @@ struct Unpacker {
     }
 
     // Every existing component must be a real folder inside the root (no
-    // links), the last one a plain file or missing.
+    // links), the last one a plain file that is no program, or missing.
     bool Allowed(const Entry &entry) const
     {
         for (size_t i = 1; i <= entry.parts.size(); ++i) {
@@ -121,12 +166,8 @@ struct Unpacker {
             if (last && !entry.folder && (st.st_mode & 0111)) return false;
         }
         if (entry.folder) return true;
-        std::string parent = Join(entry, entry.parts.size() - 1);
-        const std::string resolvedParent = RealPath(parent);
-        if (!resolvedParent.empty() && !Inside(resolvedParent)) return false;
-        const std::string folderOfFile = resolvedParent.empty() ? parent : resolvedParent;
-        if (!programs.empty() && folderOfFile == programs && IsProgramName(entry.parts.back())) return false;
-        return true;
+        const std::string resolvedParent = RealPath(Join(entry, entry.parts.size() - 1));
+        return resolvedParent.empty() || Inside(resolvedParent);
     }
 
     bool MakeFolders(const Entry &entry, size_t count)
@@ -139,7 +180,7 @@ struct Unpacker {
                 continue;
             }
             if (mkdir(path.c_str(), 0755) != 0) return false;
-            made.push_back(path);
+            folders.push_back(path);
         }
         const std::string resolved = RealPath(Join(entry, count));
         return !resolved.empty() && Inside(resolved);
@@ -149,10 +190,11 @@ struct Unpacker {
     {
         if (!MakeFolders(entry, entry.parts.size() - 1) || !Allowed(entry)) return false;
         const std::string target = Join(entry, entry.parts.size());
-        const std::string partial = target + ".unzip-part";
-        const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const std::string part = target + kPartSuffix;
+        if (!ClearTemporaryName(part)) return false;
+        const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) return false;
-        made.push_back(partial);
+        partial = part;
         std::vector<char> buffer(64 * 1024);
         bool ok = true;
         for (;;) {
@@ -175,17 +217,42 @@ struct Unpacker {
         }
         ok = close(fd) == 0 && ok;
         if (!ok) return false;
+        // The file it replaces waits aside until the whole archive is in.
+        struct stat st {};
+        if (lstat(target.c_str(), &st) == 0) {
+            const std::string aside = target + kAsideSuffix;
+            if (!ClearTemporaryName(aside) || rename(target.c_str(), aside.c_str()) != 0) return false;
+            placed.push_back({target, aside});
+        } else {
+            placed.push_back({target, {}});
+        }
         if (rename(partial.c_str(), target.c_str()) != 0) return false;
-        made.back() = target;
+        partial.clear();
         return true;
     }
 
+    // The whole archive is in: the replaced files go.
+    void Commit()
+    {
+        for (const Placed &file : placed)
+            if (!file.aside.empty()) unlink(file.aside.c_str());
+        placed.clear();
+        folders.clear();
+    }
+
+    // Puts the folder back as it was: replaced files return, new ones go.
     void Undo()
     {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-            if (unlink(it->c_str()) != 0) rmdir(it->c_str());
+        if (!partial.empty()) unlink(partial.c_str());
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+            if (it->aside.empty())
+                unlink(it->target.c_str());
+            else
+                rename(it->aside.c_str(), it->target.c_str());
         }
-        made.clear();
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) rmdir(it->c_str());
+        placed.clear();
+        folders.clear();
     }
 };
 
@@ -216,6 +283,20 @@ int NextEntry(archive *in, Entry &entry)
     return ParseName(archive_entry_pathname(header), entry) ? 1 : 0;
 }
 
+// False when the entry's data begins as a program does.
+bool PlainData(archive *in)
+{
+    char head[4];
+    size_t have = 0;
+    while (have < sizeof head) {
+        const la_ssize_t got = archive_read_data(in, head + have, sizeof head - have);
+        if (got < 0) return false;
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+    }
+    return !BeginsAsProgram(head, have);
+}
+
 }  // namespace
 
 extern "C" unsigned char UnZipFile(const char *archivePath, const char *folder, const char *)
@@ -226,26 +307,27 @@ extern "C" unsigned char UnZipFile(const char *archivePath, const char *folder, 
     if (unpacker.root.empty()) return 0;
     struct stat st {};
     if (stat(unpacker.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
-    unpacker.programs = ProgramFolder();
     struct stat archiveStat {};
     if (stat(archivePath, &archiveStat) != 0 || !S_ISREG(archiveStat.st_mode)) return 0;
     const long long size = static_cast<long long>(archiveStat.st_size);
     unpacker.cap = size > kUnpackCap / kUnpackRatio ? kUnpackCap : std::max(kUnpackFloor, size * kUnpackRatio);
 
-    // First pass: every header is checked before anything is written.
+    // First pass: every header, and the first bytes of every file, are
+    // checked before anything is written.
     archive *in = OpenZip(archivePath);
     if (!in) return 0;
     size_t count = 0;
+    std::set<std::string> files;
     bool ok = true;
     for (;;) {
         Entry entry;
         const int next = NextEntry(in, entry);
         if (next < 0) break;
-        if (next == 0 || ++count > kMaxEntries || !unpacker.Allowed(entry)) {
+        if (next == 0 || ++count > kMaxEntries || !unpacker.Allowed(entry) ||
+            (!entry.folder && (!files.insert(entry.Name()).second || !PlainData(in)))) {
             ok = false;
             break;
         }
-        archive_read_data_skip(in);
     }
     archive_read_free(in);
     if (!ok || count == 0) return 0;
@@ -268,5 +350,6 @@ extern "C" unsigned char UnZipFile(const char *archivePath, const char *folder, 
         unpacker.Undo();
         return 0;
     }
+    unpacker.Commit();
     return 1;
 }

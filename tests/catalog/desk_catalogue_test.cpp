@@ -8,7 +8,10 @@
 #include "scene/registry_helpers.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +79,84 @@ TEST_F(DeskCatalogueTest, NoKindBoxAndAMasterTypeEmptiesTheListInBothPickingMode
         EXPECT_EQ(desk.ListView1->count(), 0);
         EXPECT_TRUE(desk.NAddStype->isEnabled());
         EXPECT_FALSE(desk.NDelStype->isEnabled());
+    }
+}
+
+TEST_F(DeskCatalogueTest, TheProductListsMenuOffersOnlyDeletion)
+{
+    TFormSelParts desk(TFormSelParts::DesignProgramOptions());
+    TFormSelParts forge;
+    const auto texts = [](const QMenu *menu) {
+        QStringList captions;
+        for (const QAction *action : menu->actions()) captions << action->text();
+        return captions;
+    };
+    EXPECT_EQ(texts(desk.PopupMenu1), QStringList{QStringLiteral("删除产品")});
+    EXPECT_EQ(texts(forge.PopupMenu1), (QStringList{QStringLiteral("删除产品"), QStringLiteral("加入更新")}));
+}
+
+// Records, at every message, whether the picker's preview showed a picture
+// beside the details of another product than the door's.
+class PreviewAtMessages : public ScriptedPrompts {
+public:
+    explicit PreviewAtMessages(const TFormSelParts &form) : form_(form) {}
+    void Message(const QString &text, const QString &caption, Icon icon) override
+    {
+        ScriptedPrompts::Message(text, caption, icon);
+        if (form_.EditPartsNumber->text() != QStringLiteral("D1") && !form_.ImagePartsPicture.isNull())
+            stalePreview = true;
+    }
+    bool stalePreview = false;
+
+private:
+    const TFormSelParts &form_;
+};
+
+TEST_F(DeskCatalogueTest, AModelFileThatIsNoModelFileIsListedWithoutAMessageAndAnEmptyPreview)
+{
+    Run("insert into TableParts (PartsID, PartsNumber, PartsName, PSTypeID, SalesID, MatTypeID) "
+        "values (5, 'D1', '门D1', 16, 1, 1)");
+    QDir().mkpath(folder.filePath(QStringLiteral("product/jpg")));
+    QImage door(40, 80, QImage::Format_RGB32);
+    door.fill(QColor(132, 86, 50));
+    ASSERT_TRUE(door.save(folder.filePath(QStringLiteral("product/jpg/D1.jpg")), "JPG"));
+    // The sofas' model files, without thumbnails, are template documents.
+    for (const char *file : {"product/c2d/S1.c2d", "product/c2d/S2.c2d"}) {
+        QDir().mkpath(QFileInfo(folder.filePath(file)).absolutePath());
+        QFile c2d(folder.filePath(file));
+        ASSERT_TRUE(c2d.open(QIODevice::WriteOnly));
+        c2d.write(QByteArray("vat.") + QByteArray(40, '\0'));
+    }
+
+    TFormSelParts desk(TFormSelParts::DesignProgramOptions());
+    TFormSelParts forge;
+    for (TFormSelParts *form : {&desk, &forge}) {
+        SCOPED_TRACE(form == &desk ? "tavdesk" : "tavforge");
+        PreviewAtMessages prompts(*form);
+        form->SelMode = 1;
+        form->RebuildTree();
+        // tavforge selects again the model picked last, where tavdesk takes
+        // the first product: the first is taken here in both.
+        const auto chooseFirst = [&](const QString &category) {
+            Choose(*form, category);
+            ASSERT_GT(form->ListView1->count(), 0);
+            form->ListView1->setCurrentItem(form->ListView1->item(0));
+            form->ListView1->item(0)->setSelected(true);
+        };
+        chooseFirst(QStringLiteral("门"));
+        ASSERT_FALSE(form->ImagePartsPicture.isNull());
+        chooseFirst(QStringLiteral("沙发"));
+        ASSERT_EQ(form->ListView1->count(), 2);
+        EXPECT_EQ(form->EditPartsNumber->text(), QStringLiteral("S2"));
+        EXPECT_TRUE(form->ImagePartsPicture.isNull());
+        EXPECT_TRUE(form->ImageParts->pixmap().isNull());
+        EXPECT_FALSE(prompts.stalePreview);
+        // tavforge's picker says the file is bad; tavdesk's says nothing.
+        const QStringList messages = Messages(prompts);
+        if (form == &desk)
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        else
+            EXPECT_TRUE(!messages.isEmpty() && messages.count(QStringLiteral("文件格式不正确")) == messages.size());
     }
 }
 

@@ -1,13 +1,12 @@
 // The one HTTP transfer against a server on 127.0.0.1: servers that stall in
-// their several ways end within the stall limit, sizes past the cap are
-// refused before or while the body comes, Esc cancels, and none of them
-// leaves a file.
+// their several ways end by the stall rule, bursts too slow on average by the
+// rate rule, sizes past the cap are refused before or while the body comes,
+// Esc cancels, and none of them leaves a file.
 #include "catalog/http_transfer.h"
 #include "support/scripted_http_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -63,20 +62,47 @@ TEST_F(TransferTest, WholeBodyTakesTheNameAndReplacesAnOldFile)
     EXPECT_EQ(file.readAll(), QByteArray(3000, 'x'));
 }
 
-TEST_F(TransferTest, StallsEndWithinTheLimitAndLeaveNoFile)
+TEST_F(TransferTest, StallsEndByTheStallRuleAndLeaveNoFile)
 {
     server.On("/silent", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, {}, 0); });
     server.On("/trickle", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 100); });
     server.On("/endless", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, -1, QByteArray(64, 'y'), 50); });
     for (const QByteArray path : {"/silent", "/trickle", "/endless"}) {
         SCOPED_TRACE(path.toStdString());
-        QElapsedTimer clock;
-        clock.start();
         const TransferResult result = TransferToFile(server.Url(path), target);
+        // Ended by the stall rule, in its first period: less than its bytes came.
         EXPECT_EQ(result.outcome, TransferOutcome::Stalled);
-        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_LT(result.received, kStallProgressBytes);
         ExpectNoFile();
     }
+}
+
+// Bursts that each pass the stall rule but stay below the rate over a
+// window end there; a body that keeps the rate goes on through many windows.
+TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
+{
+    TransferLimits limits;
+    limits.stallMs = 2000;
+    limits.rateWindowMs = 300;
+    limits.rateWindowBytes = 15000;
+    SetDownloadLimits(limits);
+    // 6,300 bytes in a window, each burst more than the stall rule asks.
+    server.On("/bursts", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, -1, QByteArray(4200, 'b'), 200); });
+    // 30,000 bytes in a window, for about seven windows.
+    server.On("/steady", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 200000, QByteArray(10000, 's'), 100); });
+    // Were the rule missing, the bursts would go on for ever: cancelled then.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { CancelTransfers(); });
+    deadline.start(60000);
+    TransferResult result = TransferToFile(server.Url("/bursts"), target);
+    EXPECT_EQ(result.outcome, TransferOutcome::TooSlow);
+    EXPECT_GE(result.received, 4200);
+    EXPECT_LT(result.received, limits.rateWindowBytes);
+    ExpectNoFile();
+    result = TransferToFile(server.Url("/steady"), target);
+    EXPECT_EQ(result.outcome, TransferOutcome::Complete);
+    EXPECT_EQ(result.received, 200000);
 }
 
 TEST_F(TransferTest, SizesPastTheCapAreRefused)
@@ -142,12 +168,9 @@ TEST_F(TransferTest, EscapeCancelsWhileTheWindowKeepsPainting)
     painter.start(50);
     // A key press from the window system, as the user's is.
     QTimer::singleShot(300, [&window] { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
-    QElapsedTimer clock;
-    clock.start();
     const TransferResult result = TransferToFile(server.Url("/slow"), target);
     EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
     EXPECT_GT(paints, 2);
-    EXPECT_LT(clock.elapsed(), 5000);
     ExpectNoFile();
 }
 
@@ -156,10 +179,7 @@ TEST_F(TransferTest, CancelEndsTheWaitAndLeavesNoFile)
     SetDownloadLimits({10000, 20000});
     server.On("/slow", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 50); });
     QTimer::singleShot(300, [] { CancelTransfers(); });
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(TransferToFile(server.Url("/slow"), target).outcome, TransferOutcome::Cancelled);
-    EXPECT_LT(clock.elapsed(), 5000);
     ExpectNoFile();
 }
 

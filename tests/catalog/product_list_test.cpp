@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace tav::testing {
@@ -246,6 +247,123 @@ TEST_F(ProductListTest, AddingAndDeletingProducts)
     prompts.fileLists.push_back({source + "/a.jpg"});
     form.BitBtnAddPartsClick();
     EXPECT_EQ(Count(QStringLiteral("TableParts")), 3);
+}
+
+// True when the picture holds the block, pixel for pixel, somewhere.
+bool HoldsBlock(const QImage &picture, const QImage &block)
+{
+    const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = block.convertToFormat(QImage::Format_RGB32);
+    for (int top = 0; top + b.height() <= p.height(); ++top)
+        for (int left = 0; left + b.width() <= p.width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < b.height() && same; ++y)
+                for (int x = 0; x < b.width() && same; ++x)
+                    same = (p.pixel(left + x, top + y) & 0xFFFFFF) == (b.pixel(x, y) & 0xFFFFFF);
+            if (same) return true;
+        }
+    return false;
+}
+
+TEST_F(ProductListTest, TheSelectedProductShowsItsThumbnailsOwnPixels)
+{
+    ScriptedPrompts prompts;
+    AddPart(56, QStringLiteral("B1"), 4, QStringLiteral("米色砖"));
+    AddPart(57, QStringLiteral("B2"), 4, QStringLiteral("白砖"));
+    const QString beige = ProgramPath(QStringLiteral("\\product\\xjpg\\B1.jpg"));
+    WritePicture(beige, 120, 120, qRgb(226, 212, 185));
+    WritePicture(ProgramPath(QStringLiteral("\\product\\xjpg\\B2.jpg")), 120, 120, qRgb(250, 250, 250));
+    for (const bool desk : {false, true}) {
+        SCOPED_TRACE(desk ? "tavdesk" : "tavforge");
+        TFormSelParts form(desk ? TFormSelParts::DesignProgramOptions() : TFormSelParts::Options{});
+        form.SelMode = 2;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+        const QList<QListWidgetItem *> found = form.ListView1->findItems(QStringLiteral("米色砖"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QListWidgetItem *item = found.first();
+        form.ListView1->setFocus();
+        form.ListView1->clearSelection();
+        const QRect area = form.ListView1->visualItemRect(item);
+        const QImage unselected = form.ListView1->viewport()->grab(area).toImage();
+        form.ListView1->setCurrentItem(item);
+        item->setSelected(true);
+        const QImage selected = form.ListView1->viewport()->grab(area).toImage();
+        const QImage cell = ThumbnailCell(LoadSmallPicture(beige), form.ListView1->iconSize());
+        EXPECT_TRUE(HoldsBlock(unselected, cell));
+        EXPECT_TRUE(HoldsBlock(selected, cell));
+        // The selection is marked all the same, beside the picture.
+        EXPECT_NE(selected.convertToFormat(QImage::Format_RGB32), unselected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// Under a window manager a dialog stands above the window it was shown
+// over; the catalogue dialog is kept on top, so its login, file dialog and
+// messages must stand over it, not over the main window it came from, even
+// while that one is the active window.
+TEST_F(ProductListTest, TheCataloguesDialogsStandOverIt)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    AddPart(56, QStringLiteral("56-1-1"), 4);
+    const QString source = folder.filePath(QStringLiteral("chosen"));
+    WritePicture(source + "/a.jpg", 200, 100, qRgb(200, 0, 0));
+    // The catalogue runs modally over the main window, which a window
+    // manager may have made the active window again.
+    const auto shownOver = [&main](TFormSelParts &form) {
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) return false;
+        main.activateWindow();
+        return QTest::qWaitForWindowActive(&main);
+    };
+    const auto logIn = [](QDialog &) {
+        LoginRights().power = QStringLiteral("-999");
+        return 1;
+    };
+    // The prompts of the command, without the fixture's missing pattern files
+    // reported while the list is filled; each stands over the catalogue.
+    const auto commandPrompts = [](const ScriptedPrompts &prompts, const QWidget &over) {
+        QStringList kinds;
+        for (const auto &record : prompts.records) {
+            if (record.text == QStringLiteral("文件打不开。")) continue;
+            kinds << record.kind;
+            EXPECT_EQ(record.parent, &over) << record.kind.toStdString() << " " << record.text.toStdString();
+        }
+        return kinds;
+    };
+
+    // tavforge's "添加产品": the login, the file dialog and the closing message.
+    {
+        LoginRights().power.clear();
+        ScriptedPrompts prompts;
+        TFormSelParts form;
+        ASSERT_TRUE(shownOver(form));
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+        prompts.modals.push_back(logIn);
+        prompts.fileLists.push_back({source + "/a.jpg"});
+        form.BitBtnAddPartsClick();
+        EXPECT_EQ(commandPrompts(prompts, form), (QStringList{"modal", "files", "message"}));
+        EXPECT_EQ(Messages(prompts), QStringList{QStringLiteral("1 个产品添加完毕！")});
+    }
+    // tavdesk's "删除产品": the login and the question.
+    {
+        LoginRights().power.clear();
+        ScriptedPrompts prompts;
+        TFormSelParts form(TFormSelParts::DesignProgramOptions());
+        form.SelMode = 2;
+        ASSERT_TRUE(shownOver(form));
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+        ASSERT_GT(form.ListView1->count(), 0);
+        form.ListView1->item(0)->setSelected(true);
+        prompts.modals.push_back(logIn);
+        form.N1Click();
+        EXPECT_EQ(commandPrompts(prompts, form), (QStringList{"modal", "ask"}));
+    }
 }
 
 // A database that takes no rows (read-only, locked) keeps no file of the

@@ -36,7 +36,7 @@ protected:
     {
         TFormMain::Options options;
         options.advertBrowser = false;
-        options.mergeUpdatePackage = std::move(merge);
+        options.mergeUpdatePackages = std::move(merge);
         return std::make_unique<TFormMain>(options);
     }
 };

@@ -2,6 +2,7 @@
 // laying band in the design program.
 #include "desk_fixture.h"
 
+#include "catalog/product_list.h"
 #include "demo/demo_models.h"
 #include "demo/demo_pictures.h"
 #include "demo/demo_room.h"
@@ -9,6 +10,7 @@
 #include "placement/product_drops.h"
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "render/frame_record.h"
 #include "render/picture_image.h"
 #include "scene/geometry.h"
 #include "scene/region_ops.h"
@@ -182,6 +184,65 @@ TEST_F(DeskDropTest, EachDemoModelDropsOntoTheDressedRoom)
     for (const QString &text : prompts.Texts()) EXPECT_EQ(text, kReplaceModelQuestion);
 }
 
+// Mean luminance of an area of a picture.
+double MeanBrightness(const QImage &picture, QRect area)
+{
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            sum += 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+        }
+    return sum / (double(area.width()) * area.height());
+}
+
+QRect InnerHalf(QRect r) { return QRect(r.x() + r.width() / 4, r.y() + r.height() / 4, r.width() / 2, r.height() / 2); }
+
+TEST_F(DeskDropTest, EachDemoModelLooksInTheRoomAsItsThumbnailDoes)
+{
+    // Without drop shadows what a drop changes is the model alone.
+    window->scene().ShadowsEnabled = false;
+    Render();
+    const QImage room = window->scenePicture.convertToFormat(QImage::Format_RGB32);
+    for (const demo::DemoModel &m : demo::DemoModels()) {
+        SCOPED_TRACE(m.partsNumber.toStdString());
+        const QString thumbnail = Path("product/xjpg/" + m.partsNumber + ".jpg");
+        QDir().mkpath(Path("product/xjpg"));
+        ASSERT_EQ(MakeJpegThumbnail(Path("product/jpg/" + m.partsNumber + ".jpg"), thumbnail, 100), 1);
+        const QImage shownSmall = LoadPicture(thumbnail);
+
+        std::vector<RegionPtr> bare;
+        for (int i = 0; i < window->scene().RegionCount(); ++i) bare.push_back(window->scene().RegionAt(i));
+        UseModel(m, m.memo);
+        const RegionPtr model = Drop(WallCentre());
+        ASSERT_TRUE(model);
+        model->meshFlag = 0;
+        Render();
+        const QImage dressed = window->scenePicture.convertToFormat(QImage::Format_RGB32);
+        // Where the model's paint changed the room (a lamp's glow reaches
+        // past its picture).
+        const QRect area = RegionFrameArea(window->scene(), *model, room.rect());
+        QRect changed;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (room.pixel(x, y) != dressed.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        ASSERT_GT(changed.width(), 8);
+        const double inRoom = MeanBrightness(dressed, InnerHalf(changed));
+        const double small = MeanBrightness(shownSmall, InnerHalf(shownSmall.rect()));
+        EXPECT_NEAR(inRoom / small, 1.0, 0.15) << inRoom << " in the room against " << small;
+
+        // The room as it was for the next model.
+        std::vector<RegionPtr> dropped;
+        for (int i = 0; i < window->scene().RegionCount(); ++i)
+            if (std::find(bare.begin(), bare.end(), window->scene().RegionAt(i)) == bare.end())
+                dropped.push_back(window->scene().RegionAt(i));
+        for (const RegionPtr &r : dropped) window->scene().RemoveRegion(r);
+        window->scene().ClearUndo();
+        Render();
+    }
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+}
+
 TEST_F(DeskDropTest, BandsLayMaterialsAndStretchModels)
 {
     window->productKind = kProductMaterial;
@@ -211,16 +272,39 @@ TEST_F(DeskDropTest, BandsLayMaterialsAndStretchModels)
     window->UndoLastStep();
     EXPECT_EQ(wall->texture, texture);
 
-    // A model band takes the band's corners in perspective and sits just after the wall.
+    // A door band takes the band seen in the wall's perspective and sits
+    // just after the wall: the start and the end are its first and third
+    // corners, and the other two lie where the rectangle the two span in
+    // the wall's plane is seen. The wall leans away to the right and down.
+    wall->quad = {QPoint(300, 166), QPoint(723, 246), QPoint(703, 380), QPoint(320, 448)};
     UseModel(Model(0), QStringLiteral("门"));
     window->SetItemIndex(-1);
     const int count = window->scene().RegionCount();
-    band(a, a + QPoint(50, 60));
+    band(QPoint(400, 250), QPoint(600, 380));
     ASSERT_GT(window->scene().RegionCount(), count);
     const RegionPtr door = window->scene().RegionAt(WallIndex() + 1);
-    EXPECT_EQ(door->quad, BandCorners(kProductModel, window->productInfo, a, a + QPoint(50, 60), *wall));
+    EXPECT_EQ(door->quad[0], QPoint(400, 250));
+    EXPECT_EQ(door->quad[2], QPoint(600, 380));
+    // In the plane, the band spans (351.6, 233.0) to (540.4, 415.1) of the
+    // quad's box; seen again, its other corners are (610.0, 269.6) and
+    // (403.3, 407.4), a pixel or two off where the points are whole.
+    const auto near = [](QPoint seen, QPoint wanted) {
+        return std::abs(seen.x() - wanted.x()) <= 2 && std::abs(seen.y() - wanted.y()) <= 2;
+    };
+    EXPECT_PRED2(near, door->quad[1], QPoint(610, 270));
+    EXPECT_PRED2(near, door->quad[3], QPoint(403, 407));
     EXPECT_EQ(window->scene().CurrentRegion.lock(), door);
     EXPECT_TRUE(window->scene().undoStack.empty());
+
+    // A model of another kind stands upright in its band, at the end of the list.
+    UseModel(Model(1), QStringLiteral("一般模型"));
+    window->SetItemIndex(-1);
+    band(QPoint(650, 280), QPoint(690, 360));
+    const RegionPtr upright = window->scene().CurrentRegion.lock();
+    ASSERT_TRUE(upright);
+    EXPECT_NE(upright, door);
+    EXPECT_EQ(window->scene().FindRegionIndex(upright), window->scene().RegionCount() - 1);
+    EXPECT_EQ(upright->quad, (std::array<QPoint, 4>{QPoint(650, 280), QPoint(690, 280), QPoint(690, 360), QPoint(650, 360)}));
 }
 
 }  // namespace

@@ -248,10 +248,10 @@ TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
     const auto reply = [&](const RegionPtr &region) {
         QLocalSocket socket;
         socket.connectToServer(window->tileLayingListener->SocketName());
-        ASSERT_TRUE(socket.waitForConnected(2000));
-        socket.write(("mapfile=" + Path("laid.jpg") + "&nodeid=" + QString::number(TileLayingNodeId(*region)) +
-                      "&binfile=b1.bin")
-                         .toUtf8());
+        ASSERT_TRUE(socket.waitForConnected(-1));
+        // In the designer's code page, as it writes the path.
+        socket.write(ToGbk("mapfile=" + Path("laid.jpg") + "&nodeid=" + QString::number(TileLayingNodeId(*region)) +
+                           "&binfile=b1.bin"));
         socket.flush();
         socket.disconnectFromServer();
     };
@@ -259,7 +259,8 @@ TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
     window->scene().RemoveRegion(gone);
     const size_t before = window->scene().undoStack.size();
     reply(wall);
-    QTRY_COMPARE(wall->partsInfo, QStringLiteral("binfile=b1.bin"));
+    // QTRY_COMPARE would report to QtTest, not to this test, and end it quietly.
+    while (wall->partsInfo != QStringLiteral("binfile=b1.bin")) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(window->CheckBoxFit->isChecked());
     EXPECT_EQ(window->scene().undoStack.size(), before + 1);
 
@@ -272,7 +273,7 @@ TEST_F(DeskLayingTest, TileLayingReplyOverTheSocketLaysTheNamedRegion)
 
 TEST_F(DeskLayingTest, MaterialEditingTakesTheEditorsEmptyResultThenLays)
 {
-    TFormMatedit editor;
+    TFormMatedit editor(TFormMatedit::Options{true});
     FormMatedit = &editor;
     window->ImageParts->SetPicture(QImage());
     window->SpeedButtonAddClick();
@@ -285,7 +286,8 @@ TEST_F(DeskLayingTest, MaterialEditingTakesTheEditorsEmptyResultThenLays)
     window->SpeedButtonAddClick();
     EXPECT_EQ(window->ImageParts->Picture().size(), Stripes().size());
     EXPECT_TRUE(window->productInfo.isEmpty());
-    EXPECT_EQ(window->LabelName->text(), QStringLiteral("名称："));
+    // The name is the editor's own name field.
+    EXPECT_EQ(window->LabelName->text(), QStringLiteral("名称：新材料"));
     EXPECT_EQ(window->LabelNumber->text(), QStringLiteral("编号："));
     EXPECT_EQ(window->LabelPrice->text(), QStringLiteral("价格："));
     EXPECT_EQ(window->LabelFact->text(), QStringLiteral("品牌："));

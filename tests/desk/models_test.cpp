@@ -101,6 +101,8 @@ TEST_F(ModelsTest, InsertingModelFiles)
     EXPECT_EQ(window->scene().RegionAt(2)->Parent(), parent);
 
     EXPECT_EQ(window->InsertModelFile(Path("absent.c2d")), 0);
+    // A model file of no regions inserts nothing and says nothing.
+    EXPECT_EQ(window->InsertModelFile(ModelFile("none.c2d", {})), 0);
     Scene empty;
     empty.background = QImage(8, 8, QImage::Format_RGB32);
     Touch("room.tav", WriteTemplateDocument(empty));

@@ -11,6 +11,7 @@
 #include "catalog/form_sample.h"
 #include "catalog/form_temple.h"
 #include "catalog/form_web_temp.h"
+#include "catalog/template_library.h"
 #include "catalog/update_merge.h"
 #include "catalog/web_template_pick.h"
 #include "desk/desk_program.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,20 @@ namespace tav::desk::testing {
 namespace {
 
 uint32_t TexturePixel(const RegionPtr &r) { return r->texture.pixel(1, 1) & 0xFFFFFF; }
+
+// Every file below the folder with its size and time of change.
+QStringList FolderState(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        files << QStringLiteral("%1 %2 %3").arg(file.filePath()).arg(file.size())
+                     .arg(file.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
 
 // A shown window over a photo and a product database of the folder's own,
 // with the colour cards made from it.
@@ -147,9 +163,20 @@ TEST_F(DeskOutputsTest, TheEffectPictureAndTheReport)
     prompts.files.push_back(picture);
     QTest::mouseClick(window->SpeedButtonSavePic, Qt::LeftButton);
     EXPECT_EQ(QImage(picture).size(), QSize(200, 150));
-    // Cancel writes nothing.
+    // Cancel writes nothing and leaves the scene as it was.
+    const QStringList folderBefore = FolderState(dir.path());
+    const QImage shownBefore = window->Image2->Picture();
+    const QImage sceneBefore = window->scenePicture;
+    const int regionsBefore = window->scene().RegionCount();
+    const size_t undoBefore = window->scene().undoStack.size();
     prompts.files.push_back(QString());
     QTest::mouseClick(window->SpeedButtonSavePic, Qt::LeftButton);
+    EXPECT_TRUE(prompts.files.empty());  // the dialog was shown
+    EXPECT_EQ(FolderState(dir.path()), folderBefore);
+    EXPECT_EQ(window->Image2->Picture(), shownBefore);
+    EXPECT_EQ(window->scenePicture, sceneBefore);
+    EXPECT_EQ(window->scene().RegionCount(), regionsBefore);
+    EXPECT_EQ(window->scene().undoStack.size(), undoBefore);
 
     // Three walls with the tile, one product without thumbnail, a hostile name.
     Touch("product/xjpg/T-05.jpg", "jpeg");
@@ -200,6 +227,17 @@ TEST_F(DeskOutputsTest, SavingAsTemplateWritesRowDocumentAndThumbnailOrNothing)
     // The library's folders, as the shipped program folder has them.
     QDir().mkpath(Path("temple/local"));
     QDir().mkpath(Path("temple/TempData"));
+    // A photo of another shape than the thumbnail's, a colour in each
+    // quarter, so that a stretch shows apart from a copy, a crop or a
+    // proportional reduction.
+    const QRgb quarters[2][2] = {{qRgb(220, 30, 30), qRgb(30, 30, 220)}, {qRgb(30, 200, 30), qRgb(230, 220, 30)}};
+    QImage photo(600, 100, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, quarters[y / 50][x / 300]);
+    window->scene().background = photo;
+    window->scenePicture = photo;
+    window->ShowScenePicture();
+    window->ShowAtZoomOne();
     Add(Box("墙", kPlainRegion, QRect(10, 10, 80, 60)));
     Render();
     auto rows = [&] {
@@ -235,8 +273,21 @@ TEST_F(DeskOutputsTest, SavingAsTemplateWritesRowDocumentAndThumbnailOrNothing)
     const QStringList documents = QDir(Path("temple/local")).entryList({"*.tav"}, QDir::Files);
     ASSERT_EQ(documents.size(), 1);
     const QString id = QFileInfo(documents[0]).completeBaseName();
+    // The whole scene picture stretched to 200 x 150: each quarter of the
+    // photo fills a quarter of the thumbnail.
     const QImage thumbnail(Path("temple/TempData/" + id + ".jpg"));
-    EXPECT_EQ(thumbnail.size(), QSize(200, 150));
+    ASSERT_EQ(thumbnail.size(), QSize(200, 150));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            // Points of the quarter clear of its edges and of the wall.
+            for (const QPoint inQuarter : {QPoint(50, 37), QPoint(80, 15)}) {
+                const QPoint at(column * 100 + inQuarter.x(), row * 75 + inQuarter.y());
+                const QRgb seen = thumbnail.pixel(at), wanted = quarters[row][column];
+                EXPECT_LE(std::abs(qRed(seen) - qRed(wanted)) + std::abs(qGreen(seen) - qGreen(wanted)) +
+                              std::abs(qBlue(seen) - qBlue(wanted)),
+                          60)
+                    << "at " << at.x() << "," << at.y();
+            }
     EXPECT_TRUE(sample.ReloadPending);
     QFile saved(Path("temple/local/" + documents[0]));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -325,7 +376,8 @@ TEST_F(DeskOutputsTest, WebTemplatesOpenKeptOrDownloadedAndAFailureChangesNothin
     FormWebTemp = nullptr;
 }
 
-// A package the merge takes: the three tables with one new style.
+// A package the merge takes: the three tables with one new style and one
+// template with its document.
 void MakeGoodPackage(const QString &path)
 {
     {
@@ -340,45 +392,92 @@ void MakeGoodPackage(const QString &path)
                            "SampleCode integer, SampleType integer, RoomTypeID integer, StyleID integer, "
                            "SamplePic blob, SampleData blob)"));
         ASSERT_TRUE(q.exec("insert into TableStyle values (900, '新风格')"));
+        ASSERT_TRUE(q.prepare("insert into TableSample (SampleName, SampleType, StyleID, SampleData) "
+                              "values ('新样板', 2, 900, ?)"));
+        q.addBindValue(QByteArray("new document"));
+        ASSERT_TRUE(q.exec());
         db.close();
     }
     QSqlDatabase::removeDatabase("package");
 }
 
-TEST_F(DeskFolderTest, TheProgramMergesUpdatePackagesAtStartAndSetsBadOnesAside)
+// The program's merge at start, over a library whose template has the next
+// id as its code: while its documents' folder cannot be written the package
+// stays and the person is told once; at the next start it merges, leaving
+// the other template's files whole. A broken package is set aside.
+TEST_F(DeskFolderTest, TheProgramMergesUpdatePackagesAtStart)
 {
     QDir().mkpath(Path("db"));
     CreateProductDatabase(Path("db/product.cdb"));
+    {
+        TDataModule_Manager module;
+        module.RunSqlCommand("insert into TableSample (SampleID, SampleName, SampleCode, SampleType, StyleID) "
+                             "values (1, '旧样板', 2, 2, 1)");
+    }
+    Touch("temple/TempData/2.jpg", "old thumbnail");
+    Touch("temple/local", "a file where the folder belongs");
     Touch("updatedb/broken.cdb", "this is no database");
     MakeGoodPackage(Path("updatedb/good.cdb"));
-    ScriptedPrompts prompts;
-    prompts.modals.push_back([](QDialog &) {
-        QTimer::singleShot(0, FormMain, [] { FormMain->close(); });
-        return 2;
-    });
-    DeskStart start;
-    start.splashMilliseconds = 0;
-    start.advertBrowser = false;
-    start.mergeUpdatePackage = MergeUpdatePackageAtStart;
-    bool variants = false;
-    start.started = [&](TFormMain &window) {
-        // The shared dialogs in this program's variants, the cards among them.
-        variants = FormColor && FormMatedit->windowTitle() == QStringLiteral("材料图案编辑") &&
-                   FormLogin->EditPassWord && FormSelParts->ComboBoxSubType->isHidden();
-        window.TimerShowWeb->setInterval(0);
-        window.TimerShowWeb->start();
+
+    // The update messages of one start.
+    auto startProgram = [&](bool *variants) {
+        ScriptedPrompts prompts;
+        prompts.modals.push_back([](QDialog &) {
+            QTimer::singleShot(0, FormMain, [] { FormMain->close(); });
+            return 2;
+        });
+        DeskStart start;
+        start.splashMilliseconds = 0;
+        start.advertBrowser = false;
+        start.mergeUpdatePackages = MergeUpdatePackagesAtStart;
+        start.started = [&](TFormMain &window) {
+            // The shared dialogs in this program's variants, the cards among them.
+            if (variants)
+                *variants = FormColor && FormMatedit->windowTitle() == QStringLiteral("材料图案编辑") &&
+                            FormLogin->EditPassWord && FormSelParts->ComboBoxSubType->isHidden();
+            window.TimerShowWeb->setInterval(0);
+            window.TimerShowWeb->start();
+        };
+        EXPECT_EQ(RunDesk(std::move(start)), 0);
+        return prompts.Texts().filter(QStringLiteral("样板更新"));
     };
-    EXPECT_EQ(RunDesk(std::move(start)), 0);
+    bool variants = false;
+    const QStringList told = startProgram(&variants);
     EXPECT_TRUE(variants);
-    EXPECT_FALSE(QFile::exists(Path("updatedb/good.cdb")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("下次启动软件时将再次导入：\ngood.cdb："))) << told[0].toStdString();
+    EXPECT_TRUE(QFile::exists(Path("updatedb/good.cdb")));
     EXPECT_FALSE(QFile::exists(Path("updatedb/broken.cdb")));
     EXPECT_TRUE(QFile::exists(Path("updatedb/broken.cdb") + kRefusedPackageSuffix));
+
+    ASSERT_TRUE(QFile::remove(Path("temple/local")));
+    Touch("temple/local/2.tav", "old document");
+    EXPECT_TRUE(startProgram(nullptr).isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("updatedb/good.cdb")));
+
     TDataModule_Manager module;
     module.QuerySelect.SetSql("select * from TableStyle where StyleID=?", {900});
     module.QuerySelect.Open();
     ASSERT_EQ(module.QuerySelect.RecordCount(), 1);
     EXPECT_EQ(module.QuerySelect.FieldByName("StyleName").AsString(), QStringLiteral("新风格"));
     module.QuerySelect.Close();
+    const QString id = LookupText(module.QuerySelect, "select SampleID from TableSample where SampleName=?",
+                                  {QStringLiteral("新样板")}, "SampleID");
+    ASSERT_FALSE(id.isEmpty());
+    const QString document = TemplateDocumentOf(module, id);
+    EXPECT_NE(document, TemplateDocumentOf(module, "1"));
+    QFile merged(document);
+    ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(merged.readAll(), QByteArray("new document"));
+    merged.close();
+    DeleteTemplate(module, id);
+    EXPECT_FALSE(QFile::exists(document));
+    for (const auto &[file, bytes] : {std::pair{"temple/local/2.tav", "old document"},
+                                      std::pair{"temple/TempData/2.jpg", "old thumbnail"}}) {
+        QFile old(Path(file));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray(bytes));
+    }
 }
 
 }  // namespace

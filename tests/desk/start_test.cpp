@@ -12,7 +12,6 @@
 #include "scene/scene.h"
 #include "scene/template_document.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QToolButton>
 #include <QLabel>
@@ -55,19 +54,11 @@ protected:
         scene.AppendRegion(Box(QStringLiteral("墙面"), kPlainRegion, QRect(10, 10, 100, 80)));
         Touch("start/start.tav", WriteTemplateDocument(scene));
     }
-    void MakePackage(const QString &name, int secondsAgo)
-    {
-        Touch("updatedb/" + name);
-        QFile file(Path("updatedb/" + name));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
-                                     QFileDevice::FileModificationTime));
-    }
-
     struct Run {
         int code = -1;
         QStringList created;
-        QStringList merged;
+        // The offers made when the packages were merged, for each merge.
+        QList<int> merges;
         int offers = 0;
         bool started = false;
         // What the shown window held before the loop.
@@ -76,7 +67,6 @@ protected:
         int32_t tolerance = 0;
         bool productPicture = false;
         int regions = 0;
-        bool packagesLeftAtOffer = true;
         QString caption;
         bool maximized = false;
     };
@@ -88,8 +78,9 @@ protected:
         DeskStart start;
         start.splashMilliseconds = 0;
         start.advertBrowser = false;
-        start.mergeUpdatePackage = [&](const QString &path) {
-            run.merged << QFileInfo(path).fileName() + (QFileInfo(path).isFile() ? "" : " (gone)");
+        start.mergeUpdatePackages = [&] {
+            EXPECT_TRUE(FormMain && FormMain->isVisible());
+            run.merges << run.offers;
         };
         start.created = [&](const QString &name) { run.created << name; };
         start.started = [&](TFormMain &window) {
@@ -109,7 +100,6 @@ protected:
         prompts.modals.push_back([&](QDialog &form) {
             ++run.offers;
             EXPECT_EQ(form.objectName(), QStringLiteral("FormSample"));
-            run.packagesLeftAtOffer = !QDir(Path("updatedb")).entryList({"*.cdb"}, QDir::Files).isEmpty();
             QTimer::singleShot(0, FormMain, [] { FormMain->close(); });
             return 2;
         });
@@ -125,21 +115,23 @@ TEST_F(DeskStartTest, StartsOnTheFixtureFolderAndOffersTheLibraryOnce)
     MakeStartDocument();
     Touch("temp/temp_polyimage.jpg");
     Touch("temp/sub/keep.png");
-    MakePackage("older.cdb", 600);
-    MakePackage("newer.cdb", 60);
     ScriptedPrompts prompts;
     const Run run = RunProgram(prompts);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.created, kDeskFormOrder);
+    // Every form once, the main window first and the data module among them.
+    const QStringList forms = {"FormMain",       "FormWebTemp", "FormProductIE", "DataModule_Manager",
+                               "FormSelParts",   "FormHxImage", "FormSample",    "FormSuperLogin",
+                               "FormTemple",     "FormLogin",   "FormMatedit",   "FormColor",
+                               "FormShadow",     "FormLoadType", "FormEffect",   "FormAbout",
+                               "FormLight"};
+    EXPECT_EQ(run.created, forms);
     EXPECT_EQ(run.caption, kApplicationTitle);
     EXPECT_TRUE(run.maximized);
     EXPECT_FALSE(QFile::exists(Path("temp/temp_polyimage.jpg")));
     EXPECT_TRUE(QFile::exists(Path("temp/sub/keep.png")));
     EXPECT_EQ(run.regions, 1);
-    EXPECT_EQ(run.merged, (QStringList{"newer.cdb", "older.cdb"}));
-    EXPECT_FALSE(QFile::exists(Path("updatedb/newer.cdb")));
-    EXPECT_FALSE(QFile::exists(Path("updatedb/older.cdb")));
-    EXPECT_FALSE(run.packagesLeftAtOffer);
+    // The packages are merged once, with the window shown, before the offer.
+    EXPECT_EQ(run.merges, QList<int>{0});
     EXPECT_EQ(run.labels, (QStringList{"名称：tile", "编号：T-05", "品牌：shop"}));
     EXPECT_EQ(run.productInfo, QStringLiteral("PartsName=tile&PartsNumber=T-05&SalesName=shop&PartsSpecs=600*600"));
     EXPECT_EQ(run.tolerance, 33);
@@ -161,7 +153,7 @@ TEST_F(DeskStartTest, ABadStartDocumentAndAnEmptyCatalogueStillEndInTheOffer)
     EXPECT_EQ(run.labels, (QStringList{"名称：", "编号：", "销售商："}));
     EXPECT_EQ(run.productInfo, kSampleProductInfo);
     EXPECT_EQ(run.tolerance, 10);
-    EXPECT_TRUE(run.merged.isEmpty());
+    EXPECT_EQ(run.merges, QList<int>{0});
 }
 
 // Calls of the library's names so far, from a test build loaded from `path`.

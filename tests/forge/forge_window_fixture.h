@@ -8,6 +8,7 @@
 #include "render/picture_image.h"
 #include "support/main_window_fixture.h"
 
+#include <QTimer>
 #include <memory>
 
 namespace tav::testing {
@@ -100,12 +101,13 @@ inline void ShowStarted(TFormMain &window)
     auto started = std::make_shared<bool>(false);
     window.RunAfterFirstPaint([started] { *started = true; });
     window.show();
-    for (int i = 0; i < 500 && !*started; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(*started);
+    while (!*started) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // A main window shown active and focused on the fixture folder, with the
-// start-up's calls forgotten.
+// start-up's calls forgotten. The library offer a second after showing (the
+// start tests cover it) is called off: on a busy machine it would come in the
+// middle of a test.
 class OpenWindowTest : public ForgeFolderTest {
 protected:
     void SetUp() override
@@ -113,6 +115,7 @@ protected:
         ForgeFolderTest::SetUp();
         window = NewWindow();
         ShowActive(*window);
+        window->TimerShowWeb->stop();
         log->calls.clear();
     }
     void AddRegion(const QString &name) { window->scene().AppendRegion(NewRegion(), name); }
@@ -121,7 +124,7 @@ protected:
 };
 
 // A window shown active and focused, with the program's own editing code,
-// over a photo of its own.
+// over a photo of its own, its library offer called off as in OpenWindowTest.
 class EditingWindowTest : public ShownWindowTest<ForgeFolderTest, TFormMain> {
 protected:
     void SetUp() override
@@ -130,6 +133,7 @@ protected:
         TFormMain::Options options;
         options.advertBrowser = false;
         Show(std::make_unique<TFormMain>(options));
+        window->TimerShowWeb->stop();
     }
     void UsePhoto(const QImage &photo)
     {

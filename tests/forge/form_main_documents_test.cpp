@@ -215,6 +215,9 @@ TEST_F(ForgeFolderTest, DocumentsRoundTripThroughTheWindow)
     options.advertBrowser = false;
     TFormMain author(options);
     author.show();
+    // Its library offer, a second after it shows, would come while the test
+    // runs on a busy machine.
+    author.TimerShowWeb->stop();
     QImage photo(120, 90, QImage::Format_RGB32);
     photo.fill(QColor(200, 180, 150));
     author.scene().background = photo;
@@ -237,7 +240,7 @@ TEST_F(ForgeFolderTest, DocumentsRoundTripThroughTheWindow)
     EXPECT_EQ(reader.Image2->Picture().size(), QSize(120, 90));
     EXPECT_EQ(reader.ProgressBar1->value(), 100);  // the renderer went over the one region
     EXPECT_EQ(reader.windowTitle(), kApplicationTitle + "  " + Path("room.tav"));
-    EXPECT_TRUE(prompts.Texts().isEmpty());
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
 }
 
 }  // namespace

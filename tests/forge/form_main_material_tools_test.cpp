@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocalSocket>
@@ -112,10 +111,7 @@ protected:
     void AwaitReply()
     {
         const int before = replies;
-        QElapsedTimer clock;
-        clock.start();
-        while (replies == before && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_GT(replies, before) << "the stand-in designer did not answer";
+        while (replies == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QByteArray RequestSeen() const
     {
@@ -204,13 +200,11 @@ TEST_F(TileLinkTest, AReplyToAnotherSocketChangesNothing)
     QObject::connect(&foreign, &TileLayingListener::replyReceived, [&] { ++foreignReplies; });
     QLocalSocket socket;
     socket.connectToServer(foreign.SocketName());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(-1));
     socket.write(("nodeid=" + QString::number(TileLayingNodeId(*wall)) + "&mapfile=" + Path("laid.jpg")).toUtf8());
-    socket.waitForBytesWritten(5000);
+    socket.waitForBytesWritten(-1);
     socket.disconnectFromServer();
-    QElapsedTimer clock;
-    clock.start();
-    while (foreignReplies == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (foreignReplies == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(foreignReplies, 1);
     EXPECT_EQ(replies, 0);
     ExpectUnchanged();

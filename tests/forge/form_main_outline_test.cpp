@@ -314,7 +314,7 @@ TEST_F(OutlineWindowTest, AClickOnEmptyPhotoClearsTheSelectionOfAnActiveWindow)
     OutlineRegion(Box(10, 10, 100, 100));
     OutlineRegion(Box(120, 10, 200, 100));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    while (!window->isActiveWindow()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QPoint empty(230, 170);
     const auto expectNothingSelected = [&](const char *step) {
         SCOPED_TRACE(step);

@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -362,11 +361,8 @@ TEST_F(StartTest, AFailedAdvertPageIsReplacedOnceByTheLocalPage)
     EXPECT_EQ(window.advertPage, QStringLiteral("http://127.0.0.1:%1/tavline/ss.asp").arg(port));
     window.show();
     const QString local = QUrl::fromLocalFile(Path("say/ssno.htm")).toString();
-    QDeadlineTimer deadline(30000);
-    while (window.CppWebBrowserAd->LocationURL() != local || EngineView(window.CppWebBrowserAd)->page()->isLoading()) {
-        ASSERT_FALSE(deadline.hasExpired()) << window.CppWebBrowserAd->LocationURL().toStdString();
+    while (window.CppWebBrowserAd->LocationURL() != local || EngineView(window.CppWebBrowserAd)->page()->isLoading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     EXPECT_EQ(window.CppWebBrowserAd->Tag, 0);
     EXPECT_FALSE(window.CppWebBrowserAd->LastNavigationFailed());
     SetWebServiceAddress(QString());

@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -180,19 +179,21 @@ TEST(TileLayingReplyTextTest, EndsAtTheFirstZeroOrTheData)
     EXPECT_EQ(TileLayingReplyText(QByteArray()), QString());
 }
 
-// Sends the bytes to the socket as a designer would and runs the events
-// until the listener has dealt with the connection.
+// Sends the bytes to the socket as a designer would.
 void Send(const QString &socketName, const QByteArray &bytes)
 {
     QLocalSocket socket;
     socket.connectToServer(socketName);
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(-1));
     socket.write(bytes);
-    socket.waitForBytesWritten(5000);
+    socket.waitForBytesWritten(-1);
     socket.disconnectFromServer();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Runs the events until the listener has passed on `count` replies.
+void AwaitReplies(const QStringList &texts, qsizetype count)
+{
+    while (texts.size() < count) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 TEST(TileLayingListenerTest, RepliesOnAPrivateSocketWithinTheLimit)
@@ -211,9 +212,15 @@ TEST(TileLayingListenerTest, RepliesOnAPrivateSocketWithinTheLimit)
     Send(listener.SocketName(), QByteArray("nodeid=7&mapfile=/a.jpg\0tail", 28));
     Send(listener.SocketName(), QByteArray(kTileLayingReplyLimit + 1, 'x'));
     Send(listener.SocketName(), QByteArray(kTileLayingReplyLimit, 'y'));
-    ASSERT_EQ(texts.size(), 2);
+    AwaitReplies(texts, 2);
+    // A reply sent once those are in comes right after them: the one past
+    // the limit was refused, not merely late.
+    Send(listener.SocketName(), "nodeid=8&mapfile=/b.jpg");
+    AwaitReplies(texts, 3);
+    ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0], "nodeid=7&mapfile=/a.jpg");
     EXPECT_EQ(texts[1], QString(kTileLayingReplyLimit, 'y'));
+    EXPECT_EQ(texts[2], "nodeid=8&mapfile=/b.jpg");
 }
 
 // A window that records what laying asks of it.

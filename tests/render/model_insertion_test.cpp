@@ -150,6 +150,8 @@ TEST_F(ModelInsertionTest, PictureModelsBringTheirAnglePictures)
 TEST_F(ModelInsertionTest, MissingOrBadFilesInsertNothing)
 {
     EXPECT_EQ(InsertModelFile(scene, dir.filePath(QStringLiteral("none.c2d"))), 0);
+    // Nor does a model file of no regions.
+    EXPECT_EQ(InsertModelFile(scene, Save(QStringLiteral("empty.c2d"), {})), 0);
     EXPECT_TRUE(prompts.Texts().isEmpty());
     const QString bad = dir.filePath(QStringLiteral("bad.c2d"));
     WriteAll(bad, QByteArrayLiteral("vat.0123456789012345678901234"));

@@ -3,7 +3,9 @@
 // block a template document stores, and whole-file reads and writes.
 #include "scene/document_services.h"
 #include "scene/scene.h"
+#include "platform/bitmap.h"
 #include "platform/bytes.h"
+#include "platform/prompts.h"
 #include "scene/region_record.h"
 #include "scene/stored_records.h"
 #include "scene/old_region_records.h"
@@ -136,6 +138,62 @@ inline void FillEverything(Scene &scene)
     scene.AmbientColor = 0x00102030;
 }
 
+// What a refused document leaves as it was: the regions (the same objects,
+// in order, with their pictures), list texts, side records, undo steps,
+// photo, ambient colour and document path.
+struct SceneState {
+    explicit SceneState(const Scene &scene)
+        : undoSteps(scene.undoStack.size()), photo(scene.background.cacheKey()), ambient(scene.AmbientColor),
+          path(scene.documentPath)
+    {
+        for (int i = 0; i < scene.RegionCount(); ++i) {
+            const RegionPtr r = scene.RegionAt(i);
+            regions.push_back(r.get());
+            textures.push_back(r->texture.cacheKey());
+            texts << scene.ListText(i);
+        }
+        for (const auto &a : scene.angleRecords) sides.push_back(a.get());
+        for (const auto &m : scene.meshes) sides.push_back(m.get());
+        for (const auto &g : scene.groups) sides.push_back(g.get());
+        for (const auto &l : scene.lamps) sides.push_back(l.get());
+    }
+    std::vector<const TavPolygon *> regions;
+    std::vector<qint64> textures;
+    QStringList texts;
+    std::vector<const void *> sides;
+    size_t undoSteps;
+    qint64 photo;
+    uint32_t ambient;
+    QString path;
+};
+
+inline void ExpectSceneAsItWas(const Scene &scene, const SceneState &before)
+{
+    const SceneState now(scene);
+    EXPECT_EQ(now.regions, before.regions);
+    EXPECT_EQ(now.textures, before.textures);
+    EXPECT_EQ(now.texts, before.texts);
+    EXPECT_EQ(now.sides, before.sides);
+    EXPECT_EQ(now.undoSteps, before.undoSteps);
+    EXPECT_EQ(now.photo, before.photo);
+    EXPECT_EQ(now.ambient, before.ambient);
+    EXPECT_EQ(now.path, before.path);
+}
+
+// A refused document is reported once: "文件格式不正确", or the decoder's
+// error shown as any exception is. The records are cleared for the next.
+inline void ExpectRefusedOnce(ScriptedPrompts &prompts)
+{
+    std::vector<ScriptedPrompts::Record> shown;
+    for (const ScriptedPrompts::Record &r : prompts.records)
+        if (r.kind == QLatin1String("message") || r.kind == QLatin1String("error") || r.kind == QLatin1String("ask"))
+            shown.push_back(r);
+    prompts.records.clear();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text == QStringLiteral("文件格式不正确") || shown[0].kind == QLatin1String("error"))
+        << shown[0].text.toStdString();
+}
+
 // A stored region entry with its blobs, written by hand.
 inline QByteArray Entry(const TavPolygon &r, uint8_t version, const StoredRegionSlots &stored = {})
 {
@@ -164,5 +222,84 @@ inline QByteArray Header(uint8_t version, const QByteArray &background, int regi
     w.Bytes(background);
     return w.Data();
 }
+
+// A scheme as an author leaves it: a wall, a floor and a model with a light
+// map on a 320 x 240 photo, with an ambient colour.
+inline QByteArray LaidScheme()
+{
+    Scene scheme;
+    scheme.background = Picture(320, 240, QColor(180, 170, 160));
+    const auto box = [&scheme](const QString &name, uint8_t kind, QRect r, QColor colour) {
+        RegionPtr region = NewRegion();
+        region->name = name;
+        region->kind = kind;
+        region->SetSingleContour({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()});
+        region->quad = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+        region->texture = Picture(r.width(), r.height(), colour);
+        scheme.AppendRegion(region);
+        return region;
+    };
+    box(QStringLiteral("墙面"), kPlainRegion, QRect(10, 10, 120, 80), Qt::darkGreen);
+    box(QStringLiteral("地面"), kPlainRegion, QRect(10, 150, 200, 80), Qt::darkYellow);
+    box(QStringLiteral("沙发"), kModelRegion, QRect(150, 40, 100, 60), Qt::darkRed)->lightMap =
+        Picture(100, 60, QColor(200, 200, 200));
+    scheme.AmbientColor = 0x00336699;
+    return WriteTemplateDocument(scheme);
+}
+
+// A small document, two textured walls on a photo, whole and damaged in the
+// ways readers meet damage. Every damaged one is refused; none has a wrong
+// signature.
+struct DamagedDocument {
+    const char *what;
+    QByteArray bytes;
+};
+
+class TwoWallsDocument {
+public:
+    TwoWallsDocument()
+    {
+        RegionPtr wall = Region(QStringLiteral("墙"), kPlainRegion);
+        wall->texture = Picture(10, 10, Qt::red);
+        entry_ = Entry(*wall, 16, StoredRegionSlots{uint32_t(texture_.size()), 0, 0});
+        // The decoder meets the end of the picture's data inside its blob.
+        const QByteArray half = texture_.left(texture_.size() / 2);
+        halfEntry_ = Entry(*wall, 16, StoredRegionSlots{uint32_t(half.size()), 0, 0}) + half;
+    }
+    QByteArray Whole() const { return Document(photo_, 2, Body()); }
+    std::vector<DamagedDocument> Damaged() const
+    {
+        const QByteArray whole = Whole();
+        const qsizetype second = kTemplateHeaderBytes + photo_.size() + entry_.size() + texture_.size();
+        QByteArray countPastTheFile = entry_;
+        countPastTheFile.replace(52, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));  // the point count
+        return {
+            {"cut in the header", whole.left(12)},
+            {"cut inside a region", whole.left(second + entry_.size() / 2)},
+            {"cut inside a picture", whole.left(second + entry_.size() + texture_.size() / 2)},
+            {"a picture cut short inside its blob", Document(photo_, 2, entry_ + texture_ + halfEntry_)},
+            {"a point count past the file", Document(photo_, 2, entry_ + texture_ + countPastTheFile + texture_)},
+            {"a region count beyond reason", Document(photo_, 0x7FFFFFFF, Body())},
+            {"a region list that lies", Document(photo_, 3, Body())},
+            {"an undecodable photo", Document(QByteArray("not a picture\xFF"), 2, Body())},
+        };
+    }
+
+private:
+    QByteArray Body() const { return entry_ + texture_ + entry_ + texture_; }
+    static QByteArray Document(const QByteArray &photo, int regions, const QByteArray &body)
+    {
+        ByteWriter tail;  // no groups, no lamps, no ambient colour
+        tail.U32(0);
+        tail.U32(0);
+        tail.U32(0xFFFFFF);
+        return Header(16, photo, regions) + body + tail.Data();
+    }
+
+    QByteArray photo_ = ToBlob(EncodeJpeg(Picture(64, 48, Qt::blue)));
+    QByteArray texture_ = ToBlob(EncodeJpeg(Picture(10, 10, Qt::red)));
+    QByteArray entry_;
+    QByteArray halfEntry_;
+};
 
 }  // namespace tav::testing

@@ -127,11 +127,13 @@ TEST(DocumentPictures, HalfAPictureIsRefusedWhereverItIs)
             FakeServices services;
             ScriptedPrompts prompts;
             Scene scene;
+            FillEverything(scene);
+            const SceneState before(scene);
             EXPECT_FALSE(ReadTemplateDocument(scene, services, c.doc));
             ASSERT_EQ(prompts.records.size(), 1u);
             EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
-            // What was read before stays, as for any picture that cannot be decoded.
-            EXPECT_EQ(scene.RegionCount(), QByteArray(c.what) == "photo" ? 0 : 1);
+            // Nothing of the document stays, as for any document refused.
+            ExpectSceneAsItWas(scene, before);
         }
         // Angle pictures that cannot be read are left out and the document
         // opens; no empty picture joins the angle list.

@@ -189,9 +189,20 @@ TEST_F(ModelFileTest, EveryTruncationIsRefusedWhole)
             SCOPED_TRACE(n);
             EXPECT_THROW(ReadModelBytes(file.left(n)), TavError);
             Scene scene;
+            FillEverything(scene);
+            const SceneState before(scene);
             FakeServices services;
-            EXPECT_FALSE(OpenModelAsDocument(scene, services, Save(QStringLiteral("cut.c2d"), file.left(n))));
-            EXPECT_EQ(scene.RegionCount(), 0);
+            // Too short to hold the signature, the file is no model file at
+            // all and empties the scene; any other is refused and leaves it.
+            const DocumentOpening opening =
+                OpenModelAsDocument(scene, services, Save(QStringLiteral("cut.c2d"), file.left(n)));
+            if (n < 4) {
+                EXPECT_EQ(opening.outcome, DocumentOutcome::Emptied);
+                EXPECT_EQ(scene.RegionCount(), 0);
+            } else {
+                EXPECT_EQ(opening.outcome, DocumentOutcome::Refused);
+                ExpectSceneAsItWas(scene, before);
+            }
             EXPECT_EQ(services.renders, 0);
         }
     }

@@ -340,7 +340,7 @@ TEST(TemplateDocument, AnUndecodableAnglePictureIsLeftOut)
     EXPECT_TRUE(prompts.Texts().isEmpty());
 }
 
-TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
+TEST(TemplateDocument, BadDocumentsLeaveTheSceneAsItWas)
 {
     RegionPtr meshed = Region(QStringLiteral("网格"), kPlainRegion);
     meshed->meshFlag = 0;
@@ -367,12 +367,11 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         return entry + w.Data() + QByteArray(12, '\0');
     };
     const QByteArray noTexture = angleList(Header(16, Background(), 1) + Entry(*lamp, 16), texture);
+    RegionPtr plain = Region(QStringLiteral("墙"), kPlainRegion);
+    const QByteArray undecodable = Header(16, Background(), 2) + Entry(*plain, 16) +
+                                   Entry(*plain, 16, StoredRegionSlots{5, 0, 0}) + QByteArray("junk\xFF");
 
-    const struct {
-        const char *what;
-        QByteArray doc;
-    } cases[] = {
-        {"signature", QByteArray("tav.") + Header(16, Background(), 0).mid(4)},
+    std::vector<DamagedDocument> cases = {
         {"short header", QByteArray("vat.")},
         {"negative region count", Header(16, Background(), -1)},
         {"background past the end", Header(16, Background(), 0).left(40)},
@@ -380,17 +379,43 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         {"mesh of 21 rows", mesh(2, 21)},
         {"huge angle count", angles},
         {"angle pictures without a texture", noTexture},
+        {"a texture that cannot be decoded", undecodable},
     };
+    for (DamagedDocument &d : TwoWallsDocument().Damaged()) cases.push_back(std::move(d));
     ScriptedPrompts prompts;
     FakeServices services;
-    const QByteArray good = mesh(20, 20);
     {
         Scene scene;
-        ASSERT_TRUE(ReadTemplateDocument(scene, services, good));
+        ASSERT_TRUE(ReadTemplateDocument(scene, services, mesh(20, 20)));
         EXPECT_EQ(scene.meshes.size(), 1u);
+        ASSERT_TRUE(ReadTemplateDocument(scene, services, TwoWallsDocument().Whole()));
+        EXPECT_EQ(scene.RegionCount(), 2);
     }
-    for (const auto &c : cases) {
+    services.renders = 0;
+    for (const DamagedDocument &c : cases) {
         SCOPED_TRACE(c.what);
+        Scene scene;
+        FillEverything(scene);
+        scene.documentPath = QStringLiteral("open.tav");
+        auto undo = std::make_unique<UndoObject>();
+        undo->targetRegion = scene.RegionAt(0);
+        scene.undoStack.push_back(std::move(undo));
+        const SceneState before(scene);
+        prompts.records.clear();
+        EXPECT_EQ(ReadTemplateDocument(scene, services, c.bytes).outcome, DocumentOutcome::Refused);
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_TRUE(prompts.records[0].text == kBad || prompts.records[0].kind == QStringLiteral("error"));
+        ExpectSceneAsItWas(scene, before);
+        EXPECT_EQ(services.renders, 0);
+    }
+}
+
+TEST(TemplateDocument, AWrongSignatureEmptiesTheSceneAndUndoButKeepsThePhoto)
+{
+    ScriptedPrompts prompts;
+    FakeServices services;
+    for (const QByteArray &doc :
+         {QByteArray("tav.") + Header(16, Background(), 0).mid(4), QByteArray("vat"), QByteArray()}) {
         Scene scene;
         FillEverything(scene);
         const QImage background = scene.background;
@@ -398,30 +423,15 @@ TEST(TemplateDocument, BadDocumentsEmptyTheSceneAndUndo)
         undo->targetRegion = scene.RegionAt(0);
         scene.undoStack.push_back(std::move(undo));
         prompts.records.clear();
-        EXPECT_FALSE(ReadTemplateDocument(scene, services, c.doc));
+        EXPECT_EQ(ReadTemplateDocument(scene, services, doc).outcome, DocumentOutcome::Emptied);
         EXPECT_EQ(prompts.Texts(), QStringList{kBad});
         EXPECT_EQ(scene.RegionCount(), 0);
-        EXPECT_TRUE(scene.groups.empty() && scene.lamps.empty() && scene.meshes.empty());
+        EXPECT_TRUE(scene.groups.empty() && scene.lamps.empty() && scene.meshes.empty() && scene.angleRecords.empty());
         ExpectConsistent(scene);
-        if (QByteArray(c.what) == "signature") {
-            EXPECT_EQ(scene.background, background);
-        }
+        EXPECT_EQ(scene.background, background);
+        EXPECT_EQ(scene.AmbientColor, 0x00102030u);
+        EXPECT_EQ(services.renders, 0);
     }
-}
-
-TEST(TemplateDocument, APictureThatCannotBeDecodedKeepsTheRegionsBefore)
-{
-    RegionPtr plain = Region(QStringLiteral("墙"), kPlainRegion);
-    QByteArray doc = Header(16, Background(), 2) + Entry(*plain, 16);
-    doc += Entry(*plain, 16, StoredRegionSlots{5, 0, 0}) + QByteArray("junk\xFF");
-    ScriptedPrompts prompts;
-    Scene scene;
-    FakeServices services;
-    EXPECT_FALSE(ReadTemplateDocument(scene, services, doc));
-    ASSERT_EQ(prompts.records.size(), 1u);
-    EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(scene.RegionCount(), 1);
-    EXPECT_EQ(services.renders, 0);
 }
 
 // Where a version-16 document is cut to catch a reader that runs past its
@@ -490,12 +500,18 @@ TEST(TemplateDocument, EveryTruncationIsRefusedCleanly)
     FakeServices services;
     const std::set<qsizetype> cuts = CutPoints(doc);
     ASSERT_FALSE(::testing::Test::HasFailure());
+    Scene open;
+    FillEverything(open);
+    const SceneState before(open);
     for (const qsizetype n : cuts) {
-        Scene cut;
         prompts.records.clear();
-        ASSERT_FALSE(ReadTemplateDocument(cut, services, doc.left(n))) << n;
+        // Too short to hold the signature, the file is no document at all.
+        const DocumentOutcome expected = n < 4 ? DocumentOutcome::Emptied : DocumentOutcome::Refused;
+        Scene cut;
+        ASSERT_EQ(ReadTemplateDocument(n < 4 ? cut : open, services, doc.left(n)).outcome, expected) << n;
         ASSERT_EQ(prompts.Texts(), QStringList{kBad}) << n;
-        ExpectConsistent(cut);
+        ExpectSceneAsItWas(open, before);
+        ExpectConsistent(open);
         if (::testing::Test::HasFailure()) FAIL() << "cut at " << n;
     }
 }
@@ -594,24 +610,22 @@ TEST(BlobForm, FileLengthAndAppend)
     EXPECT_EQ(ToBlob("ab"), QByteArray("ab\xFF"));
 }
 
-TEST(TemplateDocument, APhotoThatCannotBeDecodedKeepsNoRegion)
+TEST(TemplateDocument, APhotoThatCannotBeDecodedLeavesTheScene)
 {
-    // The regions behind a broken photo are whole, and the document is still
-    // refused as if it had stopped at the photo, with the scene's old photo.
+    // Reported as if the read had stopped at the photo, whether or not the
+    // regions behind it are whole.
     RegionPtr plain = Region(QStringLiteral("墙"), kPlainRegion);
     const QByteArray doc = Header(16, QByteArray("not a picture\xFF"), 2) + Entry(*plain, 16) + Entry(*plain, 16);
     for (const QByteArray &tail : {QByteArray(12, '\0'), QByteArray()}) {
         ScriptedPrompts prompts;
         Scene scene;
         FakeServices services;
-        scene.background = Picture(4, 4, Qt::green);
-        const QImage before = scene.background;
+        FillEverything(scene);
+        const SceneState before(scene);
         EXPECT_FALSE(ReadTemplateDocument(scene, services, doc + tail));
         ASSERT_EQ(prompts.records.size(), 1u);
         EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
-        EXPECT_EQ(scene.RegionCount(), 0);
-        EXPECT_EQ(scene.background, before);
+        ExpectSceneAsItWas(scene, before);
         EXPECT_EQ(services.renders, 0);
-        ExpectConsistent(scene);
     }
 }

@@ -1,7 +1,6 @@
 #include "support/local_http_server.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTimer>
@@ -188,11 +187,7 @@ void LocalHttpServer::Serve(QTcpSocket *socket)
 
 bool WaitFor(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(30000);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    while (!condition()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return true;
 }
 

@@ -84,7 +84,9 @@ private:
     HttpReply fallback_;
 };
 
-// Runs the event loop until the condition holds or 30 seconds pass.
+// Runs the event loop until the condition holds; true then. It sets no
+// deadline of its own: a busy machine only makes the wait longer, and a wait
+// that never ends is ended and reported by the test run's timeout.
 bool WaitFor(const std::function<bool()> &condition);
 // The first recorded request for the path (with its query), or null.
 inline const RecordedRequest *Find(const LocalHttpServer &server, const QByteArray &path) { return server.Find(path); }

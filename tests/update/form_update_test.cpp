@@ -1,17 +1,23 @@
 // The updater's pass with a stand-in page and packages served on 127.0.0.1:
-// whatever way a run ends, tavdesk starts once.
+// whatever way a run ends, tavdesk starts once; hostile lists, packages and
+// services change nothing they should not.
 #include "catalog/web_service.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "scene/registry_helpers.h"
-#include "support/scripted_http_server.h"
+#include "support/local_http_server.h"
 #include "update/form_update.h"
 #include "update/update_list.h"
 #include "update_support.h"
 
+#include "catalog/http_transfer.h"
+
+#include <QDirIterator>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace tav::testing {
 namespace {
@@ -30,17 +36,31 @@ protected:
         SetWebServiceAddress(QString());
         UpdateFolderTest::TearDown();
     }
-    // Runs a pass to its end.
-    void Run()
+    // Runs a pass to its end, or until `stop` holds for a pass that waits.
+    void Run(const std::function<bool()> &stop = {})
     {
         RunGuarded([this] { form.FormCreate(); });
         RunGuarded([this] { form.FormShow(); });
-        for (int i = 0; i < 500 && !form.Ended(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!form.Ended() && !(stop && stop())) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QString Item(const char *pack, const char *version, const char *path = "\\") const
     {
-        return QStringLiteral("pack=") + server.Url(pack) + QStringLiteral("&path=") + QLatin1String(path) +
-               QStringLiteral("&memo=第一包&version=") + QLatin1String(version);
+        return QStringLiteral("pack=") + server.Url(QString::fromUtf8(pack)) + QStringLiteral("&path=") +
+               QLatin1String(path) + QStringLiteral("&memo=第一包&version=") + QLatin1String(version);
+    }
+    int Count(const QByteArray &path) const
+    {
+        return int(std::count_if(server.requests.begin(), server.requests.end(),
+                                 [&](const RecordedRequest &r) { return r.path == path; }));
+    }
+    // A body sent `chunk` bytes every `ms` milliseconds.
+    static HttpReply Trickle(qsizetype length, int chunk, int ms)
+    {
+        HttpReply reply = HttpReply::Bytes(QByteArray(length, 'z'));
+        reply.pace = HttpReply::Pace::Trickle;
+        reply.chunkBytes = chunk;
+        reply.chunkMilliseconds = ms;
+        return reply;
     }
     void SetUpdate(const RegValue &value)
     {
@@ -51,7 +71,7 @@ protected:
         return RegistryStore::Default().Get(kHKeyLocalMachine, kUpdateRegistryKey, kUpdateValueName);
     }
 
-    ScriptedHttpServer server;
+    LocalHttpServer server;
     ScriptedPrompts prompts;
     TFormUpdate form;
     FakePage page{form};
@@ -60,7 +80,7 @@ protected:
 
 TEST_F(FormUpdateTest, OnePackageUnpacksRecordsItsVersionAndStartsTavdesk)
 {
-    server.Body("/pkg/update3.zip", MakeZip({{"updatedb/update3.cdb", "package three", {}}}));
+    server.SetBytes("/pkg/update3.zip", MakeZip({{"updatedb/update3.cdb", "package three", {}}}));
     page.list = Item("/pkg/update3.zip", "3");
     Run();
     EXPECT_EQ(page.posts, QStringList{UpdateUrl() + QStringLiteral(" version=0")});
@@ -80,7 +100,7 @@ TEST_F(FormUpdateTest, AnIntegerVersionStaysAnInteger)
     stored.type = RegType::Integer;
     stored.integer = 2;
     SetUpdate(stored);
-    server.Body("/pkg/p.zip", MakeZip({{"a.txt", "a", {}}}));
+    server.SetBytes("/pkg/p.zip", MakeZip({{"a.txt", "a", {}}}));
     page.list = Item("/pkg/p.zip", "5");
     Run();
     EXPECT_EQ(page.posts.value(0), UpdateUrl() + QStringLiteral(" version=2"));
@@ -92,14 +112,14 @@ TEST_F(FormUpdateTest, AnIntegerVersionStaysAnInteger)
 
 TEST_F(FormUpdateTest, AFailingSecondPackageStopsThePass)
 {
-    server.Body("/pkg/one.zip", MakeZip({{"one.txt", "first", {}}}));
-    server.Body("/pkg/two.zip", "no archive at all");
-    server.Body("/pkg/three.zip", MakeZip({{"three.txt", "third", {}}}));
+    server.SetBytes("/pkg/one.zip", MakeZip({{"one.txt", "first", {}}}));
+    server.SetBytes("/pkg/two.zip", "no archive at all");
+    server.SetBytes("/pkg/three.zip", MakeZip({{"three.txt", "third", {}}}));
     page.list = Item("/pkg/one.zip", "1") + "!" + Item("/pkg/two.zip", "2") + "!" + Item("/pkg/three.zip", "3");
     Run();
     EXPECT_EQ(Read("one.txt"), "first");
-    EXPECT_EQ(server.Count("/pkg/two.zip"), 1);
-    EXPECT_EQ(server.Count("/pkg/three.zip"), 0);
+    EXPECT_EQ(Count("/pkg/two.zip"), 1);
+    EXPECT_EQ(Count("/pkg/three.zip"), 0);
     EXPECT_FALSE(Update());
     EXPECT_EQ(TavdeskStarts(), 1);
     EXPECT_EQ(ends, 1);
@@ -107,7 +127,7 @@ TEST_F(FormUpdateTest, AFailingSecondPackageStopsThePass)
 
 TEST_F(FormUpdateTest, EveryOtherEndStartsTavdeskOnce)
 {
-    server.Body("/pkg/p.zip", MakeZip({{"a.txt", "a", {}}}));
+    server.SetBytes("/pkg/p.zip", MakeZip({{"a.txt", "a", {}}}));
     const struct {
         const char *what;
         QString location;
@@ -133,7 +153,7 @@ TEST_F(FormUpdateTest, EveryOtherEndStartsTavdeskOnce)
         const size_t before = launcher.starts.size();
         RunGuarded([&] { pass.FormCreate(); });
         RunGuarded([&] { pass.FormShow(); });
-        for (int i = 0; i < 500 && !pass.Ended(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(WaitFor([&] { return pass.Ended(); }));
         EXPECT_EQ(launcher.starts.size() - before, 1u);
         EXPECT_EQ(passEnds, 1);
         // The window shows only for a list with packages.
@@ -153,8 +173,7 @@ TEST_F(FormUpdateTest, EveryOtherEndStartsTavdeskOnce)
     pass.SetPage(&garbled);
     pass.ProgramEnd = [] {};
     RunGuarded([&] { pass.FormCreate(); });
-    for (int i = 0; i < 500 && !pass.Ended(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(pass.Ended());
+    EXPECT_TRUE(WaitFor([&] { return pass.Ended(); }));
     EXPECT_EQ(TavdeskStarts(), 6);
 }
 
@@ -163,7 +182,10 @@ TEST_F(FormUpdateTest, AVersionThatIsNoNumberShowsTheConversionErrorAndWaits)
     RegValue stored;
     stored.text = QStringLiteral("v2");
     SetUpdate(stored);
-    Run();
+    Run([&] { return !prompts.records.empty(); });
+    // What is due after the message is run too: the pass still waits.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.Ended());
     EXPECT_EQ(prompts.records.size(), 1u);
     EXPECT_TRUE(prompts.records.at(0).text.contains(QStringLiteral("'v2' is not a valid integer value")));
     EXPECT_TRUE(page.posts.isEmpty());
@@ -177,7 +199,7 @@ TEST_F(FormUpdateTest, AVersionThatIsNoNumberShowsTheConversionErrorAndWaits)
 
 TEST_F(FormUpdateTest, CloseQuestionDuringADownload)
 {
-    server.On("/pkg/slow.zip", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 100000, QByteArray(200, 'z'), 20); });
+    server.SetReply("/pkg/slow.zip", Trickle(100000, 200, 20));
     page.list = Item("/pkg/slow.zip", "4");
     int asked = 0;
     // Yes keeps it going; the second close, No, ends it.
@@ -201,14 +223,236 @@ TEST_F(FormUpdateTest, CloseQuestionDuringADownload)
 
 TEST_F(FormUpdateTest, ALaterLoadOfThePageChangesNothing)
 {
-    server.On("/pkg/slow.zip", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 4000, QByteArray(200, 'z'), 20); });
+    server.SetReply("/pkg/slow.zip", Trickle(4000, 200, 20));
     page.list = Item("/pkg/slow.zip", "4");
     QTimer::singleShot(150, &form, [&] { form.CppWebBrowser1DocumentComplete(); });
     Run();
     EXPECT_EQ(page.listCalls, 1);
-    EXPECT_EQ(server.Count("/pkg/slow.zip"), 1);
+    EXPECT_EQ(Count("/pkg/slow.zip"), 1);
     EXPECT_EQ(TavdeskStarts(), 1);
     EXPECT_EQ(ends, 1);
+}
+
+// Every file below the program folder with its bytes.
+QMap<QString, QByteArray> Contents(const QString &root)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        contents[it.filePath()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return contents;
+}
+
+class HostileServiceTest : public FormUpdateTest {
+protected:
+    void SetUp() override
+    {
+        FormUpdateTest::SetUp();
+        Write("db/product.cdb", "the catalogue");
+        Write("start/start.tav", "the start document");
+        Write("P1.jpg", "the user's picture");
+        QDir().mkpath(Path("updatedb"));
+    }
+    // One pass of a fresh window over the list; true when it ended.
+    bool Pass(const QString &list)
+    {
+        TFormUpdate pass;
+        FakePage fake(pass);
+        pass.SetPage(&fake);
+        pass.ProgramEnd = [this] { ++ends; };
+        fake.list = list;
+        RunGuarded([&] { pass.FormCreate(); });
+        RunGuarded([&] { pass.FormShow(); });
+        return WaitFor([&] { return pass.Ended(); });
+    }
+};
+
+// A pack that names no archive is refused before it is asked for: no file
+// of the suite is replaced or removed, and only the folder's own tavdesk starts.
+TEST_F(HostileServiceTest, PacksNamedLikeTheSuitesFilesAreRefused)
+{
+    const struct {
+        const char *pack;
+        const char *path;
+    } cases[] = {
+        {"/pkg/tavdesk", "\\"},
+        {"/pkg/tavforge", "\\"},
+        {"/pkg/Update", "\\"},
+        {"/pkg/libReadZip.so", "\\"},
+        {"/pkg/libTavExtDll.so", "\\"},
+        {"/pkg/libqtavmark.so", "\\imageformats\\"},
+        {"/pkg/update7.cdb", "\\updatedb\\"},
+        {"/pkg/product.cdb", "\\db\\"},
+        {"/pkg/start.tav", "\\start\\"},
+        {"/pkg/door.c2d", "\\product\\c2d\\"},
+        {"/pkg/update7.zip.so", "\\"},
+    };
+    const QMap<QString, QByteArray> before = Contents(root);
+    int passes = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pack);
+        server.SetBytes(c.pack, "#!/bin/sh\necho foreign\n");
+        ASSERT_TRUE(Pass(Item(c.pack, "7", c.path)));
+        ++passes;
+        EXPECT_EQ(Count(c.pack), 0);
+        EXPECT_EQ(Contents(root), before);
+        EXPECT_EQ(TavdeskStarts(), passes);
+        EXPECT_EQ(launcher.starts.back().path, Path("tavdesk"));
+    }
+    EXPECT_EQ(ends, passes);
+    EXPECT_FALSE(Update());
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+}
+
+// An archive takes the name of the earlier one only once it has come whole.
+TEST_F(HostileServiceTest, AnEarlierArchiveIsReplacedOnlyByAWholeArchive)
+{
+    const QByteArray earlier = MakeZip({{"a.txt", "earlier", {}}});
+    Write("p.zip", earlier);
+    const QByteArray package = MakeZip({{"b.txt", "new", {}}, {"c.txt", QByteArray(3000, 'c'), {}}});
+    HttpReply cut = HttpReply::Bytes(package);
+    cut.contentLength = false;
+    cut.sendBytes = package.size() / 2;
+    server.SetReply("/pkg/cut/p.zip", cut);
+    server.SetBytes("/pkg/page/p.zip", "<html>moved</html>");
+    for (const char *pack : {"/pkg/cut/p.zip", "/pkg/page/p.zip"}) {
+        SCOPED_TRACE(pack);
+        const QMap<QString, QByteArray> before = Contents(root);
+        ASSERT_TRUE(Pass(Item(pack, "7")));
+        EXPECT_EQ(Count(pack), 1);
+        EXPECT_EQ(Contents(root), before);
+    }
+    EXPECT_EQ(Read("p.zip"), earlier);
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(TavdeskStarts(), 2);
+}
+
+// However an unpack fails after it replaced files, they are back and the
+// folder takes the next package.
+TEST_F(HostileServiceTest, AFailedUnpackPutsEveryFileBack)
+{
+    const QByteArray elf = QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(100, '\0');
+    const struct {
+        const char *pack;
+        QByteArray zip;
+        rlim_t fileSizeLimit;
+    } cases[] = {
+        {"/pkg/bomb.zip", AssembleZip({StoredEntry("P1.jpg", "package picture"), BombEntry("P2.jpg", 70)}),
+         RLIM_INFINITY},
+        {"/pkg/crc.zip",
+         AssembleZip({StoredEntry("P1.jpg", "package picture"), StoredEntry("P2.jpg", QByteArray(5000, 'p'), true)}),
+         RLIM_INFINITY},
+        {"/pkg/full.zip", MakeZip({{"P1.jpg", "package picture", {}}, {"P2.jpg", QByteArray(4 << 20, 'p'), {}}}),
+         rlim_t(1) << 20},
+        {"/pkg/plugin.zip",
+         MakeZip({{"P1.jpg", "package picture", {}}, {"imageformats/libqtavmark.so", elf, {}}}), RLIM_INFINITY},
+    };
+    int passes = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pack);
+        server.SetBytes(c.pack, c.zip);
+        {
+            FileSizeLimit limit(c.fileSizeLimit);
+            ASSERT_TRUE(Pass(Item(c.pack, "7")));
+        }
+        ++passes;
+        EXPECT_EQ(Read("P1.jpg"), "the user's picture");
+        EXPECT_FALSE(QFileInfo::exists(Path("P2.jpg")));
+        EXPECT_FALSE(QFileInfo::exists(Path("imageformats")));
+        EXPECT_TRUE(QDir(root).entryList({"*.unzip-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(Update());
+        EXPECT_EQ(TavdeskStarts(), passes);
+    }
+    server.SetBytes("/pkg/good.zip", MakeZip({{"P1.jpg", "package picture", {}}, {"P2.jpg", "second", {}}}));
+    ASSERT_TRUE(Pass(Item("/pkg/good.zip", "7")));
+    EXPECT_EQ(Read("P1.jpg"), "package picture");
+    EXPECT_EQ(Read("P2.jpg"), "second");
+    ASSERT_TRUE(Update());
+    EXPECT_EQ(Update()->text, QStringLiteral("7"));
+    EXPECT_EQ(TavdeskStarts(), passes + 1);
+}
+
+// Each package starts from the event loop once the one before is unpacked,
+// never from inside its download: the stack stays as deep for the last as
+// for the second.
+TEST_F(HostileServiceTest, PackagesFollowOneAnotherWithoutNesting)
+{
+    constexpr int kItems = 40;
+    server.SetBytes("/pkg/p.zip", MakeZip({{"a.txt", "a", {}}}));
+    QStringList items;
+    for (int i = 1; i <= kItems; ++i)
+        items << QStringLiteral("pack=%1&path=\\&memo=包%2&version=%2").arg(server.Url("/pkg/p.zip")).arg(i);
+    page.list = items.join(QLatin1Char('!'));
+    RunGuarded([this] { form.FormCreate(); });
+    RunGuarded([this] { form.FormShow(); });
+    // Each item's memo is set at the start of its download.
+    std::vector<quintptr> depths;
+    QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, &form,
+                     [&] { depths.push_back(reinterpret_cast<quintptr>(__builtin_frame_address(0))); });
+    ASSERT_TRUE(WaitFor([this] { return form.Ended(); }));
+    ASSERT_EQ(depths.size(), size_t(kItems));
+    const auto [low, high] = std::minmax_element(depths.begin() + 1, depths.end());
+    EXPECT_LT(*high - *low, 4096u);
+    ASSERT_TRUE(Update());
+    EXPECT_EQ(Update()->text, QString::number(kItems));
+    EXPECT_EQ(Count("/pkg/p.zip"), kItems);
+    EXPECT_EQ(TavdeskStarts(), 1);
+    EXPECT_EQ(ends, 1);
+}
+
+// A list past its bounds is refused whole: nothing is fetched.
+TEST_F(HostileServiceTest, AListPastItsBoundsIsRefused)
+{
+    server.SetBytes("/pkg/p.zip", MakeZip({{"a.txt", "a", {}}}));
+    const QString item = Item("/pkg/p.zip", "9");
+    const struct {
+        const char *what;
+        QString list;
+    } cases[] = {
+        {"20,000 items", QStringList(20000, item).join(QLatin1Char('!'))},
+        {"one item too many", QStringList(int(kMaxUpdateItems) + 1, item).join(QLatin1Char('!'))},
+        {"an item past the bytes", item + QStringLiteral("&memo=") + QString(kMaxUpdateListBytes, QLatin1Char('m'))},
+    };
+    int passes = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Pass(c.list));
+        ++passes;
+        EXPECT_EQ(TavdeskStarts(), passes);
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("a.txt")));
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(ends, passes);
+}
+
+// A service that sends just enough to pass the stall rule, 4,200 bytes every
+// 25 seconds, is ended by the rate rule. Time runs a hundred times faster.
+TEST_F(HostileServiceTest, ASlowServiceEndsThePass)
+{
+    const TransferLimits saved = DownloadLimits();
+    TransferLimits limits = saved;
+    limits.stallMs = kDefaultStallMs / 100;
+    limits.rateWindowMs = kDefaultRateWindowMs / 100;
+    SetDownloadLimits(limits);
+    server.SetReply("/pkg/slow.zip", Trickle(10 << 20, 4200, 250));
+    // Were the rule missing, the download would take ten minutes: cancelled then.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { CancelTransfers(); });
+    deadline.start(60000);
+    page.list = Item("/pkg/slow.zip", "7");
+    Run();
+    SetDownloadLimits(saved);
+    // Ended at the first windows: less than 1 % of the body came.
+    EXPECT_EQ(form.ProgressBar1->value(), 0);
+    EXPECT_EQ(TavdeskStarts(), 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(Update());
+    EXPECT_FALSE(QFileInfo::exists(Path("slow.zip")));
+    EXPECT_TRUE(QDir(root).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("slow")).isEmpty());
 }
 
 }  // namespace

@@ -11,16 +11,16 @@
 #include "support/scripted_http_server.h"
 #include "update_support.h"
 
-#include <QDeadlineTimer>
 
 namespace tav::testing {
 namespace {
 
-bool WaitUntil(const std::function<bool()> &done, int ms = 60000)
+// Runs the events until done; no deadline of its own (the test run's
+// timeout ends a wait that never ends).
+bool WaitUntil(const std::function<bool()> &done)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return true;
 }
 
 class BrowserPassTest : public UpdateFolderTest {
@@ -101,7 +101,7 @@ TEST_F(BuiltPackageTest, UnpackedIntoUpdatedbAndMergedAtTheNextStart)
     form.SetPage(&page);
     form.ProgramEnd = [] {};
     RunGuarded([&] { form.FormCreate(); });
-    ASSERT_TRUE(WaitUntil([&] { return form.Ended(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return form.Ended(); }));
     EXPECT_TRUE(QFileInfo(Path("updatedb/update9.cdb")).isFile());
     EXPECT_EQ(launcher.starts.size(), 1u);
 

@@ -17,6 +17,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <zlib.h>
 
 namespace tav::testing {
@@ -57,9 +59,27 @@ inline QByteArray MakeZip(const QList<ZipItem> &items)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// One deflated entry that inflates to `megabytes` MB of zeros while its
+// An entry of a ZIP archive put together byte by byte, so that it can lie:
+// its data as stored (method 0) or raw deflate (method 8), the CRC and size
+// its headers declare.
+struct HandEntry {
+    QByteArray name;
+    QByteArray data;
+    int method = 0;
+    quint32 crc = 0;
+    quint32 size = 0;
+};
+
+// A stored entry with its true CRC, or one off by one.
+inline HandEntry StoredEntry(const QByteArray &name, const QByteArray &bytes, bool badCrc = false)
+{
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+    return {name, bytes, 0, badCrc ? crc + 1 : crc, quint32(bytes.size())};
+}
+
+// A deflated entry that inflates to `megabytes` MB of zeros while its
 // headers claim 1000 bytes.
-inline QByteArray MakeBombZip(const QByteArray &name, int megabytes)
+inline HandEntry BombEntry(const QByteArray &name, int megabytes)
 {
     // One megabyte of zeros as deflate blocks that end on a byte boundary,
     // repeated: the stream stays valid, and small.
@@ -77,27 +97,59 @@ inline QByteArray MakeBombZip(const QByteArray &name, int megabytes)
     QByteArray data;
     for (int i = 0; i < megabytes; ++i) data += block;
     data += QByteArray::fromHex("0300");  // the last, empty block
+    return {name, data, 8, 0x12345678, 1000};
+}
 
+inline QByteArray AssembleZip(const QList<HandEntry> &entries)
+{
     auto u16 = [](QByteArray &b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
     auto u32 = [](QByteArray &b, quint32 v) {
         for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
     };
     QByteArray zip;
-    u32(zip, 0x04034b50); u16(zip, 20); u16(zip, 0); u16(zip, 8); u16(zip, 0); u16(zip, 0);
-    u32(zip, 0x12345678); u32(zip, quint32(data.size())); u32(zip, 1000); u16(zip, int(name.size())); u16(zip, 0);
-    zip += name;
-    zip += data;
-    const quint32 central = quint32(zip.size());
     QByteArray cd;
-    u32(cd, 0x02014b50); u16(cd, 20); u16(cd, 20); u16(cd, 0); u16(cd, 8); u16(cd, 0); u16(cd, 0);
-    u32(cd, 0x12345678); u32(cd, quint32(data.size())); u32(cd, 1000); u16(cd, int(name.size())); u16(cd, 0);
-    u16(cd, 0); u16(cd, 0); u16(cd, 0); u32(cd, 0); u32(cd, 0);
-    cd += name;
+    for (const HandEntry &e : entries) {
+        const quint32 offset = quint32(zip.size());
+        u32(zip, 0x04034b50); u16(zip, 20); u16(zip, 0); u16(zip, e.method); u16(zip, 0); u16(zip, 0);
+        u32(zip, e.crc); u32(zip, quint32(e.data.size())); u32(zip, e.size); u16(zip, int(e.name.size())); u16(zip, 0);
+        zip += e.name;
+        zip += e.data;
+        u32(cd, 0x02014b50); u16(cd, 20); u16(cd, 20); u16(cd, 0); u16(cd, e.method); u16(cd, 0); u16(cd, 0);
+        u32(cd, e.crc); u32(cd, quint32(e.data.size())); u32(cd, e.size); u16(cd, int(e.name.size())); u16(cd, 0);
+        u16(cd, 0); u16(cd, 0); u16(cd, 0); u32(cd, 0); u32(cd, offset);
+        cd += e.name;
+    }
+    const quint32 central = quint32(zip.size());
     zip += cd;
-    u32(zip, 0x06054b50); u16(zip, 0); u16(zip, 0); u16(zip, 1); u16(zip, 1); u32(zip, quint32(cd.size()));
-    u32(zip, central); u16(zip, 0);
+    u32(zip, 0x06054b50); u16(zip, 0); u16(zip, 0); u16(zip, int(entries.size())); u16(zip, int(entries.size()));
+    u32(zip, quint32(cd.size())); u32(zip, central); u16(zip, 0);
     return zip;
 }
+
+inline QByteArray MakeBombZip(const QByteArray &name, int megabytes) { return AssembleZip({BombEntry(name, megabytes)}); }
+
+// Files of this process grow to at most `bytes` while it lives, as on a full
+// disk: a write past it fails (and raises no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = std::min(bytes, saved_.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
 
 // The list as the update page gives it: GBK bytes as hex digits, reversed.
 inline QString EncodeList(const QString &list)

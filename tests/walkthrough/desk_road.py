@@ -8,7 +8,6 @@ import os
 import signal
 import stat
 import subprocess
-import time
 
 from PIL import ImageGrab
 
@@ -79,7 +78,7 @@ def _walk(w):
             os.kill(w.wm.pid, signal.SIGCONT)
         _wait_for_painted_splash(w)
     with w.step("take a template from the library offered after start-up"):
-        _click_until_closed(w, TEMPLATE, "装修模板")
+        w.press(TEMPLATE, window="装修模板")
         w.wait_active(DESK_TITLE)
         w.widget(kind="I", name="ListBoxPoly", text=BACK_WALL)
         w.wait("the window to fill the screen", lambda: (m := w.find(name="FormMain")) and m.y + m.h <= 768)
@@ -90,6 +89,8 @@ def _walk(w):
         w.click(photo(600, 300))
         w.wait("the back wall selected", lambda: _selected(w, BACK_WALL))
         w.widget(name="BitBtnApply")
+    with w.step("ask to delete a product: its login and question answered with the mouse"):
+        _decline_deletion(w)
     with w.step("pick the blue mosaic"):
         w.click(w.widget(name="BitBtnParts"))
         w.wait_active("选择家居产品")
@@ -102,8 +103,11 @@ def _walk(w):
         w.press("确定", window="产品调用方式")
         w.wait_active("选择家居产品")
         w.widget(kind="I", name="", text="家具灯饰")
-        if not w.find(kind="I", name="", text="门"):
-            w.double_click(w.widget(kind="I", name="", text="家具灯饰"))
+        opened = lambda: w.find(kind="I", name="", text="门") is not None
+        if not opened():
+            # Two clicks the machine spaced too far apart are no double click.
+            w.act_until("the kinds of 家具灯饰", lambda _: w.double_click(w.widget(kind="I", name="", text="家具灯饰")),
+                        opened, lambda: not opened())
         _choose_product(w, "门", DOOR, DOOR_NUMBER)
     with w.step("drag the door onto the back wall"):
         _drag_product(w, photo(*DOOR_AT), lambda: w.find(kind="I", name="ListBoxPoly", text=DOOR))
@@ -186,6 +190,25 @@ def _type_file_name(w, path):
     w.key("Return")
 
 
+def _decline_deletion(w):
+    """The catalogue is kept on top: its login and question must stand above
+    it, or the clicks below land on the catalogue. The product stays."""
+    w.click(w.widget(name="BitBtnParts"))
+    w.wait_active("选择家居产品")
+    w.click(w.widget(kind="I", name="", text="墙砖"))
+    w.click(w.widget(kind="I", name="", text=MATERIAL), button=3)
+    w.click(w.widget(kind="A", text="删除产品"))
+    w.wait_active("用户登录")
+    w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
+    w.replace_text(w.widget(name="EditPassWord", window="用户登录"), "demo1234")
+    w.press("确定", window="用户登录")
+    w.press("否", "No", window="操作提示")
+    w.wait_active("选择家居产品")
+    w.widget(kind="I", name="", text=MATERIAL)
+    w.key("Escape")
+    w.gone("the catalogue", window="选择家居产品")
+
+
 def _choose_product(w, kind, name, number):
     """In the open product library: the kind, then the product, taken; the
     main window then shows its number."""
@@ -197,9 +220,10 @@ def _choose_product(w, kind, name, number):
 
 
 def _drag_product(w, target, done):
-    """Drags the product picture to the target; drags again when the drop
-    went unseen (the pointer let go before the drag had reached the window)."""
-    for attempt in range(3):
+    """Drags the product picture to the target; drags again only when the
+    program, running on after the drop, shows nothing dropped (the pointer
+    let go before the drag had reached the window)."""
+    def drag(attempt):
         x0, y0 = w.widget(name="ImageParts").centre
         x1, y1 = target
         w.move(x0, y0)
@@ -213,57 +237,7 @@ def _drag_product(w, target, done):
             w.move(x1 + dx, y1)
         w.move(x1, y1)
         w.xdo("mouseup", 1)
-        try:
-            w.wait("the dropped product", done, seconds=15 if attempt < 2 else None)
-            return
-        except StepFailed:
-            if attempt == 2:
-                raise
-            print(f"  {w.name}: the drop went unseen; dragging again", flush=True)
-
-
-def _click_until_closed(w, label, window):
-    """Clicks a dialog's button until the dialog closes: a dialog placed
-    again after it was first shown can move away from under the first click,
-    and a click beside a modal dialog does nothing."""
-    for attempt in range(3):
-        button = w.button(label, window=window)
-        w.click(button, offset=_placement_offset(w, window))
-        try:
-            w.wait(f"the window {window!r} to close",
-                   lambda: not any(e.kind == "W" and window in e.window for e in w.entries()),
-                   seconds=10 if attempt < 2 else None)
-            return
-        except StepFailed:
-            if attempt == 2:
-                raise
-        # A program busy after the click writes no map: what it shows is
-        # known once it writes again.
-        w.wait("a fresh widget map", lambda: _map_age(w) < 0.5)
-        if not any(e.kind == "W" and window in e.window for e in w.entries()):
-            return
-        print(f"  {w.name}: {window} stayed open; clicking {label} again", flush=True)
-
-
-def _placement_offset(w, title):
-    """How far the window manager put a frameless window from where the
-    program believes it is: the program's own map then lies by that much."""
-    def xdotool(*args):
-        return subprocess.run(["xdotool", *args], env=w.env(), capture_output=True, text=True).stdout
-    believed = w.find(kind="W", window=title, enabled=False, cls=None)
-    for window_id in xdotool("search", "--onlyvisible", "--name", title).split():
-        fields = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window_id).split()
-                      if "=" in line)
-        if believed and int(fields.get("WIDTH", 0)) == believed.w and int(fields.get("HEIGHT", 0)) == believed.h:
-            return (int(fields["X"]) - believed.x, int(fields["Y"]) - believed.y)
-    return (0, 0)
-
-
-def _map_age(w):
-    try:
-        return time.time() - os.path.getmtime(w.map_path)
-    except OSError:
-        return float("inf")
+    w.act_until("the dropped product", drag, done, lambda: not done())
 
 
 def _running(pid):
@@ -276,21 +250,16 @@ def _running(pid):
 
 def _answer_until_ended(w, pid, *labels):
     """Answers the closing question of a program the walk did not start and
-    waits for it to end. Its map keeps the question once it has ended, so the
-    button is clicked again only while the program still shows it."""
-    button = w.button(*labels, window="操作提示")
-    w.click(button)
-    clicked = [time.monotonic()]
+    waits for it to end. Its map keeps the question once it has ended, so
+    the answer is clicked again only while the program, running on, still
+    shows the question."""
+    def asked():
+        return any(e.kind == "W" and e.cls == "QPushButton" and e.enabled and "操作提示" in e.window and
+                   w.plain_label(e.text) in labels for e in w.entries())
 
-    def probe():
-        if not _running(pid):
-            return True
-        if _map_age(w) < 1 and time.monotonic() - clicked[0] > 5 and \
-                w.find(cls="QPushButton", text=button.text, window=button.window):
-            w.click(button)
-            clicked[0] = time.monotonic()
-        return False
-    w.wait("the program to end", probe)
+    def answer(attempt):
+        w.click(w.button(*labels, window="操作提示"))
+    w.act_until("the program to end", answer, lambda: not _running(pid), asked)
 
 
 def _selected(w, name):

@@ -1,7 +1,10 @@
 """tavforge as an author uses it: open a room photo, outline a wall with the
 mouse, name it and give its real size, bend its perspective, pick a material
-in the catalogue, lay it, save the template and open it again."""
+in the catalogue, lay it, save the template and open it again, and add a
+product to the catalogue."""
 import os
+
+from PIL import Image
 
 from walk import StepFailed, check_document
 
@@ -24,8 +27,9 @@ def walk_forge(w):
     with w.step("maximise the window"):
         w.widget(name="FormMain")
         w.wait_active("模板工具")
-        w.double_click((683, 8))
-        w.wait("the window to fit the screen", lambda: (m := w.find(name="FormMain")) and m.y + m.h <= 768)
+        fits = lambda: (m := w.find(name="FormMain")) is not None and m.y + m.h <= 768
+        # Two clicks the machine spaced too far apart are no double click.
+        w.act_until("the window to fit the screen", lambda _: w.double_click((683, 8)), fits, lambda: not fits())
     with w.step("open a room photo"):
         w.click(w.widget(cls="QToolButton", text="打开底图"))
         edit = w.widget(name="fileNameEdit")
@@ -98,6 +102,35 @@ def walk_forge(w):
         w.click(w.widget(kind="T", text="区域操作"))
         w.widget(kind="I", name="ListBoxPoly", text=NAME)
         w.wait("the laid wall on screen", lambda: _blue(_wall_colour(w, photo)))
+    with w.step("add a product: its login, file dialog and message answered with the mouse"):
+        _add_product(w)
+
+
+def _add_product(w):
+    """The catalogue is kept on top: the dialogs it opens must stand above it,
+    or the clicks below land on the catalogue."""
+    picture = os.path.join(w.scratch, "beige.jpg")
+    Image.new("RGB", (300, 300), (226, 212, 185)).save(picture)
+    w.wait_active("模板工具")
+    w.click(w.widget(kind="A", name="QMenuBar", text="工具"))
+    w.click(w.widget(kind="A", name="MenuTools", text="添加产品"))
+    w.wait_active("选择家居产品")
+    w.click(w.widget(kind="I", name="", text="地砖"))
+    w.click(w.button("添加产品", window="选择家居产品"))
+    w.wait_active("用户登录")
+    w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
+    w.replace_text(w.widget(name="EditUserPW", window="用户登录"), "demo1234")
+    w.press("确定", window="用户登录")
+    edit = w.widget(name="fileNameEdit")
+    w.wait_active(edit.window)
+    w.replace_text(edit, picture)
+    w.press("打开", "Open", window=edit.window)
+    done = w.widget(name="qt_msgbox_label", text="1 个产品添加完毕！")
+    w.press("确定", "OK", window=done.window)
+    w.widget(kind="I", name="", text="beige")
+    w.wait_active("选择家居产品")
+    w.key("Escape")
+    w.gone("the catalogue", window="选择家居产品")
 
 
 def _wall_colour(w, photo):

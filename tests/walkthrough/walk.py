@@ -2,7 +2,9 @@
 manager, driven only through the X server (xdotool), watched through the
 widget map the programs write (libtav_widget_map.so, preloaded) and through
 screenshots. Every wait waits for what it expects to see, never for a fixed
-time, so a walk passes on a loaded machine as on a quiet one.
+time, so a walk passes on a loaded machine as on a quiet one: a step acts
+again only when the screen shows that its action was lost, and the patience
+of a wait grows with how busy the machine is.
 """
 import contextlib
 import http.server
@@ -17,7 +19,27 @@ import time
 
 from PIL import Image
 
+# How long a wait lasts on a quiet machine; on a busy one it lasts longer
+# (busy_factor).
 WAIT_SECONDS = float(os.environ.get("TAV_WALK_WAIT", "120"))
+# A busy machine stretches a wait at most this many times.
+MOST_STRETCH = 8.0
+# Maps a program writes after an action before the walk reads what it shows
+# as the action's outcome: by then the program has taken in the input the X
+# server had already handed it when the action ended.
+MAPS_AFTER_ACTION = 3
+
+
+def busy_factor():
+    """How many times slower than on a quiet machine the programs under walk
+    may run: the processes ready to run per processor the walk may use (the
+    load average over its processors), at least 1."""
+    try:
+        load = os.getloadavg()[0]
+        processors = len(os.sched_getaffinity(0))
+    except (OSError, AttributeError):
+        return 1.0
+    return min(MOST_STRETCH, max(1.0, load / max(1, processors)))
 
 
 class StepFailed(Exception):
@@ -101,8 +123,11 @@ class Walk:
     # --- the display -----------------------------------------------------
     def _start_display(self):
         read_fd, write_fd = os.pipe()
+        # Without key repeat: on a busy machine the release of a key the
+        # walk pressed can come late, and a held key would repeat (alt+F4
+        # closing the question it brought up as well).
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-r"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
@@ -194,10 +219,21 @@ class Walk:
             return []
         return [Entry(line.split("\t")) for line in lines if line]
 
+    def generation(self):
+        """How many maps the program had written before the one now on disk
+        (-1: none yet)."""
+        for e in self.entries():
+            if e.kind == "S":
+                return int(e.name)
+        return -1
+
     def wait(self, what, probe, seconds=None):
         """Polls probe() until it gives something true; names `what` when it
-        never does."""
-        deadline = time.monotonic() + (seconds or WAIT_SECONDS)
+        never does. The patience is `seconds` of a quiet machine: time passes
+        for it the slower, the busier the machine is."""
+        patience = seconds or WAIT_SECONDS
+        spent = 0.0
+        last = time.monotonic()
         while True:
             for p in self.processes:
                 if p.poll() is not None and p.returncode not in (0, None) and getattr(p, "must_live", True):
@@ -205,9 +241,52 @@ class Walk:
             value = probe()
             if value:
                 return value
-            if time.monotonic() > deadline:
+            now = time.monotonic()
+            spent += (now - last) / busy_factor()
+            last = now
+            if spent > patience:
                 raise StepFailed(f"never saw {what}")
             time.sleep(0.1)
+
+    def window_manager_caught_up(self):
+        """Returns once the window manager has dealt with all input so far: a
+        click on a window waits in the window manager's grab until it lets
+        it through, and it handles requests in order, so a request made now
+        and carried out says it has. The request changes only the number of
+        desktops, which nothing under walk looks at."""
+        def desktops():
+            out = subprocess.run(["xdotool", "get_num_desktops"], env=self.env(), capture_output=True, text=True)
+            return int(out.stdout.strip()) if out.stdout.strip().isdigit() else None
+        now = desktops()
+        if now is None:
+            return
+        wanted = now + 1 if now < 8 else now - 1
+        self.xdo("set_num_desktops", wanted)
+        self.wait("the window manager to catch up", lambda: desktops() == wanted)
+
+    def act_until(self, what, act, done, lost, attempts=3):
+        """Acts (act(attempt)), then waits until done() holds. Acts again only
+        when the window manager has let the action through, the program has
+        gone on running since (written its map a few times over) and lost()
+        says the screen shows the action did not reach it: a slow program is
+        waited for, never acted on twice."""
+        for attempt in range(attempts):
+            if attempt and done():
+                return
+            act(attempt)
+            self.window_manager_caught_up()
+            mark = self.generation()
+
+            def probe():
+                if done():
+                    return "done"
+                if self.generation() >= mark + MAPS_AFTER_ACTION and lost():
+                    return "lost"
+                return None
+            if self.wait(what, probe) == "done":
+                return
+            print(f"  {self.name}: {what}: the action was lost; acting again", flush=True)
+        raise StepFailed(f"{what}: the action was lost {attempts} times")
 
     def find(self, kind="W", name=None, text=None, window=None, cls=None, enabled=True):
         for e in self.entries():
@@ -229,34 +308,60 @@ class Walk:
         return None
 
     def widget(self, what=None, **criteria):
-        """A shown widget, once it has stayed in place for a moment: a window
-        that has just appeared may still be moved by the window manager."""
-        last = [None]
+        """A shown widget, once it has stayed in place over two maps the
+        program wrote one after the other: a window that has just appeared
+        may still be moved by the window manager."""
+        last = [None, None]
 
         def probe():
-            e = self.find(**criteria)
-            settled = e is not None and last[0] is not None and (e.x, e.y, e.w, e.h) == last[0]
-            last[0] = (e.x, e.y, e.w, e.h) if e else None
-            if settled:
-                return e
-            time.sleep(0.15)
-            return None
+            generation, e = self.generation(), self.find(**criteria)
+            place = (e.x, e.y, e.w, e.h) if e else None
+            if generation == last[0]:
+                return None
+            settled = e is not None and place == last[1]
+            last[0], last[1] = generation, place
+            return e if settled else None
         return self.wait(what or f"{criteria}", probe)
 
     def press(self, *labels, window=None):
-        """Clicks a dialog button and waits until it is gone; clicks again if
-        the first click landed while the dialog was still being placed."""
-        for attempt in range(3):
-            target = self.button(*labels, window=window)
-            self.click(target)
+        """Clicks a dialog button and waits until it is gone; clicks again
+        only while the program, running on, still shows it where it was (the
+        click landed while the dialog was still being placed)."""
+        target = [None]
+
+        def act(attempt):
+            target[0] = self.button(*labels, window=window)
+            self.click(target[0], offset=self.placement_offset(target[0].window))
+
+        def shown():
+            t = target[0]
+            return any(e.kind == "W" and e.cls == "QPushButton" and e.window == t.window and
+                       (e.x, e.y) == (t.x, t.y) for e in self.entries())
+        self.act_until(f"the button {labels[0]} to go", act, lambda: not shown(), shown)
+
+    def placement_offset(self, title):
+        """How far the window manager put a window from where the program
+        believes it is (a frameless one is placed again after it was
+        shown): the program's own map then lies by that much."""
+        def run(*args):
+            return subprocess.run(args, env=self.env(), capture_output=True, text=True).stdout
+        believed = self.find(kind="W", window=title, enabled=False, cls=None)
+        if not believed:
+            return (0, 0)
+        for window_id in run("xdotool", "search", "--onlyvisible", "--name", title).split():
+            # Where the X server has the window's inside, on the screen.
+            fields = {}
+            for line in run("xwininfo", "-id", window_id).splitlines():
+                key, _, value = line.strip().partition(":")
+                fields[key] = value.strip()
             try:
-                self.wait(f"the button {labels[0]} to go", lambda: not any(
-                    e.kind == "W" and e.cls == "QPushButton" and e.window == target.window and
-                    (e.x, e.y) == (target.x, target.y) for e in self.entries()), seconds=5)
-                return
-            except StepFailed:
-                if attempt == 2:
-                    raise
+                x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+                w, h = int(fields["Width"]), int(fields["Height"])
+            except (KeyError, ValueError):
+                continue
+            if (w, h) == (believed.w, believed.h):
+                return (x - believed.x, y - believed.y)
+        return (0, 0)
 
     @staticmethod
     def plain_label(text):
@@ -345,21 +450,21 @@ class Walk:
 
     def replace_text(self, entry, text):
         """Clicks into a line edit, selects what it holds and types over it;
-        types again while what it shows differs (a key can be lost while the
-        X server's keyboard map changes under xdotool)."""
-        self.click(entry)
-        self.wait(f"{entry.name} to take the focus", lambda: self.focus() == entry.name)
-        for attempt in range(3):
+        types again when, all typed keys taken in, what it shows differs (a
+        key can be lost while the X server's keyboard map changes under
+        xdotool)."""
+        focused = lambda: self.focus() == entry.name
+        self.act_until(f"{entry.name} to take the focus", lambda _: self.click(entry), focused,
+                       lambda: not focused())
+
+        def reads():
+            e = self.find(name=entry.name, window=entry.window)
+            return e is not None and e.text == text
+
+        def act(attempt):
             self.key("ctrl+a")
             self.type(text)
-            try:
-                self.wait(f"{entry.name} to read {text!r}",
-                          lambda: (e := self.find(name=entry.name, window=entry.window)) and e.text == text,
-                          seconds=10 if attempt < 2 else None)
-                return
-            except StepFailed:
-                if attempt == 2:
-                    raise
+        self.act_until(f"{entry.name} to read {text!r}", act, reads, lambda: not reads())
 
     @staticmethod
     def _point(target, offset=None):

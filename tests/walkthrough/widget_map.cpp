@@ -8,7 +8,9 @@
 //   W name class window x y w h enabled text      a widget
 //   I owner index text x y w h selected          a list or tree item
 //   T owner index text x y w h current           a tab
-//   A menu index text x y w h enabled            a menu entry
+//   A menu index text x y w h enabled            a menu entry or menu bar title
+//   S count                                      how many maps were written
+//                                                before this one (first line)
 // Buttons and line edits without a name are listed by their class, so dialogs
 // of the toolkit can be answered too.
 #include <QAbstractButton>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSaveFile>
 #include <QTabBar>
 #include <QTimer>
@@ -44,6 +47,20 @@ QString TextOf(const QWidget *w)
     if (auto *e = qobject_cast<const QLineEdit *>(w)) return e->text();
     if (auto *c = qobject_cast<const QComboBox *>(w)) return c->currentText();
     return QString();
+}
+
+// The entries of a menu or the titles of a menu bar.
+template <class Holder>
+void DescribeActions(Holder *holder, const QString &owner, QStringList &lines)
+{
+    const QList<QAction *> actions = holder->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        const QRect r = holder->actionGeometry(actions[i]);
+        if (actions[i]->isSeparator() || !actions[i]->isVisible() || r.isEmpty()) continue;
+        lines << QStringLiteral("A\t%1\t%2\t%3\t%4\t%5")
+                     .arg(owner).arg(i).arg(Clean(actions[i]->text()), Geometry(GlobalRect(holder, r)))
+                     .arg(actions[i]->isEnabled() ? 1 : 0);
+    }
 }
 
 void Describe(QWidget *w, const QString &window, QStringList &lines)
@@ -82,15 +99,11 @@ void Describe(QWidget *w, const QString &window, QStringList &lines)
             lines << QStringLiteral("T\t%1\t%2\t%3\t%4\t%5")
                          .arg(tabOwner).arg(i).arg(Clean(tabs->tabText(i)), Geometry(GlobalRect(tabs, tabs->tabRect(i))))
                          .arg(tabs->currentIndex() == i ? 1 : 0);
+    } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+        // A menu bar's titles, named after the bar (its class when unnamed).
+        DescribeActions(bar, owner.isEmpty() ? QStringLiteral("QMenuBar") : owner, lines);
     } else if (auto *menu = qobject_cast<QMenu *>(w)) {
-        const QList<QAction *> actions = menu->actions();
-        for (int i = 0; i < actions.size(); ++i) {
-            const QRect r = menu->actionGeometry(actions[i]);
-            if (actions[i]->isSeparator() || !actions[i]->isVisible() || r.isEmpty()) continue;
-            lines << QStringLiteral("A\t%1\t%2\t%3\t%4\t%5")
-                         .arg(owner).arg(i).arg(Clean(actions[i]->text()), Geometry(GlobalRect(menu, r)))
-                         .arg(actions[i]->isEnabled() ? 1 : 0);
-        }
+        DescribeActions(menu, owner, lines);
     }
     for (QObject *child : w->children()) {
         auto *cw = qobject_cast<QWidget *>(child);
@@ -100,7 +113,10 @@ void Describe(QWidget *w, const QString &window, QStringList &lines)
 
 void Dump(const QString &path)
 {
-    QStringList lines;
+    // The count tells the walk that the program has gone on running since
+    // it acted: a map it has not seen yet was written after the action.
+    static qint64 written = 0;
+    QStringList lines{QStringLiteral("S\t%1").arg(written++)};
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
         Describe(top, top->windowTitle(), lines);

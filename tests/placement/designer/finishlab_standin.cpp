@@ -52,13 +52,13 @@ int main(int argc, char **argv)
 
     QLocalSocket socket;
     socket.connectToServer(socketName);
-    if (!socket.waitForConnected(5000)) return 6;
+    if (!socket.waitForConnected(-1)) return 6;
     QByteArray reply = tav::ToGbk("nodeid=" + nodeId + "&binfile=" + binfile + "&mapfile=" + mapfile);
     reply.append('\0');
     reply.append("&nodeid=0");
     socket.write(reply);
-    socket.waitForBytesWritten(5000);
+    socket.waitForBytesWritten(-1);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(5000);
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(-1);
     return 0;
 }

@@ -1,0 +1,139 @@
+// Damaged schemes and templates opened over a laid scheme through every road
+// of the design window: each is refused with a message and leaves the scene,
+// its rendering, the view and the region list as they were, so that saving
+// afterwards writes the scheme that was open.
+#include "desk_fixture.h"
+#include "support/shown_document.h"
+
+#include "catalog/form_sample.h"
+#include "catalog/form_web_temp.h"
+#include "catalog/web_template_pick.h"
+#include "platform/prompts.h"
+
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tav::desk::testing {
+namespace {
+
+using tav::testing::DamagedDocument;
+using tav::testing::ExpectRefusedLeaving;
+using tav::testing::LaidScheme;
+using tav::testing::ReadAll;
+using tav::testing::SceneState;
+using tav::testing::ShownDocument;
+using tav::testing::ShownDocumentOf;
+using tav::testing::TwoWallsDocument;
+using tav::testing::ZoomAndClickRow;
+
+class DamagedSchemeTest : public DeskWindowTest {
+protected:
+    void SetUp() override
+    {
+        DeskWindowTest::SetUp();
+        // Nothing from the template library meanwhile.
+        window->TimerShowWeb->stop();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QString File(const QString &name, const QByteArray &bytes)
+    {
+        Touch(name, bytes);
+        return Path(name);
+    }
+    // Opens the laid scheme, saves it once, zooms in and selects the floor
+    // in the list, as a designer would leave it.
+    void LayScheme()
+    {
+        prompts.files = {File("tav/laid.tav", LaidScheme()), Path("tav/saved.tav")};
+        window->SpeedButtonOpenFileClick();
+        ASSERT_EQ(window->scene().RegionCount(), 3);
+        ASSERT_TRUE(window->SpeedButtonSaveFileClick());
+        saved = ReadAll(Path("tav/saved.tav"));
+        ASSERT_FALSE(saved.isEmpty());
+        ZoomAndClickRow(*window, 150, 1);
+        ASSERT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join('|').toStdString();
+        prompts.records.clear();
+        scene = std::make_unique<SceneState>(window->scene());
+        shown = ShownDocumentOf(*window);
+    }
+    void ExpectRefused() { ExpectRefusedLeaving(*window, prompts, *scene, shown); }
+    // Saving writes the laid scheme again.
+    void ExpectSavingWritesTheLaidScheme()
+    {
+        prompts.files = {Path("tav/again.tav")};
+        ASSERT_TRUE(window->SpeedButtonSaveFileClick());
+        EXPECT_EQ(ReadAll(Path("tav/again.tav")), saved);
+    }
+
+    ScriptedPrompts prompts;
+    QByteArray saved;
+    std::unique_ptr<SceneState> scene;
+    ShownDocument shown;
+};
+
+TEST_F(DamagedSchemeTest, EveryDamagedSchemeLeavesTheOpenScheme)
+{
+    LayScheme();
+    for (const DamagedDocument &damaged : TwoWallsDocument().Damaged()) {
+        SCOPED_TRACE(damaged.what);
+        prompts.files = {File("tav/damaged.tav", damaged.bytes)};
+        window->SpeedButtonOpenFileClick();
+        ExpectRefused();
+    }
+    ExpectSavingWritesTheLaidScheme();
+}
+
+TEST_F(DamagedSchemeTest, TheLibraryAndWebTemplatesLeaveTheOpenSchemeToo)
+{
+    LayScheme();
+    const std::vector<DamagedDocument> damaged = TwoWallsDocument().Damaged();
+
+    QDir().mkpath(Path("db"));
+    CreateProductDatabase(Path("db/product.cdb"));
+    TDataModule_Manager module;
+    TFormSample sample;
+    FormSample = &sample;
+    prompts.modals.push_back([&](QDialog &) {
+        sample.TemplatePath = File("temple/local/7.tav", damaged[1].bytes);  // cut inside a region
+        return 1;
+    });
+    window->SpeedButtonLocalTemp->click();
+    FormSample = nullptr;
+    ExpectRefused();
+
+    // A template kept from an earlier download opens without a request.
+    TFormWebTemp picker;
+    FormWebTemp = &picker;
+    File("temple/web/room.aspx?id=7", damaged.back().bytes);  // an undecodable photo
+    prompts.modals.push_back([&](QDialog &) {
+        picker.TemplateUrl = QStringLiteral("http://127.0.0.1:1/t/room.aspx?id=7");
+        return kWebTemplateOk;
+    });
+    window->SpeedButtonWebTemp->click();
+    FormWebTemp = nullptr;
+    ExpectRefused();
+
+    ExpectSavingWritesTheLaidScheme();
+}
+
+TEST_F(DeskFolderTest, ADamagedStartDocumentLeavesTheStartingScene)
+{
+    Touch("start/start.tav", TwoWallsDocument().Damaged()[2].bytes);  // cut inside a picture
+    ScriptedPrompts prompts;
+    std::unique_ptr<TFormMain> window = NewWindow();
+    window->show();
+    window->TimerShowWeb->stop();
+    EXPECT_EQ(prompts.Texts(), QStringList{kBadDocument});
+    // The window as it starts: no region, the white picture of its design.
+    const QSize design = TFormMain::Options().designPicture;
+    EXPECT_EQ(window->scene().RegionCount(), 0);
+    EXPECT_EQ(window->scene().background.size(), design);
+    EXPECT_EQ(window->scene().background.pixel(10, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(window->Image2->Picture().size(), design);
+}
+
+}  // namespace
+}  // namespace tav::desk::testing

@@ -1,0 +1,102 @@
+// The Qt prompts stand over the window they are shown from: their boxes
+// and dialogs are its children, and a form made once stands over it while
+// shown, so a window manager keeps them above it.
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace tav {
+namespace {
+
+// Once a dialog other than `under` is the modal window in front, hands it
+// to `seen` and closes it: the prompt under test then returns.
+class CloseWhenShown {
+public:
+    CloseWhenShown(QWidget *under, std::function<void(QWidget &)> seen) : under_(under), seen_(std::move(seen))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget *front = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QDialog *>(front);
+            if (!dialog || front == under_ || !dialog->isVisible()) return;
+            timer_.stop();
+            seen_(*dialog);
+            dialog->done(QDialog::Rejected);
+        });
+        timer_.start(10);
+    }
+
+private:
+    QWidget *under_;
+    std::function<void(QWidget &)> seen_;
+    QTimer timer_;
+};
+
+TEST(QtPromptsOverTheirCaller, BoxesAndDialogsAreChildrenOfTheModalWindowInFront)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QDialog caller;
+    caller.setWindowFlag(Qt::WindowStaysOnTopHint);
+    caller.setWindowModality(Qt::ApplicationModal);
+    caller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller));
+    EXPECT_EQ(PromptParent(), &caller);
+
+    QtPrompts qt;
+    const std::vector<std::pair<const char *, std::function<void()>>> prompts = {
+        {"message", [&] { qt.Message(QStringLiteral("1 个产品添加完毕！"), QString(), Icon::None); }},
+        {"question", [&] { qt.Ask(QStringLiteral("?"), kPromptCaption, Buttons::YesNo, Icon::Question); }},
+        {"file", [&] { qt.ChooseFile({}); }},
+        {"files", [&] { qt.ChooseFiles({}); }},
+        {"folder", [&] { qt.ChooseFolder(QString(), QString()); }},
+        {"colour", [&] { qt.ChooseColor(Qt::red, QString()); }},
+    };
+    for (const auto &[name, prompt] : prompts) {
+        SCOPED_TRACE(name);
+        QWidget *parent = nullptr;
+        bool shown = false;
+        CloseWhenShown closer(&caller, [&](QWidget &dialog) {
+            shown = true;
+            parent = dialog.parentWidget();
+        });
+        prompt();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(parent, &caller);
+    }
+
+    // A form made once, for no window or for another one, stands over the
+    // caller while it is shown, and over what it stood over before afterwards.
+    for (QWidget *madeFor : {static_cast<QWidget *>(nullptr), &main}) {
+        SCOPED_TRACE(madeFor ? "made for the main window" : "made for none");
+        QDialog form(madeFor);
+        form.winId();
+        QWindow *before = form.windowHandle()->transientParent();
+        QWindow *over = nullptr;
+        CloseWhenShown closer(&caller, [&](QWidget &dialog) {
+            if (&dialog == &form) over = form.windowHandle()->transientParent();
+        });
+        qt.ShowModal(form);
+        EXPECT_EQ(over, caller.windowHandle());
+        EXPECT_EQ(form.windowHandle()->transientParent(), before);
+    }
+
+    // Without a modal window the prompts stand over the active window.
+    caller.hide();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(PromptParent(), &main);
+}
+
+}  // namespace
+}  // namespace tav
