@@ -30,14 +30,6 @@ using tav::testing::ZoomAndClickRow;
 
 class DamagedSchemeTest : public DeskWindowTest {
 protected:
-    void SetUp() override
-    {
-        DeskWindowTest::SetUp();
-        // Nothing from the template library meanwhile.
-        window->TimerShowWeb->stop();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
     QString File(const QString &name, const QByteArray &bytes)
     {
         Touch(name, bytes);

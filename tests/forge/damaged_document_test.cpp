@@ -20,14 +20,6 @@ namespace {
 
 class DamagedDocumentTest : public EditingWindowTest {
 protected:
-    void SetUp() override
-    {
-        EditingWindowTest::SetUp();
-        // Nothing from the template library meanwhile.
-        window->TimerShowWeb->stop();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
     QString File(const QString &name, const QByteArray &bytes)
     {
         QDir().mkpath(Path("tav"));

@@ -114,8 +114,9 @@ protected:
     {
         ForgeFolderTest::SetUp();
         window = NewWindow();
-        ShowActive(*window);
+        window->show();
         window->TimerShowWeb->stop();
+        ShowActive(*window);
         log->calls.clear();
     }
     void AddRegion(const QString &name) { window->scene().AppendRegion(NewRegion(), name); }
@@ -133,7 +134,6 @@ protected:
         TFormMain::Options options;
         options.advertBrowser = false;
         Show(std::make_unique<TFormMain>(options));
-        window->TimerShowWeb->stop();
     }
     void UsePhoto(const QImage &photo)
     {

@@ -94,13 +94,17 @@ private:
 
 // A main window of the test's own over a program folder fixture, shown
 // active and focused; it goes before the folder and before the test's own
-// prompts and input state.
+// prompts and input state. The library offer a second after showing (the
+// start tests arm it themselves) is called off: on a busy machine it would
+// come in the middle of a test.
 template <class Folder, class Window>
 class ShownWindowTest : public Folder {
 protected:
     void Show(std::unique_ptr<Window> shown)
     {
         window = std::move(shown);
+        window->show();
+        window->TimerShowWeb->stop();
         ShowActive(*window);
     }
     void TearDown() override
