@@ -62,7 +62,7 @@ void RegisterAll()
     add("document_photo", [p = Written("rle.tav", DocumentPhotoEndingAtOnce())] {
         Scene scene;
         FakeServices services;
-        return LoadTemplateDocument(scene, services, p);
+        return bool(LoadTemplateDocument(scene, services, p));
     });
     add("picture_model_texture", [p = Written("rle.c2d", PictureModelEndingAtOnce())] { return Inserted(p); });
     add("pattern_file", [bytes = PatternEndingAtOnce()] {
@@ -79,7 +79,7 @@ void RegisterAll()
     add("model_outline_at_the_limits", [p = Written("far.c2d", ModelOutlineAtTheLimits())] {
         Scene scene;
         FakeServices services;
-        return OpenModelAsDocument(scene, services, p);
+        return bool(OpenModelAsDocument(scene, services, p));
     });
     add("composite_parts_far_apart", [p = Written("apart.c2d", CompositePartsApart(QPoint(12000, 8000)))] {
         return Inserted(p);
