@@ -10,6 +10,7 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 #include "desk/desk_rendering.h"
+#include "placement/product_choice.h"
 #include "view/menu_items.h"
 #include "render/form_effect.h"
 #include "platform/bitmap.h"
@@ -522,6 +523,9 @@ void TFormMain::ShowNewestMaterial()
     LabelFact->setText(QStringLiteral("品牌：") + seller);
     productInfo = QStringLiteral("PartsName=") + name + QStringLiteral("&PartsNumber=") + number +
                   QStringLiteral("&SalesName=") + seller + QStringLiteral("&PartsSpecs=") + specs;
+    // Laid at once, the material must come out at its own size, as it does
+    // once picked from the catalogue.
+    ShowProductSize(ProductSize(productInfo));
     // A number that is no plain file name is never joined into a path.
     if (!IsPlainFileName(number)) return;
     const QString pattern = ProgramPath(QStringLiteral("\\product\\maps\\") + number + QStringLiteral(".h2d"));

@@ -26,6 +26,7 @@ class TFormShadow;
 class TImage;
 class TileLayingListener;
 struct ChosenProduct;
+struct SizeMm;
 
 namespace desk {
 
@@ -264,6 +265,8 @@ public:
     void BitBtnBzqClick();
     void SpeedButtonAddClick();
     void SetCurrentProduct(const ChosenProduct &product);
+    // The size boxes take a product's tile size.
+    void ShowProductSize(SizeMm size);
     const ProductPanel &productPanel() const;
     void LayMaterial(const RegionPtr &region);
     void BitBtnApplyClick();

@@ -82,8 +82,7 @@ void TFormMain::SetCurrentProduct(const ChosenProduct &product)
         LabelPrice->setText(QStringLiteral("价格：") + product.price);
         LabelFact->setText(QStringLiteral("品牌：") + product.seller);
     }
-    EditPartsWidth->setText(QString::number(product.size.width));
-    EditPartsHeight->setText(QString::number(product.size.height));
+    ShowProductSize(product.size);
     if (product.kind == kProductMaterial) {
         CheckBoxFit->setChecked(false);
         // Set by code, so the focused region keeps its reflection.
@@ -95,6 +94,12 @@ void TFormMain::SetCurrentProduct(const ChosenProduct &product)
     }
     productKind = product.kind;
     LabelHelp->setText(kHintProductChosen);
+}
+
+void TFormMain::ShowProductSize(SizeMm size)
+{
+    EditPartsWidth->setText(QString::number(size.width));
+    EditPartsHeight->setText(QString::number(size.height));
 }
 
 void TFormMain::BitBtnPartsClick()

@@ -31,7 +31,7 @@ ChosenProduct FromPicker(const TFormSelParts &picker, QString info, int kind)
 {
     ChosenProduct product;
     product.info = std::move(info);
-    product.size = ParseSizeText(GetParamValue(QStringLiteral("PartsSpecs"), product.info));
+    product.size = ProductSize(product.info);
     product.kind = kind;
     product.name = picker.EditPartsName->text();
     product.number = picker.EditPartsNumber->text();
@@ -50,6 +50,11 @@ QImage ReadProductJpeg(const QString &path)
 }
 
 }  // namespace
+
+SizeMm ProductSize(const QString &productInfo)
+{
+    return ParseSizeText(GetParamValue(QStringLiteral("PartsSpecs"), productInfo));
+}
 
 QString LocalMaterialInfo(const TFormSelParts &picker)
 {
@@ -139,7 +144,7 @@ std::optional<ChosenProduct> PickWebModel(TFormProductIE &picker, RenderView &pr
     ChosenProduct product;
     product.picture = ReadProductJpeg(picture);
     product.info = productText;
-    product.size = ParseSizeText(GetParamValue(QStringLiteral("PartsSpecs"), productText));
+    product.size = ProductSize(productText);
     product.kind = kProductModel;
     product.name = GetParamValue(QStringLiteral("PartsName"), productText);
     product.number = number;

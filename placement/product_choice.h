@@ -48,6 +48,10 @@ struct ChosenProduct {
     bool fromWeb = false;
 };
 
+// The size of one tile of a product, from its product-info text's
+// PartsSpecs (600 for a missing or bad part).
+SizeMm ProductSize(const QString &productInfo);
+
 // The product-info texts of local picks, joined from the picker's texts and
 // results as they are (no escaping).
 QString LocalMaterialInfo(const TFormSelParts &picker);

@@ -3,6 +3,7 @@
 // template library's offer, the library check, closing and the hand-over.
 #include "desk_fixture.h"
 
+#include "catalog/form_sel_parts.h"
 #include "desk/desk_program.h"
 #include "platform/program_launch.h"
 #include "platform/prompts.h"
@@ -13,9 +14,14 @@
 #include "scene/template_document.h"
 
 #include <QDialog>
-#include <QToolButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <dlfcn.h>
 
@@ -25,21 +31,26 @@ namespace {
 
 class DeskStartTest : public DeskFolderTest {
 protected:
-    // A product database whose newest material is T-05 of the shop, with
-    // its pattern file (tolerance 33); empty: no material.
-    void MakeDatabase(bool withMaterial)
+    // A product database whose newest material is T-05 of the shop, of the
+    // size given, in category "m" of "瓷砖", with its pattern file (tolerance
+    // 33): a tile blue but for its bottom-right quarter; empty: no material.
+    void MakeDatabase(bool withMaterial, const char *specs = "600*600")
     {
         QDir().mkpath(Path("db"));
         CreateProductDatabase(Path("db/product.cdb"));
         if (!withMaterial) return;
         TDataModule_Manager module;
         module.RunSqlCommand("insert into TableSales (SalesID, SalesName) values (1, 'shop')");
+        module.RunSqlCommand("insert into TablePartsMasterType (PMTypeID, PMTypeName, PMTypeMemo) values (1, '瓷砖', '1')");
         module.RunSqlCommand("insert into TablePartsSubType (PSTypeID, PSTypeName, PMTypeID, ParentID, PartsSubType) "
                              "values (10, 'm', 1, -1, 2)");
-        module.RunSqlCommand("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, PSTypeID, SalesID) "
-                             "values (5, 'T-05', 'tile', '600*600', 10, 1)");
+        module.RunSqlCommand(QStringLiteral("insert into TableParts (PartsID, PartsNumber, PartsName, PartsSpecs, "
+                                            "PSTypeID, SalesID) values (5, 'T-05', 'tile', '%1', 10, 1)")
+                                 .arg(QLatin1String(specs)));
         QImage tile(16, 16, QImage::Format_RGB32);
         tile.fill(QColor(10, 120, 200));
+        for (int y = 8; y < 16; ++y)
+            for (int x = 8; x < 16; ++x) tile.setPixel(x, y, qRgb(230, 200, 20));
         ASSERT_TRUE(tile.save(Path("tile.bmp")));
         QDir().mkpath(Path("product/maps"));
         ASSERT_TRUE(WritePatternFile(Path("product/maps/T-05.h2d"), Path("tile.bmp"), 33));
@@ -51,7 +62,7 @@ protected:
         QImage photo(300, 200, QImage::Format_RGB32);
         photo.fill(QColor(200, 190, 180));
         scene.background = photo;
-        scene.AppendRegion(Box(QStringLiteral("墙面"), kPlainRegion, QRect(10, 10, 100, 80)));
+        scene.AppendRegion(InMetres(Box(QStringLiteral("墙面"), kPlainRegion, QRect(10, 10, 100, 80))));
         Touch("start/start.tav", WriteTemplateDocument(scene));
     }
     struct Run {
@@ -71,8 +82,9 @@ protected:
         bool maximized = false;
     };
     // Runs the program until the template library is offered, cancels the
-    // offer and closes the window (No to the save question).
-    Run RunProgram(ScriptedPrompts &prompts)
+    // offer and closes the window (No to the save question). `shown` acts on
+    // the shown window before the offer.
+    Run RunProgram(ScriptedPrompts &prompts, const std::function<void(TFormMain &)> &shown = {})
     {
         Run run;
         DeskStart start;
@@ -92,6 +104,7 @@ protected:
             run.regions = window.scene().RegionCount();
             run.caption = window.windowTitle();
             run.maximized = window.isMaximized();
+            if (shown) shown(window);
             EXPECT_TRUE(window.TimerShowWeb->isActive());
             EXPECT_FALSE(window.LabelHelp->isVisible());
             window.TimerShowWeb->setInterval(0);
@@ -154,6 +167,50 @@ TEST_F(DeskStartTest, ABadStartDocumentAndAnEmptyCatalogueStillEndInTheOffer)
     EXPECT_EQ(run.productInfo, kSampleProductInfo);
     EXPECT_EQ(run.tolerance, 10);
     EXPECT_EQ(run.merges, QList<int>{0});
+}
+
+// The newest material laid at once, straight after start, comes out as the
+// same material picked from the catalogue first: at its own size.
+TEST_F(DeskStartTest, TheNewestMaterialIsLaidAtItsOwnSizeAsAPickLaysIt)
+{
+    MakeDatabase(true, "300*300");
+    MakeStartDocument();
+    ScriptedPrompts prompts;
+    // The catalogue dialog, opened by "选择材料": T-05 picked from its category.
+    prompts.modals.push_back([](QDialog &form) {
+        auto &picker = static_cast<TFormSelParts &>(form);
+        EXPECT_EQ(picker.objectName(), QStringLiteral("FormSelParts"));
+        picker.FormShow();
+        const auto found = picker.TreeViewParts->findItems(QStringLiteral("m"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) return 0;
+        picker.TreeViewParts->setCurrentItem(found.first());
+        if (picker.ListView1->count() != 1) return 0;
+        picker.ListView1->setCurrentItem(picker.ListView1->item(0));
+        picker.ListView1DblClick();
+        return picker.result();
+    });
+    QStringList sizeAtStart;
+    QImage laidAtStart, laidAfterPick;
+    const Run run = RunProgram(prompts, [&](TFormMain &window) {
+        sizeAtStart = {window.EditPartsWidth->text(), window.EditPartsHeight->text()};
+        const RegionPtr wall = window.scene().RegionAt(0);
+        const auto lay = [&] {
+            QListWidget &list = *window.ListBoxPoly;
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(list.item(0)).center());
+            EXPECT_TRUE(window.BitBtnApply->isEnabled());
+            QTest::mouseClick(window.BitBtnApply, Qt::LeftButton);
+            return wall->texture;
+        };
+        laidAtStart = lay();
+        QTest::mouseClick(window.BitBtnParts, Qt::LeftButton);
+        EXPECT_EQ(window.EditPartsWidth->text(), QStringLiteral("300"));
+        laidAfterPick = lay();
+    });
+    EXPECT_EQ(run.productInfo, QStringLiteral("PartsName=tile&PartsNumber=T-05&SalesName=shop&PartsSpecs=300*300"));
+    EXPECT_EQ(sizeAtStart, (QStringList{"300", "300"}));
+    ASSERT_FALSE(laidAtStart.isNull());
+    EXPECT_TRUE(prompts.modals.empty());
+    EXPECT_EQ(laidAtStart, laidAfterPick);
 }
 
 // Calls of the library's names so far, from a test build loaded from `path`.
