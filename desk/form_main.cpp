@@ -258,7 +258,7 @@ void TFormMain::BuildRightPanel()
     QImage sample(86, 86, QImage::Format_RGB32);
     sample.fill(QColor(0xE8, 0xE0, 0xD0));
     ImageParts->SetPicture(sample);
-    grid->addWidget(Panel1, 0, 0, 4, 1);
+    grid->addWidget(Panel1, 0, 0);
     LabelName = new QLabel(QStringLiteral("名称："), info);
     LabelName->setObjectName(QStringLiteral("LabelName"));
     LabelNumber = new QLabel(QStringLiteral("编号："), info);
@@ -268,10 +268,14 @@ void TFormMain::BuildRightPanel()
     LabelPrice->hide();
     LabelFact = new QLabel(QStringLiteral("销售商："), info);
     LabelFact->setObjectName(QStringLiteral("LabelFact"));
-    for (QLabel *label : {LabelName, LabelNumber, LabelFact}) label->setMaximumWidth(110);
-    grid->addWidget(LabelName, 0, 1);
-    grid->addWidget(LabelNumber, 1, 1);
-    grid->addWidget(LabelFact, 2, 1);
+    // The description takes the box's whole width below the picture, where
+    // a name or seller of the catalogue reads whole on one line; a longer
+    // one goes on to the next rather than lose its end.
+    int row = 1;
+    for (QLabel *label : {LabelName, LabelNumber, LabelFact}) {
+        label->setWordWrap(true);
+        grid->addWidget(label, row++, 0, 1, 2);
+    }
     auto *sizeRow = new QHBoxLayout;
     EditPartsWidth = new QLineEdit(QStringLiteral("600"), info);
     EditPartsWidth->setObjectName(QStringLiteral("EditPartsWidth"));
@@ -282,14 +286,14 @@ void TFormMain::BuildRightPanel()
     sizeRow->addWidget(new QLabel(QStringLiteral("×"), info));
     sizeRow->addWidget(EditPartsHeight);
     sizeRow->addStretch(1);
-    grid->addLayout(sizeRow, 3, 1);
+    grid->addLayout(sizeRow, 0, 1, Qt::AlignTop);
     auto *reflectRow = new QHBoxLayout;
     view_.MakeReflection(info);
     EditReflect->setFixedWidth(36);
     reflectRow->addWidget(LabelReflect);
     reflectRow->addWidget(TrackBarReflect, 1);
     reflectRow->addWidget(EditReflect);
-    grid->addLayout(reflectRow, 4, 0, 1, 2);
+    grid->addLayout(reflectRow, row, 0, 1, 2);
     column->addWidget(info);
 
     auto *laying = new QHBoxLayout;

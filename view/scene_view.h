@@ -120,6 +120,7 @@ public:
     // The right-hand panel, a child of clientArea: laid out at the right
     // edge, the tab just left of it, the picture area in the rest.
     void SetRightPanel(QWidget *panel);
+    QWidget *RightPanel() const { return rightPanel_; }
     void LayOutClientArea();
     // Width the right-hand panel takes; 0 while hidden.
     int RightPanelWidth() const { return rightPanelWidth_; }

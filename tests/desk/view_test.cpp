@@ -131,5 +131,21 @@ TEST_F(ViewTest, TheViewPaintsAndReadsClicksByTheZoomRule)
 
 TEST_F(ViewTest, TheProductBoxKeepsThePicturesAspectCentred) { tav::testing::CheckProductBoxKeepsTheAspect(*window); }
 
+TEST_F(ViewTest, EveryLabelOfTheRightPanelIsWholeOnBothScreens)
+{
+    tav::testing::CheckRightPanelLabelsAreWhole(*window, [this] {
+        // The demo's longest name and seller.
+        ChosenProduct product;
+        product.picture = QImage(60, 60, QImage::Format_RGB32);
+        product.picture.fill(Qt::darkCyan);
+        product.name = QStringLiteral("白色釉面墙砖");
+        product.number = QStringLiteral("4-1004-1");
+        product.price = QStringLiteral("65.00");
+        product.seller = QStringLiteral("演示建材商行");
+        product.size = {300, 600};
+        window->SetCurrentProduct(product);
+    });
+}
+
 }  // namespace
 }  // namespace tav::desk::testing

@@ -122,6 +122,9 @@ TEST_F(EditingWindowTest, TheViewPaintsAndReadsClicksByTheZoomRuleAsTavdesksDoes
 
 TEST_F(ViewTest, TheProductBoxKeepsATallPicturesAspectAsTavdeskDoes) { CheckProductBoxKeepsTheAspect(*window); }
 
+// The product box describes no product here.
+TEST_F(ViewTest, EveryLabelOfTheRightPanelIsWholeOnBothScreensAsTavdesksIs) { CheckRightPanelLabelsAreWhole(*window, [] {}); }
+
 // At 1366 × 768 the catalogue tabs show several categories and several
 // products, each caption whole.
 TEST_F(ViewTest, CatalogueTabsShowSeveralCategoriesAndWholeProductsAt1366By768)

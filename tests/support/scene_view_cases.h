@@ -12,12 +12,20 @@
 #include "support/main_window_fixture.h"
 #include "view/scene_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QSlider>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -75,6 +83,80 @@ void CheckClicksOutsideEveryRegion(Window &window)
         EXPECT_EQ(scene.RegionAt(0)->texture.cacheKey(), left.cacheKey());
         EXPECT_EQ(scene.RegionAt(1)->texture.cacheKey(), right.cacheKey());
     }
+}
+
+// On a screen of 1366 × 768 and of 1920 × 1080, the window maximised under
+// a window manager (its title bar and the screen's panel taking some rows),
+// every label of the right panel shows its whole text in the programs' font,
+// on every page of it. `describe` gives the product box the longest texts
+// of the demo's products, where the window describes its product.
+template <class Window, class Describe>
+void CheckRightPanelLabelsAreWhole(Window &window, Describe describe)
+{
+    QWidget *panel = window.view().RightPanel();
+    ASSERT_NE(panel, nullptr);
+    describe();
+    // Rows a window manager's title bar and a screen's panel take.
+    constexpr int kWindowManagerRows = 48;
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+    };
+    auto *tabs = qobject_cast<QTabWidget *>(panel);
+    int checked = 0;
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window.showNormal();
+        window.resize(screen.width(), screen.height() - kWindowManagerRows);
+        settle();
+        for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+            if (tabs) {
+                if (!tabs->isTabVisible(page)) continue;
+                // Only the page shown, not what showing it reads.
+                const QSignalBlocker quiet(tabs);
+                tabs->setCurrentIndex(page);
+                settle();
+            }
+            for (QWidget *widget : panel->findChildren<QWidget *>()) {
+                if (!widget->isVisibleTo(&window)) continue;
+                QString text;
+                QSize room, needed;
+                if (auto *label = qobject_cast<QLabel *>(widget)) {
+                    text = label->text();
+                    if (text.isEmpty()) continue;
+                    const QFontMetrics metrics = label->fontMetrics();
+                    room = label->contentsRect().size() - QSize(2 * label->margin(), 2 * label->margin());
+                    needed = label->wordWrap()
+                                 ? metrics.boundingRect(QRect(QPoint(0, 0), room), Qt::TextWordWrap, text).size()
+                                 : QSize(metrics.horizontalAdvance(text), metrics.height());
+                } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                    // A button's caption in what the style leaves it inside
+                    // the frame, beside the box or the icon.
+                    text = button->text();
+                    if (text.isEmpty()) continue;
+                    QStyleOptionButton option;
+                    option.initFrom(button);
+                    option.text = text;
+                    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+                    if (qobject_cast<QCheckBox *>(button)) contents = QStyle::SE_CheckBoxContents;
+                    if (qobject_cast<QRadioButton *>(button)) contents = QStyle::SE_RadioButtonContents;
+                    room = button->style()->subElementRect(contents, &option, button).size();
+                    if (contents == QStyle::SE_PushButtonContents && !button->icon().isNull())
+                        room.rwidth() -= button->iconSize().width() + 4;
+                    needed = QSize(button->fontMetrics().horizontalAdvance(text), button->fontMetrics().height());
+                } else {
+                    continue;
+                }
+                ++checked;
+                EXPECT_TRUE(needed.width() <= room.width() && needed.height() <= room.height())
+                    << screen.width() << "x" << screen.height() << " page " << page << ": \"" << text.toStdString()
+                    << "\" needs " << needed.width() << "x" << needed.height() << ", has " << room.width() << "x"
+                    << room.height();
+            }
+        }
+    }
+    EXPECT_GE(checked, 20);
 }
 
 // A 900 × 2100 door in the product box keeps its aspect: the height fills
