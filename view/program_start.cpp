@@ -20,11 +20,14 @@ void PrintStartFault(const QString &message) { std::fprintf(stderr, "%s\n", qPri
 
 int RunProgram(int &argc, char **argv, const std::function<int()> &body, const StartFault &fault)
 {
+    // First of all: Qt reads its locale once, as soon as anything asks.
+    ChineseQtLocale chinese;
     UseSystemQtPlugins();
     // The web engine, loaded later as a module, shares the windows' graphics
     // contexts; that must be asked for before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    chinese.End();
     if (QString error; !PrepareInstalledProgramFolder(&error)) {
         fault(error);
         return 1;

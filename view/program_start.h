@@ -22,9 +22,10 @@ using StartFault = std::function<void(const QString &message)>;
 void ShowStartFault(const QString &message);
 void PrintStartFault(const QString &message);
 
-// Makes the application and runs the program's body in it once the
-// installed program folder is ready; a folder that cannot be made ends the
-// program with 1 after `fault` named why.
+// Makes the application, with Qt's dates, sizes and kinds of files in
+// Chinese (China) whatever the machine's language, and runs the program's
+// body in it once the installed program folder is ready; a folder that
+// cannot be made ends the program with 1 after `fault` named why.
 int RunProgram(int &argc, char **argv, const std::function<int()> &body,
                const StartFault &fault = ShowStartFault);
 

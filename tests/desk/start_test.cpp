@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +213,37 @@ TEST_F(DeskStartTest, TheNewestMaterialIsLaidAtItsOwnSizeAsAPickLaysIt)
     ASSERT_FALSE(laidAtStart.isNull());
     EXPECT_TRUE(prompts.modals.empty());
     EXPECT_EQ(laidAtStart, laidAfterPick);
+}
+
+// Qt's file dialog in the programs shows a file of today with a date, a
+// size and a kind in the Chinese of China, and a folder's kind, whatever
+// language the machine speaks.
+TEST_F(DeskFolderTest, QtsFileDialogSpeaksTheChineseOfChinaWhateverTheMachinesLanguage)
+{
+    Touch("files/a.txt", "ab");
+    QDir().mkpath(Path("files/sub"));
+    const auto chinese = [](const QString &path) {
+        return QLocale(QLocale::Chinese, QLocale::China).toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
+    };
+    const QString today = chinese(Path("files/a.txt"));
+    ASSERT_NE(today, QLocale::c().toString(QFileInfo(Path("files/a.txt")).lastModified(), QLocale::ShortFormat));
+    for (const char *language : {"C", "en_US.UTF-8"}) {
+        SCOPED_TRACE(language);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Only LANG names a language, and no desktop theme brings a dialog of its own.
+        for (const char *name : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE", "QT_QPA_PLATFORMTHEME"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LANG"), QLatin1String(language));
+        environment.insert(QStringLiteral("TAV_HOME"), dir.path());
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/file_dialog_probe"),
+                    {Path("files"), QStringLiteral("a.txt"), QStringLiteral("sub")});
+        ASSERT_TRUE(probe.waitForFinished(-1));
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
+        const QStringList shown = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        EXPECT_EQ(shown, (QStringList{"a.txt", "2 字节", "纯文本文档", today, "sub", "", "文件夹", chinese(Path("files/sub"))}));
+    }
 }
 
 // Calls of the library's names so far, from a test build loaded from `path`.
