@@ -1,7 +1,7 @@
 // The updater: one update pass, then tavdesk.
 #include "platform/errors.h"
 #include "update/form_update.h"
-#include "view/program_start.h"
+#include "update/update_start.h"
 
 #include <QApplication>
 
@@ -12,8 +12,7 @@ int main(int argc, char *argv[])
     return tav::RunProgram(
         argc, argv,
         [] {
-            QApplication::setApplicationDisplayName(QStringLiteral("家居雅筑-展示销售软件"));
-            if (!tav::BeginProgram(QStringLiteral("家居雅筑-展示销售软件"), tav::PrintStartFault)) return 1;
+            if (!tav::BeginUpdate(tav::PrintStartFault)) return 1;
             tav::TFormUpdate form;
             tav::RunGuarded([&] { form.FormCreate(); });
             form.show();

@@ -9,14 +9,17 @@
 #include "support/local_http_server.h"
 #include "update/form_update.h"
 #include "update/update_list.h"
+#include "update/update_start.h"
 #include "update_support.h"
 
 #include "catalog/http_transfer.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 
 namespace tav::testing {
@@ -219,6 +222,45 @@ TEST_F(FormUpdateTest, CloseQuestionDuringADownload)
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(Update());
     EXPECT_FALSE(QFile::exists(Path("slow.zip")));
+}
+
+// The updater's captions stand as written: its window's, its close
+// question's, and its plain messages', the application's title; Qt appends
+// nothing to them in what the window system shows.
+TEST_F(FormUpdateTest, CaptionsStandAsWritten)
+{
+    const QString name = QCoreApplication::applicationName();
+    const bool translated = QCoreApplication::instance()->findChild<QTranslator *>(QStringLiteral("QtChineseTranslation"));
+    ASSERT_TRUE(BeginUpdate(PrintStartFault));
+    EXPECT_EQ(QCoreApplication::applicationName(), kUpdateApplicationTitle);
+    // A display name the application were given would end every caption
+    // shown ("操作提示： — …"); without one it follows the name.
+    QCoreApplication::setApplicationName(QStringLiteral("另一个名字"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("另一个名字"));
+    QCoreApplication::setApplicationName(kUpdateApplicationTitle);
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("家居雅筑-配色选材软件 普及版"));
+    prompts.answers.push_back(Answer::Yes);
+    EXPECT_FALSE(form.close());
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].caption, QStringLiteral("操作提示："));
+    // A plain message as the real prompts show it.
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            caption = box->windowTitle();
+            box->close();
+        }
+    });
+    QtPrompts().Message(QStringLiteral("ReadZip.dll调用失败。"), QString(), Icon::None);
+    EXPECT_EQ(caption, kUpdateApplicationTitle);
+
+    QCoreApplication::setApplicationName(name);
+    auto *translator = QCoreApplication::instance()->findChild<QTranslator *>(QStringLiteral("QtChineseTranslation"));
+    if (!translated && translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
 
 TEST_F(FormUpdateTest, ALaterLoadOfThePageChangesNothing)
