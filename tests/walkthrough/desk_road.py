@@ -377,16 +377,21 @@ def _check_report(w, browsed):
         raise StepFailed("the report does not show the effect picture")
 
 
+# The scroll bars' breadth in the style the programs show under the walk.
+SCROLL_BAR = 14
+
+
 def _centred(w):
     """The picture panel stands where the centring rule puts it in the view,
-    the scroll bars' room left aside."""
+    the scroll bars' room left aside, shown or not."""
     back = w.find(name="PanelBack", window=DESK_TITLE, enabled=False)
     image = w.find(name="PanelImage", window=DESK_TITLE, enabled=False)
+    if not (back and image):
+        return False
     bar_x = w.find(name="ScrollBarX", window=DESK_TITLE, enabled=False)
     bar_y = w.find(name="ScrollBarY", window=DESK_TITLE, enabled=False)
-    if not (back and image and bar_x and bar_y):
-        return False
-    left, top = (back.w - bar_y.w) // 2 - image.w // 2, (back.h - bar_x.h) // 2 - image.h // 2
+    hx, wy = bar_x.h if bar_x else SCROLL_BAR, bar_y.w if bar_y else SCROLL_BAR
+    left, top = (back.w - wy) // 2 - image.w // 2, (back.h - hx) // 2 - image.h // 2
     return abs(image.x - back.x - left) <= 1 and abs(image.y - back.y - top) <= 1
 
 
