@@ -1,11 +1,13 @@
-// The start of tavforge as a person sees it: the program launched offscreen
-// on a demo program folder, timed from the launch to the first paint of its
-// main window, against the splash's own second; and whether the advert page
-// is asked for only after that paint.
+// The start of tavforge and of tavdesk as a person sees it: each program
+// launched offscreen on a demo program folder, timed from the launch to the
+// first paint of its main window, against the splash's own second; and
+// whether the advert page is asked for only after that paint.
 //
-// The program names those moments on its error output when the logging
-// rules enable "tav.startup.info". The first launch warms the disk cache and
-// is left out; the figure is the median of the launches after it.
+// The programs name those moments on their error output when the logging
+// rules enable "tav.startup.info". The first launch of each warms the disk
+// cache and is left out; the figure is the median of the launches after it.
+// The machine's load average is printed with each figure: on a busy machine
+// the figures are not those of a quiet one.
 //
 // The demo folder is laid out by scripts/demo-folder.sh in a temporary
 // folder, or taken from TAV_DEMO when that names one.
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -91,6 +94,49 @@ qint64 Median(std::vector<qint64> values)
     return values[values.size() / 2];
 }
 
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// Launches the program once to warm the cache, then kLaunches times, and
+// prints each launch and the median; false when it never painted.
+bool Measure(const QString &folder, const QString &name)
+{
+    const QString program = folder + QLatin1Char('/') + name;
+    const QByteArray label = name.toUtf8();
+    LaunchOnce(program, folder);  // warms the disk cache
+    std::vector<qint64> painted;
+    int advertAfter = 0, launches = 0;
+    for (int i = 0; i < kLaunches; ++i) {
+        const Launch launch = LaunchOnce(program, folder);
+        ++launches;
+        if (!launch.painted) {
+            std::fprintf(stderr, "startup: %s launch %d never painted its main window\n", label.constData(), i + 1);
+            continue;
+        }
+        painted.push_back(*launch.painted);
+        if (launch.advert && *launch.advert >= *launch.painted) ++advertAfter;
+        std::printf("startup  %s launch %d: first paint %lld ms, advert page %s\n", label.constData(), i + 1,
+                    static_cast<long long>(*launch.painted),
+                    launch.advert ? QByteArray::number(*launch.advert).append(" ms").constData() : "not asked for");
+    }
+    if (painted.empty()) return false;
+    const qint64 median = Median(painted);
+    const auto [low, high] = std::minmax_element(painted.begin(), painted.end());
+    std::printf("startup  %s: first paint of the main window %lld ms (%lld..%lld), splash %d ms (goal <= %d), "
+                "load average %.2f\n",
+                label.constData(), static_cast<long long>(median), static_cast<long long>(*low),
+                static_cast<long long>(*high), kSplashMilliseconds, kGoalMilliseconds, LoadAverage());
+    std::printf("startup  %s: advert page asked for after the first paint in %d of %d launches\n", label.constData(),
+                advertAfter, launches);
+    std::printf("startup: %s first_paint_ms=%lld advert_after_paint=%d/%d\n", label.constData(),
+                static_cast<long long>(median), advertAfter, launches);
+    std::fflush(stdout);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -102,32 +148,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "startup: no demo folder could be laid out\n");
         return 1;
     }
-    const QString program = folder + QStringLiteral("/tavforge");
-
-    LaunchOnce(program, folder);  // warms the disk cache
-    std::vector<qint64> painted;
-    int advertAfter = 0, launches = 0;
-    for (int i = 0; i < kLaunches; ++i) {
-        const Launch launch = LaunchOnce(program, folder);
-        ++launches;
-        if (!launch.painted) {
-            std::fprintf(stderr, "startup: launch %d never painted its main window\n", i + 1);
-            continue;
-        }
-        painted.push_back(*launch.painted);
-        if (launch.advert && *launch.advert >= *launch.painted) ++advertAfter;
-        std::printf("startup  launch %d: first paint %lld ms, advert page %s\n", i + 1,
-                    static_cast<long long>(*launch.painted),
-                    launch.advert ? QByteArray::number(*launch.advert).append(" ms").constData() : "not asked for");
-    }
-    if (painted.empty()) return 1;
-    const qint64 median = Median(painted);
-    const auto [low, high] = std::minmax_element(painted.begin(), painted.end());
-    std::printf("startup  first paint of the main window %lld ms (%lld..%lld), splash %d ms (goal <= %d)\n",
-                static_cast<long long>(median), static_cast<long long>(*low), static_cast<long long>(*high),
-                kSplashMilliseconds, kGoalMilliseconds);
-    std::printf("startup  advert page asked for after the first paint in %d of %d launches\n", advertAfter, launches);
-    std::printf("startup: first_paint_ms=%lld advert_after_paint=%d/%d\n", static_cast<long long>(median), advertAfter,
-                launches);
-    return 0;
+    bool measured = true;
+    for (const QString &name : {QStringLiteral("tavforge"), QStringLiteral("tavdesk")}) measured &= Measure(folder, name);
+    return measured ? 0 : 1;
 }

@@ -73,12 +73,6 @@ void TCppWebBrowser::NavigatePostData(const QUrl &url, const QByteArray &postDat
     view_->Post(url, postData, contentType);
 }
 
-void TCppWebBrowser::ShowBlankPage()
-{
-    if (!EnsureView()) return;
-    view_->Load(QUrl(QStringLiteral("about:blank")));
-}
-
 QString TCppWebBrowser::LocationURL() const
 {
     if (!view_) return QString();

@@ -34,11 +34,6 @@ public:
 
     // Starts a form post of the bytes with the given headers; returns at once.
     void NavigatePostData(const QUrl &url, const QByteArray &postData, const QByteArray &contentType);
-    // Makes the view now and shows an empty page in it. The toolkit makes a
-    // window again when a page first draws into it after the window was
-    // shown, and the window then loses its maximised state; a window that
-    // opens maximised shows its browser's blank page before it is shown.
-    void ShowBlankPage();
     // Address of the page shown now; empty before the first navigation.
     QString LocationURL() const;
     void GoBack();

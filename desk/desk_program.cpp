@@ -12,7 +12,6 @@
 #include "catalog/form_web_temp.h"
 #include "catalog/main_window_hint.h"
 #include "catalog/update_merge.h"
-#include "catalog/web_browser.h"
 #include "placement/form_matedit.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
@@ -86,10 +85,10 @@ int RunDesk(DeskStart start)
         forms.Make(&window.FormLight, &window).RerenderRegion = rerender;
         splash.reset();
 
-        // The design program works on the whole screen.
-        if (window.CppWebBrowserAd) window.CppWebBrowserAd->ShowBlankPage();
+        // The design program works on the whole screen. The advert page, and
+        // with it the web engine, comes after the first paint.
         window.showMaximized();
-        if (start.started) start.started(window);
+        if (start.started) window.RunAfterFirstPaint([&start, &window] { start.started(window); });
         code = QApplication::exec();
     });
     return ok ? code : 1;

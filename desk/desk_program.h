@@ -13,8 +13,9 @@ struct DeskStart {
     bool advertBrowser = true;
     // The catalogue's merge of update packages (none: they are kept).
     PackageMerge mergeUpdatePackages;
-    // Called once the forms are created and the window is shown, before the
-    // message loop; tests use it to look at the window and end the loop.
+    // Called once the window has been painted and the steps that wait for
+    // that paint are done; tests use it to look at the window and end the
+    // loop.
     std::function<void(TFormMain &)> started;
     // Receives the object name of every form as it is created.
     std::function<void(const QString &)> created;

@@ -489,13 +489,23 @@ void TFormMain::FormShow()
     // The working area has its real size only now that the window is shown.
     view_.LayOutClientArea();
     CentrePanelImage();
-    if (CppWebBrowserAd) NavigatePost(*CppWebBrowserAd, advertPage, {});
+    LabelHelp->hide();
+    PanelBiaoqian->move(GroupBoxRight->x() - PanelBiaoqian->width(), PanelBiaoqian->y());
+}
+
+void TFormMain::AfterFirstPaint()
+{
+    // The window stands on the screen at its maximised size by now: the
+    // start document is centred in the view it is seen in, and its reading
+    // and render, the merge and the database do not hold back the paint.
+    if (CppWebBrowserAd) {
+        qCInfo(lcStartup, "advert page requested");
+        NavigatePost(*CppWebBrowserAd, advertPage, {});
+    }
     const QString start = ProgramPath(kStartDocument);
     if (QFileInfo(start).isFile()) LoadSchemeDocument(start);
-    LabelHelp->hide();
     MergeUpdatePackages();
     ShowNewestMaterial();
-    PanelBiaoqian->move(GroupBoxRight->x() - PanelBiaoqian->width(), PanelBiaoqian->y());
     // Armed last: a message box above ran a loop of its own, which must not
     // offer the library before the start is complete.
     TimerShowWeb->start();
@@ -547,6 +557,7 @@ void TFormMain::TimerShowWebTimer()
 {
     repaint();
     TimerShowWeb->stop();
+    const CallingWindow calling(*this);
     SpeedButtonLocalTempClick();
 }
 

@@ -210,6 +210,10 @@ private:
     void BuildViewHooks();
     void ShowNewestMaterial();
     void MergeUpdatePackages();
+    // The steps of the window's showing that its first paint does not wait
+    // for: the advert page, the start document, the update packages and the
+    // newest material, in that order, and the library's offer armed last.
+    void AfterFirstPaint() override;
     bool ListEvent(QObject *watched, QEvent *event);
     bool PictureEvent(QObject *watched, QEvent *event);
     void BuildModelCommands();

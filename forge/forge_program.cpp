@@ -82,6 +82,7 @@ int RunForge(ForgeStart start)
         forms.Make(&FormUpate);
         splash.reset();
 
+        window.OpenWithinScreen(QSize(1366, 768));
         window.show();
         if (start.started) window.RunAfterFirstPaint([&start, &window] { start.started(window); });
         code = QApplication::exec();

@@ -51,7 +51,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
 #include <QToolBar>
@@ -61,11 +60,6 @@
 #include <utility>
 
 namespace tav {
-
-// The moments of the start a benchmark waits for (the main window's first
-// paint, the advert page's request); silent unless the logging rules enable
-// "tav.startup.info".
-Q_LOGGING_CATEGORY(lcStartup, "tav.startup", QtWarningMsg)
 
 TFormMain *FormMain = nullptr;
 
@@ -424,20 +418,6 @@ void TFormMain::FormShow()
     if (options_.arguments.isEmpty()) TimerShowWeb->start();
 }
 
-void TFormMain::paintEvent(QPaintEvent *event)
-{
-    QMainWindow::paintEvent(event);
-    if (painted_) return;
-    painted_ = true;
-    // Queued, so that the children painted in this same pass are shown first.
-    QTimer::singleShot(0, this, [this] {
-        qCInfo(lcStartup, "main window painted");
-        RunGuarded([this] { AfterFirstPaint(); });
-        firstPaintDone_ = true;
-        for (std::function<void()> &step : std::exchange(afterFirstPaint_, {})) step();
-    });
-}
-
 void TFormMain::OpenStartDocument()
 {
     const QString path = StartDocumentPath(options_.arguments);
@@ -455,14 +435,6 @@ void TFormMain::OpenStartDocument()
         break;
     }
     if (opened) UpdateCaption();
-}
-
-void TFormMain::RunAfterFirstPaint(std::function<void()> step)
-{
-    if (firstPaintDone_)
-        step();
-    else
-        afterFirstPaint_.push_back(std::move(step));
 }
 
 void TFormMain::AfterFirstPaint()
@@ -495,6 +467,7 @@ void TFormMain::AfterFirstPaint()
 void TFormMain::TimerShowWebTimer()
 {
     TimerShowWeb->stop();
+    const CallingWindow calling(*this);
     neighbours_->ToolButtonSampleClick(*this);
 }
 

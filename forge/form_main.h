@@ -54,10 +54,6 @@ public:
 
     // False when the imaging library did not bind: the program ends unused.
     bool LibraryBound() const { return libraryBound_; }
-    // Runs the step once the window has been painted and what waits for that
-    // paint (the start document among it) has been done; at once when it has.
-    void RunAfterFirstPaint(std::function<void()> step);
-
     ForgeNeighbours &neighbours() { return *neighbours_; }
 
     // --- handlers ------------------------------------------------------------
@@ -404,7 +400,6 @@ public:
     // --- end of shadow and effect dialogs, perspective meshes ---------------------------
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -433,15 +428,11 @@ private:
     Options options_;
     std::unique_ptr<ForgeNeighbours> neighbours_;
     bool libraryBound_ = false;
-    bool painted_ = false;
     bool destroyed_ = false;
     // What the first paint does not wait for: the start document, the advert
-    // page and the newest material's picture, started once the window has
-    // been painted.
-    void AfterFirstPaint();
+    // page and the newest material's picture.
+    void AfterFirstPaint() override;
     void OpenStartDocument();
-    std::vector<std::function<void()>> afterFirstPaint_;
-    bool firstPaintDone_ = false;
     QWidget *clientArea_ = nullptr;
 };
 

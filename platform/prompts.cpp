@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -21,6 +22,7 @@ QtPrompts &QtInstance()
     return instance;
 }
 Prompts *g_current = nullptr;
+QPointer<QWidget> g_calling;
 
 QMessageBox::Icon ToQt(Icon icon)
 {
@@ -41,8 +43,10 @@ QString CaptionOr(const QString &caption)
 
 // A form made once stands over the window it is shown from while it is
 // shown, as a message box does over its parent; made for another window, or
-// for none, it would otherwise open behind a window kept on top.
-class StandingOver {
+// for none, it would otherwise open behind a window kept on top. The toolkit
+// makes that window again when a browser's first page draws into it: the
+// form then stands over the new one and is raised above it.
+class StandingOver : public QObject {
 public:
     StandingOver(QDialog &form, QWidget *over)
     {
@@ -52,27 +56,50 @@ public:
         form.winId();
         handle_ = form.windowHandle();
         if (!handle_) return;
+        form_ = &form;
+        window_ = window;
         previous_ = handle_->transientParent();
         handle_->setTransientParent(window->windowHandle());
+        window->installEventFilter(this);
     }
-    ~StandingOver()
+    ~StandingOver() override
     {
+        if (window_) window_->removeEventFilter(this);
         if (handle_) handle_->setTransientParent(previous_);
     }
     StandingOver(const StandingOver &) = delete;
     StandingOver &operator=(const StandingOver &) = delete;
 
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && event->type() == QEvent::WinIdChange && window_->windowHandle()) {
+            // After the new window has been shown.
+            QTimer::singleShot(0, this, [this] {
+                if (!handle_ || !window_ || !window_->windowHandle()) return;
+                handle_->setTransientParent(window_->windowHandle());
+                if (form_) form_->raise();
+            });
+        }
+        return false;
+    }
+
 private:
     QPointer<QWindow> handle_;
     QPointer<QWindow> previous_;
+    QPointer<QWidget> form_;
+    QPointer<QWidget> window_;
 };
 }  // namespace
 
 QWidget *PromptParent()
 {
     if (QWidget *modal = QApplication::activeModalWidget()) return modal;
+    if (g_calling && g_calling->isVisible()) return g_calling;
     return QApplication::activeWindow();
 }
+
+CallingWindow::CallingWindow(QWidget &window) : previous_(g_calling) { g_calling = &window; }
+CallingWindow::~CallingWindow() { g_calling = previous_; }
 
 Prompts &prompts() { return g_current ? *g_current : QtInstance(); }
 void SetPrompts(Prompts *p) { g_current = p; }

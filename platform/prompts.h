@@ -63,6 +63,21 @@ public:
 // window kept on top included.
 QWidget *PromptParent();
 
+// While it lives, prompts that no modal window stands in front of stand over
+// `window`, whichever window is active: a step a window runs by itself (its
+// start timer's) calls from that window, which a window manager whose focus
+// follows the pointer may not have made the active one.
+class CallingWindow {
+public:
+    explicit CallingWindow(QWidget &window);
+    ~CallingWindow();
+    CallingWindow(const CallingWindow &) = delete;
+    CallingWindow &operator=(const CallingWindow &) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
+
 // The prompts in force; QtPrompts unless a test installed another.
 Prompts &prompts();
 // Installs prompts for the rest of the run (or until replaced); nullptr restores QtPrompts.

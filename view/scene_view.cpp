@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tav {
@@ -345,6 +346,21 @@ bool SceneView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && clientArea && watched == clientArea->window() && !shown_) {
         shown_ = true;
         if (hooks.firstShown) RunGuarded([this] { hooks.firstShown(); });
+    } else if (event->type() == QEvent::WinIdChange && clientArea && watched == clientArea->window() && shown_) {
+        // The toolkit makes the window again when the browser's first page
+        // draws into it after it was shown, and the new one is not
+        // maximised: a maximised window is maximised again.
+        QWidget *window = clientArea->window();
+        if (window->windowHandle() && window->isMaximized()) {
+            QTimer::singleShot(0, window, [window] {
+                if (!window->isMaximized()) window->showMaximized();
+            });
+        }
+    } else if (event->type() == QEvent::Paint && clientArea && watched == clientArea->window() && !painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (hooks.firstPainted) hooks.firstPainted();
+        });
     } else if (watched == clientArea && event->type() == QEvent::Resize) {
         LayOutClientArea();
         if (hooks.resized) RunGuarded([this] { hooks.resized(); });

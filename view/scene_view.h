@@ -56,6 +56,10 @@ struct SceneViewSettings {
 struct SceneViewHooks {
     // The window shown for the first time: the working area has its size.
     std::function<void()> firstShown;
+    // Once the window's first paint has been shown (run from the event loop
+    // after that paint, so the children painted in the same pass are shown
+    // too).
+    std::function<void()> firstPainted;
     // After the zoom bar changed the zoom.
     std::function<void()> zoomChanged;
     // After a typed zoom has been applied and handed to the bar.
@@ -276,6 +280,7 @@ private:
     bool dragged_ = false;
     QWidget *rightPanel_ = nullptr;
     bool shown_ = false;
+    bool painted_ = false;
     int rightPanelWidth_ = 0;
     std::unique_ptr<SceneRenderView> renderView_;
     std::unique_ptr<RegionRenderer> renderer_;

@@ -7,7 +7,17 @@
 #include "scene/scene.h"
 #include "view/scene_view.h"
 
+#include <QLoggingCategory>
+#include <QSize>
+#include <functional>
+#include <vector>
+
 namespace tav {
+
+// The moments of a main window's start that the start-up benchmark waits
+// for (the first paint, the advert page's request); silent unless the
+// logging rules enable "tav.startup.info".
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 class TFormEffect;
 
@@ -20,6 +30,14 @@ public:
 
     Scene &scene() { return scene_; }
     SceneView &view() { return view_; }
+
+    // Runs the step once the window has been painted and what waits for that
+    // paint (AfterFirstPaint) has been done; at once when it has.
+    void RunAfterFirstPaint(std::function<void()> step);
+    // The window opens at `size` with its frame, shrunk into the available
+    // area of its screen and moved into it; once painted, when the window
+    // manager has framed it, the frame is taken into account too.
+    void OpenWithinScreen(QSize size);
 
 protected:
     // Declared first: everything below refers into them.
@@ -34,6 +52,8 @@ protected:
     virtual void node1MouseUp(int k, Qt::MouseButton button, bool inside) = 0;
     virtual void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y) = 0;
     virtual void NodeMoveMouseUp() = 0;
+    // What the window's first paint does not wait for, run once it is shown.
+    virtual void AfterFirstPaint() = 0;
 
 public:
     // --- the view's controls ---------------------------------------------------------
@@ -105,6 +125,12 @@ public:
     // Renders the region again (or paints every region) and shows the scene picture.
     void RerenderRegion(const RegionPtr &region) { view_.RerenderRegion(region); }
     void RepaintAllRegions() { view_.RepaintAllRegions(); }
+
+private:
+    void FirstPainted();
+    std::vector<std::function<void()>> afterFirstPaint_;
+    bool firstPaintDone_ = false;
+    QSize openSize_;
 
 protected:
     void PrepareOverlay(OutlineOverlay &overlay, TImage *image) { view_.PrepareOverlay(overlay, image); }

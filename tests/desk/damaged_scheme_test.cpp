@@ -116,7 +116,7 @@ TEST_F(DeskFolderTest, ADamagedStartDocumentLeavesTheStartingScene)
     Touch("start/start.tav", TwoWallsDocument().Damaged()[2].bytes);  // cut inside a picture
     ScriptedPrompts prompts;
     std::unique_ptr<TFormMain> window = NewWindow();
-    window->show();
+    ShowStarted(*window);
     window->TimerShowWeb->stop();
     EXPECT_EQ(prompts.Texts(), QStringList{kBadDocument});
     // The window as it starts: no region, the white picture of its design.

@@ -13,6 +13,7 @@ namespace tav::desk::testing {
 
 using tav::testing::InMetres;
 using tav::testing::ShowActive;
+using tav::testing::ShowStarted;
 
 // What a reader says of a file that is not the document it should be.
 inline const QString kBadDocument = QStringLiteral("文件格式不正确");

@@ -72,7 +72,8 @@ protected:
         colour = std::make_unique<TFormColor>();
         FormColor = colour.get();
         window = NewWindow();
-        window->show();
+        ShowStarted(*window);
+        window->TimerShowWeb->stop();
         UsePhoto(QSize(200, 150));
     }
     void TearDown() override

@@ -12,6 +12,8 @@
 #include "scene/pattern_file.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
+#include "support/local_http_server.h"
+#include "support/screen_case.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -20,15 +22,21 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <dlfcn.h>
 
 namespace tav::desk::testing {
 namespace {
+
+using tav::testing::CaseScreen;
+using tav::testing::WaitFor;
+using tav::testing::RunOnScreen;
 
 
 class DeskStartTest : public DeskFolderTest {
@@ -82,6 +90,8 @@ protected:
         int regions = 0;
         QString caption;
         bool maximized = false;
+        // The library offered over the main window.
+        bool offeredOverTheWindow = false;
     };
     // Runs the program until the template library is offered, cancels the
     // offer and closes the window (No to the save question). `shown` acts on
@@ -89,6 +99,9 @@ protected:
     Run RunProgram(ScriptedPrompts &prompts, const std::function<void(TFormMain &)> &shown = {})
     {
         Run run;
+        // Where the focus follows the pointer, another window may be the
+        // active one when the offer comes.
+        QWidget elsewhere;
         DeskStart start;
         start.splashMilliseconds = 0;
         start.advertBrowser = false;
@@ -109,11 +122,15 @@ protected:
             if (shown) shown(window);
             EXPECT_TRUE(window.TimerShowWeb->isActive());
             EXPECT_FALSE(window.LabelHelp->isVisible());
+            ShowActive(elsewhere);
             window.TimerShowWeb->setInterval(0);
             window.TimerShowWeb->start();
         };
         prompts.modals.push_back([&](QDialog &form) {
             ++run.offers;
+            run.offeredOverTheWindow = FormMain && PromptParent() == FormMain;
+            // Shown, it would keep the program running once the main window closed.
+            elsewhere.hide();
             EXPECT_EQ(form.objectName(), QStringLiteral("FormSample"));
             QTimer::singleShot(0, FormMain, [] { FormMain->close(); });
             return 2;
@@ -152,8 +169,48 @@ TEST_F(DeskStartTest, StartsOnTheFixtureFolderAndOffersTheLibraryOnce)
     EXPECT_EQ(run.tolerance, 33);
     EXPECT_TRUE(run.productPicture);
     EXPECT_EQ(run.offers, 1);
+    EXPECT_TRUE(run.offeredOverTheWindow);
     // The close question, answered No.
     EXPECT_EQ(prompts.records.back().text, kCloseQuestion);
+}
+
+// The start document is centred in the view of the maximised window, on a
+// small screen and a large one.
+TEST_F(DeskStartTest, TheStartDocumentIsCentredInTheMaximisedWindow)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)})
+        RunOnScreen(screen, "DeskStartTest.StartDocumentOnTheCaseScreen");
+}
+
+TEST_F(DeskStartTest, StartDocumentOnTheCaseScreen)
+{
+    const QSize screen = CaseScreen();
+    if (screen.isEmpty()) GTEST_SKIP() << "run by TheStartDocumentIsCentredInTheMaximisedWindow on a screen of its own";
+    MakeDatabase(false);
+    MakeStartDocument();
+    ScriptedPrompts prompts;
+    DeskStart start;
+    start.splashMilliseconds = 0;
+    start.advertBrowser = false;
+    bool started = false;
+    start.started = [&](TFormMain &window) {
+        started = true;
+        ASSERT_EQ(window.scene().RegionCount(), 1);
+        // The window fills the screen's area.
+        const QMargins frame = window.windowHandle()->frameMargins();
+        EXPECT_EQ(window.size(), QSize(screen.width() - frame.left() - frame.right(),
+                                       screen.height() - frame.top() - frame.bottom()));
+        // The picture's centre is the view's, the scroll bars' room left aside.
+        const QPoint picture = window.PanelImage->geometry().center();
+        const QRect view(0, 0, window.PanelBack->width() - window.ScrollBarY->width(),
+                         window.PanelBack->height() - window.ScrollBarX->height());
+        EXPECT_LE(std::abs(picture.x() - view.center().x()), 1) << picture.x() << " in " << view.width();
+        EXPECT_LE(std::abs(picture.y() - view.center().y()), 1) << picture.y() << " in " << view.height();
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    };
+    prompts.answers.push_back(Answer::No);
+    EXPECT_EQ(RunDesk(std::move(start)), 0);
+    EXPECT_TRUE(started);
 }
 
 TEST_F(DeskStartTest, ABadStartDocumentAndAnEmptyCatalogueStillEndInTheOffer)
@@ -305,6 +362,24 @@ TEST_F(DeskStartTest, AMissingLibraryOrNameEndsTheProgramBeforeAnyWindow)
         UnbindImagingLibrary();
         SetProgramFolder(dir.path());
     }
+}
+
+using DeskWindowMadeAgainTest = DeskWindowTest;
+
+// The toolkit makes the window again when the advert page first draws into
+// it, and the new window is not maximised: the window is maximised again.
+TEST_F(DeskWindowMadeAgainTest, AMaximisedWindowStaysMaximised)
+{
+    window->showMaximized();
+    ASSERT_TRUE(WaitFor([&] { return window->windowHandle()->windowStates() & Qt::WindowMaximized; }));
+    QEvent madeAgain(QEvent::WinIdChange);
+    QCoreApplication::sendEvent(window.get(), &madeAgain);
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(WaitFor([&] { return window->isMaximized(); }));
+    // A window the person made smaller stays so.
+    window->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isMaximized());
 }
 
 class DeskCloseTest : public DeskWindowTest {

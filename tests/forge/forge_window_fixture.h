@@ -5,9 +5,11 @@
 #include "catalog/product_schema.h"
 #include "forge/form_main.h"
 #include "forge/forge_neighbours.h"
+#include "platform/prompts.h"
 #include "render/picture_image.h"
 #include "support/main_window_fixture.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -18,6 +20,8 @@ struct NeighbourLog {
     bool saveSucceeds = true;
     std::optional<QImage> pattern;
     int32_t patternTolerance = 10;
+    // The window the template library would stand over when asked for.
+    QPointer<QWidget> libraryOver;
 };
 
 class RecordingNeighbours : public ForgeNeighbours {
@@ -40,7 +44,11 @@ public:
         if (log_->pattern) tolerance = log_->patternTolerance;
         return log_->pattern;
     }
-    void ToolButtonSampleClick(TFormMain &) override { log_->calls << QStringLiteral("library"); }
+    void ToolButtonSampleClick(TFormMain &) override
+    {
+        log_->calls << QStringLiteral("library");
+        log_->libraryOver = PromptParent();
+    }
     void ResetEditState(TFormMain &) override { log_->calls << QStringLiteral("reset"); }
     void ListBoxPolyClick(TFormMain &) override { log_->calls << QStringLiteral("select"); }
     void PlaceQuadHandles(TFormMain &) override { log_->calls << QStringLiteral("handles"); }
@@ -93,16 +101,6 @@ protected:
 
     std::shared_ptr<NeighbourLog> log = std::make_shared<NeighbourLog>();
 };
-
-// Shows the window and runs its event loop until it has been painted and the
-// steps waiting for that paint (the start document) are done.
-inline void ShowStarted(TFormMain &window)
-{
-    auto started = std::make_shared<bool>(false);
-    window.RunAfterFirstPaint([started] { *started = true; });
-    window.show();
-    while (!*started) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A main window shown active and focused on the fixture folder, with the
 // start-up's calls forgotten. The library offer a second after showing (the

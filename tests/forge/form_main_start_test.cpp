@@ -10,12 +10,14 @@
 #include "render/form_about.h"
 #include "platform/shell_open.h"
 #include "platform/prompts.h"
+#include "support/screen_case.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTranslator>
@@ -117,12 +119,51 @@ TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond
     ASSERT_TRUE(window->TimerShowWeb->isActive());
     EXPECT_EQ(window->TimerShowWeb->interval(), 1000);
     EXPECT_TRUE(window->TimerShowWeb->isSingleShot());
+    // Where the focus follows the pointer, another window may be the active
+    // one when the offer comes: the library still stands over the main window.
+    QWidget elsewhere;
+    ShowActive(elsewhere);
     window->TimerShowWeb->setInterval(0);
     window->TimerShowWeb->start();
     for (int i = 0; i < 20 && log->calls.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     EXPECT_EQ(log->calls, QStringList{"library"});
+    EXPECT_EQ(log->libraryOver, window.get());
     EXPECT_FALSE(window->TimerShowWeb->isActive());
+}
+
+// The program's window opens within the screen, its bottom bar with the zoom
+// box on it, at its own size where the screen has room for it.
+TEST_F(StartTest, TheWindowOpensWithinTheScreen)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) RunOnScreen(screen, "StartTest.OnTheCaseScreen");
+}
+
+TEST_F(StartTest, OnTheCaseScreen)
+{
+    const QSize screen = CaseScreen();
+    if (screen.isEmpty()) GTEST_SKIP() << "run by TheWindowOpensWithinTheScreen on a screen of its own";
+    MakeNewestMaterialDatabase(QStringLiteral("T-05"));
+    ScriptedPrompts prompts;
+    ForgeStart start;
+    start.splashMilliseconds = 0;
+    start.advertBrowser = false;
+    start.neighbours = std::make_unique<RecordingNeighbours>(log);
+    bool started = false;
+    start.started = [&](TFormMain &window) {
+        started = true;
+        const QRect area = window.screen()->availableGeometry();
+        EXPECT_EQ(area.size(), screen);
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().height();
+        const QRect zoomBox(window.EditScaleZoom->mapToGlobal(QPoint()), window.EditScaleZoom->size());
+        EXPECT_TRUE(area.contains(zoomBox)) << zoomBox.bottom();
+        const QMargins frame = window.windowHandle()->frameMargins();
+        EXPECT_EQ(window.size(), QSize(1366, 768).boundedTo(QSize(area.width() - frame.left() - frame.right(),
+                                                                  area.height() - frame.top() - frame.bottom())));
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    };
+    EXPECT_EQ(RunForge(std::move(start)), 0);
+    EXPECT_TRUE(started);
 }
 
 TEST_F(StartTest, CreationEmptiesTheTemporaryFolderButSparesTheHandedOverDocument)

@@ -40,6 +40,14 @@ private:
     QTimer timer_;
 };
 
+void ShowActiveWindow(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 TEST(QtPromptsOverTheirCaller, BoxesAndDialogsAreChildrenOfTheModalWindowInFront)
 {
     QWidget main;
@@ -91,11 +99,53 @@ TEST(QtPromptsOverTheirCaller, BoxesAndDialogsAreChildrenOfTheModalWindowInFront
         EXPECT_EQ(form.windowHandle()->transientParent(), before);
     }
 
+    // The toolkit made the caller again while the form stood over it (the
+    // old window's handle, and the form's link to it, are gone): the form
+    // stands over the new one.
+    {
+        QDialog form;
+        QWindow *over = nullptr;
+        CloseWhenShown closer(&caller, [&](QWidget &dialog) {
+            if (&dialog != &form) return;
+            form.windowHandle()->setTransientParent(nullptr);
+            QEvent madeAgain(QEvent::WinIdChange);
+            QCoreApplication::sendEvent(&caller, &madeAgain);
+            QCoreApplication::processEvents();
+            over = form.windowHandle()->transientParent();
+        });
+        qt.ShowModal(form);
+        EXPECT_EQ(over, caller.windowHandle());
+    }
+
     // Without a modal window the prompts stand over the active window.
     caller.hide();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     EXPECT_EQ(PromptParent(), &main);
+}
+
+// A step a window runs by itself calls from that window, whichever window
+// is active; a modal window in front still comes first.
+TEST(QtPromptsOverTheirCaller, ACallingWindowTakesThePlaceOfTheActiveOne)
+{
+    QWidget main, other;
+    main.show();
+    ShowActiveWindow(other);
+    EXPECT_EQ(PromptParent(), &other);
+    QtPrompts qt;
+    {
+        const CallingWindow calling(main);
+        EXPECT_EQ(PromptParent(), &main);
+        QDialog form;
+        QWindow *over = nullptr;
+        CloseWhenShown closer(nullptr, [&](QWidget &dialog) {
+            if (&dialog == &form) over = form.windowHandle()->transientParent();
+        });
+        qt.ShowModal(form);
+        EXPECT_EQ(over, main.windowHandle());
+    }
+    ShowActiveWindow(other);
+    EXPECT_EQ(PromptParent(), &other);
 }
 
 }  // namespace

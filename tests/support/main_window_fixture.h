@@ -52,6 +52,17 @@ inline void ShowActive(QWidget &window)
     ASSERT_TRUE(window.isActiveWindow());
 }
 
+// Shows the window and runs its event loop until it has been painted and the
+// steps waiting for that paint (the start document among them) are done.
+template <class Window>
+void ShowStarted(Window &window)
+{
+    bool started = false;
+    window.RunAfterFirstPaint([&started] { started = true; });
+    window.show();
+    while (!started) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // The program folder is a temporary folder with the imaging library in it,
 // for the test's time.
 class ProgramFolderTest : public ::testing::Test {
@@ -93,17 +104,17 @@ private:
 };
 
 // A main window of the test's own over a program folder fixture, shown
-// active and focused; it goes before the folder and before the test's own
-// prompts and input state. The library offer a second after showing (the
-// start tests arm it themselves) is called off: on a busy machine it would
-// come in the middle of a test.
+// active and focused once its start is done; it goes before the folder and
+// before the test's own prompts and input state. The library offer a second
+// after the start (the start tests arm it themselves) is called off: on a
+// busy machine it would come in the middle of a test.
 template <class Folder, class Window>
 class ShownWindowTest : public Folder {
 protected:
     void Show(std::unique_ptr<Window> shown)
     {
         window = std::move(shown);
-        window->show();
+        ShowStarted(*window);
         window->TimerShowWeb->stop();
         ShowActive(*window);
     }

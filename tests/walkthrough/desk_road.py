@@ -77,6 +77,10 @@ def _walk(w):
         finally:
             os.kill(w.wm.pid, signal.SIGCONT)
         _wait_for_painted_splash(w)
+    with w.step("the start document centred, the library offered over the window"):
+        w.widget(name="FormMain", window=DESK_TITLE)
+        w.wait("the start document centred in the maximised window", lambda: _centred(w))
+        w.wait("the library over the main window", lambda: w.stands_over("装修模板", DESK_TITLE))
     with w.step("take a template from the library offered after start-up"):
         w.press(TEMPLATE, window="装修模板")
         w.wait_active(DESK_TITLE)
@@ -371,6 +375,24 @@ def _check_report(w, browsed):
             raise StepFailed(f"the report row lacks {text!r}: {rows[0]!r}")
     if "效果图.jpg" not in page:
         raise StepFailed("the report does not show the effect picture")
+
+
+# The scroll bars' breadth in the style the programs show under the walk.
+SCROLL_BAR = 14
+
+
+def _centred(w):
+    """The picture panel stands where the centring rule puts it in the view,
+    the scroll bars' room left aside, shown or not."""
+    back = w.find(name="PanelBack", window=DESK_TITLE, enabled=False)
+    image = w.find(name="PanelImage", window=DESK_TITLE, enabled=False)
+    if not (back and image):
+        return False
+    bar_x = w.find(name="ScrollBarX", window=DESK_TITLE, enabled=False)
+    bar_y = w.find(name="ScrollBarY", window=DESK_TITLE, enabled=False)
+    hx, wy = bar_x.h if bar_x else SCROLL_BAR, bar_y.w if bar_y else SCROLL_BAR
+    left, top = (back.w - wy) // 2 - image.w // 2, (back.h - hx) // 2 - image.h // 2
+    return abs(image.x - back.x - left) <= 1 and abs(image.y - back.y - top) <= 1
 
 
 def _wait_for_painted_splash(w):

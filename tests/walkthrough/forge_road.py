@@ -21,15 +21,17 @@ def walk_forge(w):
         view = w.widget(name="Image1", window="模板工具")
         return (view.x + x, view.y + y)
 
-    with w.step("close the template library offered at start"):
+    with w.step("close the template library offered at start, standing over the window"):
+        w.widget(cls="QPushButton", text="关闭", window="装修模板")
+        w.wait("the library over the main window", lambda: w.stands_over("装修模板", "模板工具"))
         w.press("关闭", window="装修模板")
         w.gone("the template library", window="装修模板", cls="QPushButton")
-    with w.step("maximise the window"):
+    with w.step("the window within the screen, its zoom box on it"):
         w.widget(name="FormMain")
         w.wait_active("模板工具")
-        fits = lambda: (m := w.find(name="FormMain")) is not None and m.y + m.h <= 768
-        # Two clicks the machine spaced too far apart are no double click.
-        w.act_until("the window to fit the screen", lambda _: w.double_click((683, 8)), fits, lambda: not fits())
+        w.wait("the window within the screen", lambda: (m := w.find(name="FormMain")) is not None and
+               m.y >= 0 and m.y + m.h <= 768 and (z := w.find(name="EditScaleZoom")) is not None and
+               z.y + z.h <= 768)
     with w.step("open a room photo"):
         w.click(w.widget(cls="QToolButton", text="打开底图"))
         edit = w.widget(name="fileNameEdit")

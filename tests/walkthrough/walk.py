@@ -397,6 +397,18 @@ class Walk:
             return any(e.kind == "X" and title in e.text for e in self.entries())
         self.wait(f"the window {title!r} to be active", probe)
 
+    def stands_over(self, title, owner):
+        """True when a window of that title is the transient of a window
+        named `owner` on the X server, which a window manager keeps it above."""
+        def run(*args):
+            return subprocess.run(args, env=self.env(), capture_output=True, text=True).stdout
+        owners = {int(i) for i in run("xdotool", "search", "--name", owner).split()}
+        for window_id in run("xdotool", "search", "--onlyvisible", "--name", title).split():
+            over = run("xprop", "-id", window_id, "WM_TRANSIENT_FOR").rpartition("#")[2].strip()
+            if over.startswith("0x") and int(over, 16) in owners:
+                return True
+        return False
+
     def gone(self, what, **criteria):
         self.wait(f"{what} to close", lambda: self.find(enabled=False, **criteria) is None)
 
