@@ -10,6 +10,7 @@
 #include "render/form_about.h"
 #include "platform/shell_open.h"
 #include "platform/prompts.h"
+#include "support/local_http_server.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,7 +120,7 @@ TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond
     EXPECT_TRUE(window->TimerShowWeb->isSingleShot());
     window->TimerShowWeb->setInterval(0);
     window->TimerShowWeb->start();
-    for (int i = 0; i < 20 && log->calls.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return !log->calls.isEmpty(); });
     QCoreApplication::processEvents();
     EXPECT_EQ(log->calls, QStringList{"library"});
     EXPECT_FALSE(window->TimerShowWeb->isActive());
