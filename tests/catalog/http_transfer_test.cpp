@@ -90,11 +90,8 @@ TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
     server.On("/bursts", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, -1, QByteArray(4200, 'b'), 200); });
     // 30,000 bytes in a window, for about seven windows.
     server.On("/steady", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 200000, QByteArray(10000, 's'), 100); });
-    // Were the rule missing, the bursts would go on for ever: cancelled then.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [] { CancelTransfers(); });
-    deadline.start(60000);
+    // Were the rule missing, the bursts would go on for ever, until the test
+    // run's timeout.
     TransferResult result = TransferToFile(server.Url("/bursts"), target);
     EXPECT_EQ(result.outcome, TransferOutcome::TooSlow);
     EXPECT_GE(result.received, 4200);
