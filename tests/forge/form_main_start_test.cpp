@@ -21,15 +21,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWindow>
 
 namespace tav::testing {
 namespace {
-
-// The browser control's Chromium view.
-QWebEngineView *EngineView(TCppWebBrowser *browser) { return qobject_cast<QWebEngineView *>(browser->View()); }
 
 using StartTest = ForgeFolderTest;
 
@@ -360,10 +355,17 @@ TEST_F(StartTest, AFailedAdvertPageIsReplacedOnceByTheLocalPage)
     TFormMain window(options, std::make_unique<RecordingNeighbours>(log));
     ASSERT_NE(window.CppWebBrowserAd, nullptr);
     EXPECT_EQ(window.advertPage, QStringLiteral("http://127.0.0.1:%1/tavline/ss.asp").arg(port));
+    // The pages the banner completes, in order. The test waits for the
+    // local page's completion itself: the address shown and the engine's
+    // loading flag change at moments of their own, which a busy machine
+    // can set apart.
+    QStringList completed;
+    QObject::connect(window.CppWebBrowserAd, &TCppWebBrowser::NavigateComplete2, &window,
+                     [&completed](const QUrl &url) { completed << url.toString(); });
     window.show();
     const QString local = QUrl::fromLocalFile(Path("say/ssno.htm")).toString();
-    while (window.CppWebBrowserAd->LocationURL() != local || EngineView(window.CppWebBrowserAd)->page()->isLoading())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return completed.contains(local); });
+    EXPECT_EQ(completed, (QStringList{window.advertPage, local}));
     EXPECT_EQ(window.CppWebBrowserAd->Tag, 0);
     EXPECT_FALSE(window.CppWebBrowserAd->LastNavigationFailed());
     SetWebServiceAddress(QString());
