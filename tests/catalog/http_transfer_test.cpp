@@ -156,18 +156,19 @@ TEST_F(TransferTest, EscapeCancelsWhileTheWindowKeepsPainting)
     QWidget window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The window paints while the transfer waits; after its third paint
+    // comes a key press from the window system, as the user's does. Were
+    // the events not run while it waits, the stall rule would end it instead.
     int paints = 0;
     QTimer painter;
     QObject::connect(&painter, &QTimer::timeout, &window, [&] {
         window.repaint();
-        ++paints;
+        if (++paints == 3) QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     });
     painter.start(50);
-    // A key press from the window system, as the user's is.
-    QTimer::singleShot(300, [&window] { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
     const TransferResult result = TransferToFile(server.Url("/slow"), target);
     EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
-    EXPECT_GT(paints, 2);
+    EXPECT_GE(paints, 3);
     ExpectNoFile();
 }
 
