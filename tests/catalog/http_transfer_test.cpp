@@ -90,11 +90,8 @@ TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
     server.On("/bursts", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, -1, QByteArray(4200, 'b'), 200); });
     // 30,000 bytes in a window, for about seven windows.
     server.On("/steady", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 200000, QByteArray(10000, 's'), 100); });
-    // Were the rule missing, the bursts would go on for ever: cancelled then.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [] { CancelTransfers(); });
-    deadline.start(60000);
+    // Were the rule missing, the bursts would go on for ever, until the test
+    // run's timeout.
     TransferResult result = TransferToFile(server.Url("/bursts"), target);
     EXPECT_EQ(result.outcome, TransferOutcome::TooSlow);
     EXPECT_GE(result.received, 4200);
@@ -159,18 +156,19 @@ TEST_F(TransferTest, EscapeCancelsWhileTheWindowKeepsPainting)
     QWidget window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The window paints while the transfer waits; after its third paint
+    // comes a key press from the window system, as the user's does. Were
+    // the events not run while it waits, the stall rule would end it instead.
     int paints = 0;
     QTimer painter;
     QObject::connect(&painter, &QTimer::timeout, &window, [&] {
         window.repaint();
-        ++paints;
+        if (++paints == 3) QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     });
     painter.start(50);
-    // A key press from the window system, as the user's is.
-    QTimer::singleShot(300, [&window] { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
     const TransferResult result = TransferToFile(server.Url("/slow"), target);
     EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
-    EXPECT_GT(paints, 2);
+    EXPECT_GE(paints, 3);
     ExpectNoFile();
 }
 

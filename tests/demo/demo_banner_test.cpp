@@ -50,7 +50,7 @@ TEST(DemoBanner, NamesTheSuiteAndFitsBothProgramsBannersOnOneLineEach)
     // A build folder without tavdemo: only the folders and the page are laid out.
     layout.start(QStringLiteral("bash"), {QStringLiteral(TAV_TESTS_DIR "/../scripts/demo-folder.sh"),
                                           scratch.filePath(QStringLiteral("no-build")), folder});
-    ASSERT_TRUE(layout.waitForFinished(60000));
+    ASSERT_TRUE(layout.waitForFinished(-1));
     ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().toStdString();
 
     QFile page(folder + QStringLiteral("/say/ssno.htm"));

@@ -10,6 +10,7 @@
 #include "render/form_about.h"
 #include "platform/shell_open.h"
 #include "platform/prompts.h"
+#include "support/local_http_server.h"
 #include "support/screen_case.h"
 
 #include <QAbstractButton>
@@ -22,15 +23,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWindow>
 
 namespace tav::testing {
 namespace {
-
-// The browser control's Chromium view.
-QWebEngineView *EngineView(TCppWebBrowser *browser) { return qobject_cast<QWebEngineView *>(browser->View()); }
 
 using StartTest = ForgeFolderTest;
 
@@ -125,7 +121,7 @@ TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond
     ShowActive(elsewhere);
     window->TimerShowWeb->setInterval(0);
     window->TimerShowWeb->start();
-    for (int i = 0; i < 20 && log->calls.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return !log->calls.isEmpty(); });
     QCoreApplication::processEvents();
     EXPECT_EQ(log->calls, QStringList{"library"});
     EXPECT_EQ(log->libraryOver, window.get());
@@ -400,10 +396,17 @@ TEST_F(StartTest, AFailedAdvertPageIsReplacedOnceByTheLocalPage)
     TFormMain window(options, std::make_unique<RecordingNeighbours>(log));
     ASSERT_NE(window.CppWebBrowserAd, nullptr);
     EXPECT_EQ(window.advertPage, QStringLiteral("http://127.0.0.1:%1/tavline/ss.asp").arg(port));
+    // The pages the banner completes, in order. The test waits for the
+    // local page's completion itself: the address shown and the engine's
+    // loading flag change at moments of their own, which a busy machine
+    // can set apart.
+    QStringList completed;
+    QObject::connect(window.CppWebBrowserAd, &TCppWebBrowser::NavigateComplete2, &window,
+                     [&completed](const QUrl &url) { completed << url.toString(); });
     window.show();
     const QString local = QUrl::fromLocalFile(Path("say/ssno.htm")).toString();
-    while (window.CppWebBrowserAd->LocationURL() != local || EngineView(window.CppWebBrowserAd)->page()->isLoading())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return completed.contains(local); });
+    EXPECT_EQ(completed, (QStringList{window.advertPage, local}));
     EXPECT_EQ(window.CppWebBrowserAd->Tag, 0);
     EXPECT_FALSE(window.CppWebBrowserAd->LastNavigationFailed());
     SetWebServiceAddress(QString());

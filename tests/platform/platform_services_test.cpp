@@ -127,6 +127,11 @@ TEST(Registry, NumbersOutsideTheIntegerRangeAreClamped)
     }
 }
 
+// Four writers change the one file at once; every change the store takes
+// is kept. A change whose lock is not had within the store's wait is
+// refused, and said to be: on a busy machine the other writers' changes can
+// hold the lock that long, so a refused change is made again, as its caller
+// could.
 TEST(Registry, ConcurrentChangesAreAllKept)
 {
     QTemporaryDir dir;
@@ -139,7 +144,9 @@ TEST(Registry, ConcurrentChangesAreAllKept)
                 RegValue v;
                 v.type = RegType::Integer;
                 v.integer = t * 100 + i;
-                store.Set(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("T"), QStringLiteral("V%1").arg(v.integer), v);
+                while (!store.Set(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("T"),
+                                  QStringLiteral("V%1").arg(v.integer), v)) {
+                }
             }
         });
     }

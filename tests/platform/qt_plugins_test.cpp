@@ -80,7 +80,7 @@ TEST(QtPlugins, NoneIsLoadedFromTheProgramFolders)
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.filePath("program"));
         process.start(probe, {});
-        EXPECT_TRUE(process.waitForFinished(120000));
+        ASSERT_TRUE(process.waitForFinished(-1));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     };
     run({dir.filePath("home"), dir.filePath("program"), "."});

@@ -32,9 +32,10 @@
 namespace tav::testing {
 
 // Clicks on the photo outside every region, with none, one and two regions
-// selected, without and with Control: no region is current, the list has no
-// item index, the laying buttons are off, and the rows go (they stay with
-// Control). "开始铺贴" then lays nothing, by its button or its handler.
+// selected, without and with Control, the focus in the list or in the zoom
+// box: no region is current, the list has no item index, the laying buttons
+// are off, and the rows go (they stay with Control). "开始铺贴" then lays
+// nothing, by its button or its handler.
 template <class Window>
 void CheckClicksOutsideEveryRegion(Window &window)
 {
@@ -55,10 +56,14 @@ void CheckClicksOutsideEveryRegion(Window &window)
         const char *what;
         int selected;
         bool control;
+        bool focusElsewhere;
     };
-    const Case cases[] = {{"none selected", 0, false}, {"none selected, Ctrl", 0, true},
-                          {"one selected", 1, false},  {"one selected, Ctrl", 1, true},
-                          {"two selected", 2, false},  {"two selected, Ctrl", 2, true}};
+    // The list, taking the focus from the zoom box, makes its first entry
+    // current unless the click's choice is put back.
+    const Case cases[] = {{"none selected", 0, false, false},      {"none selected, Ctrl", 0, true, false},
+                          {"one selected", 1, false, false},       {"one selected, Ctrl", 1, true, false},
+                          {"two selected", 2, false, false},       {"two selected, Ctrl", 2, true, false},
+                          {"none selected, zoom box", 0, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         view.ListBoxPoly->clearSelection();
@@ -68,6 +73,10 @@ void CheckClicksOutsideEveryRegion(Window &window)
         const std::vector<int> rows = view.SelectedEntries();
         ASSERT_EQ(rows.size(), size_t(c.selected));
         ASSERT_EQ(view.BitBtnApply->isEnabled(), c.selected > 0);
+        if (c.focusElsewhere) {
+            view.EditScaleZoom->setFocus();
+            ASSERT_TRUE(view.EditScaleZoom->hasFocus());
+        }
 
         click({380, 280}, c.control ? Qt::ControlModifier : Qt::NoModifier);
         EXPECT_TRUE(scene.CurrentRegion.expired());

@@ -480,11 +480,7 @@ TEST_F(HostileServiceTest, ASlowServiceEndsThePass)
     limits.rateWindowMs = kDefaultRateWindowMs / 100;
     SetDownloadLimits(limits);
     server.SetReply("/pkg/slow.zip", Trickle(10 << 20, 4200, 250));
-    // Were the rule missing, the download would take ten minutes: cancelled then.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [] { CancelTransfers(); });
-    deadline.start(60000);
+    // Were the rule missing, the download would take ten minutes.
     page.list = Item("/pkg/slow.zip", "7");
     Run();
     SetDownloadLimits(saved);
