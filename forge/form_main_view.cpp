@@ -1,4 +1,4 @@
-// The view of the authoring window as its own Part has it: the panel laid
+// What the authoring window does with its own view: the panel laid
 // out for a new photo or document, the zoom box left without Enter, the
 // scroll bars after a resize, and the hint switches. Zoom, centring,
 // scrolling and the right panel's tab are the scene view's.

@@ -6,8 +6,8 @@
 // list that mirrors the scene, the progress caption and bar, the selected
 // region's brightness and reflection, the laying buttons, and the one region
 // renderer that paints the scene picture. A window owns one view, lays
-// its controls out and names them as its own; what the two windows' Parts
-// make differ is a setting of the view, and what a window does after a
+// its controls out and names them as its own; where the two windows behave
+// differently, that is a setting of the view, and what a window does after a
 // change of the view is one of its hooks.
 #include "render/outline_overlay.h"
 #include "render/renderer.h"
