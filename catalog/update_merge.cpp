@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
@@ -32,6 +34,40 @@ class PackageTooLarge : public PackageFault {
 public:
     using PackageFault::PackageFault;
 };
+
+// A fault of this machine whose kind is known where it arose.
+class MachineFaultError : public DatabaseError {
+public:
+    MachineFaultError(MachineFault fault, const QString &message) : DatabaseError(message), fault_(fault) {}
+    MachineFault fault() const { return fault_; }
+
+private:
+    MachineFault fault_;
+};
+
+bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// The kind of a failed write of a new file.
+MachineFault FaultOfWriting(int error)
+{
+    if (NoRoom(error)) return MachineFault::DiskFull;
+    if (error == EACCES || error == EPERM || error == EROFS || error == ENOTDIR || error == ENOENT)
+        return MachineFault::FolderNotWritable;
+    return MachineFault::Other;
+}
+
+// The kind of a failed statement of the local database, from SQLite's own
+// words for its result codes, which the error's text carries. A journal
+// that cannot be made leaves the database as read-only as its file would.
+MachineFault FaultOfDatabase(const QString &message)
+{
+    for (const char *words : {"database is locked", "database table is locked", "readonly database",
+                              "unable to open database file"})
+        if (message.contains(QLatin1String(words), Qt::CaseInsensitive)) return MachineFault::DatabaseLocked;
+    if (message.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
+        return MachineFault::DiskFull;
+    return MachineFault::Other;
+}
 
 enum class Kind { Id, OptionalId, Name, Bytes };
 
@@ -338,16 +374,27 @@ void MergeIds(TDataModule_Manager &module, PackageReader &package, const Package
     }
 }
 
-// Writes a new file, never over one; false when it cannot, with nothing of
+// Writes a new file, never over one: 0, or the error that stopped it (which
+// tells a full disk from a folder that cannot be written), with nothing of
 // it left.
-bool WriteDocument(const QString &path, const QByteArray &bytes)
+int WriteDocument(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-    if (file.write(bytes) == bytes.size() && file.flush()) return true;
-    file.close();
-    file.remove();
-    return false;
+    const QByteArray name = QFile::encodeName(path);
+    const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file < 0) return errno;
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t wrote = ::write(file, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (wrote > 0)
+            done += wrote;
+        else if (wrote < 0 && errno != EINTR)
+            error = errno;
+        else if (wrote == 0)
+            error = EIO;
+    }
+    if (::close(file) != 0 && error == 0) error = errno;
+    if (error != 0) ::unlink(name.constData());
+    return error;
 }
 
 // Puts the documents on the disk before the rows that name them commit: one
@@ -359,8 +406,12 @@ void SyncDocuments(const QStringList &written)
     const int folder = ::open(QFile::encodeName(QFileInfo(written.front()).absolutePath()).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = folder >= 0 && ::syncfs(folder) == 0;
+    const int error = errno;
     if (folder >= 0) ::close(folder);
-    if (!synced) throw DatabaseError(QStringLiteral("The template documents cannot be put on the disk."));
+    if (!synced)
+        throw MachineFaultError(NoRoom(error) ? MachineFault::DiskFull : MachineFault::Other,
+                                QStringLiteral("The template documents cannot be put on the disk: %1")
+                                    .arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void MergeTemplates(TDataModule_Manager &module, PackageReader &package, QStringList &written)
@@ -387,8 +438,9 @@ void MergeTemplates(TDataModule_Manager &module, PackageReader &package, QString
         if (document.isEmpty()) continue;
         const QString path = TemplateDocumentPath(stem);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!WriteDocument(path, document))
-            throw DatabaseError(QStringLiteral("The template document '%1' cannot be written.").arg(path));
+        if (const int error = WriteDocument(path, document))
+            throw MachineFaultError(FaultOfWriting(error), QStringLiteral("The template document '%1' cannot be written: %2")
+                                                               .arg(path, QString::fromLocal8Bit(std::strerror(error))));
         written << path;
     }
 }
@@ -455,6 +507,10 @@ PackageMergeResult MergeUpdatePackage(TDataModule_Manager &module, const QString
         result = {PackageOutcome::TooLarge, e.message()};
     } catch (const PackageFault &e) {
         result = {PackageOutcome::Refused, e.message()};
+    } catch (const MachineFaultError &e) {
+        result = {PackageOutcome::Kept, e.message(), e.fault()};
+    } catch (const DatabaseError &e) {
+        result = {PackageOutcome::Kept, e.message(), FaultOfDatabase(e.message())};
     } catch (const std::exception &e) {
         result = {PackageOutcome::Kept, QString::fromUtf8(e.what())};
     }
@@ -488,7 +544,7 @@ PackageMergeReport MergeUpdatePackages(TDataModule_Manager &module)
             continue;
         case PackageOutcome::Kept:
             report.kept << path;
-            report.keptReasons << result.error;
+            report.keptFaults << result.fault;
             std::fprintf(stderr, "Update package %s kept for the next start: %s\n", qPrintable(package.fileName()),
                          qPrintable(result.error));
             continue;
@@ -508,6 +564,21 @@ PackageMergeReport MergeUpdatePackages(TDataModule_Manager &module)
     return report;
 }
 
+namespace {
+
+QString FaultWords(MachineFault fault)
+{
+    switch (fault) {
+    case MachineFault::FolderNotWritable: return QStringLiteral("样板文件夹无法写入");
+    case MachineFault::DatabaseLocked: return QStringLiteral("产品数据库被占用或只读");
+    case MachineFault::DiskFull: return QStringLiteral("磁盘空间不足");
+    case MachineFault::Other: break;
+    }
+    return QStringLiteral("读写文件出错");
+}
+
+}  // namespace
+
 QString PackageMergeMessage(const PackageMergeReport &report)
 {
     QStringList parts;
@@ -515,7 +586,7 @@ QString PackageMergeMessage(const PackageMergeReport &report)
         QStringList lines{QStringLiteral("以下样板更新暂时无法导入，已保留，下次启动软件时将再次导入：")};
         for (qsizetype i = 0; i < report.kept.size(); ++i)
             lines << QFileInfo(report.kept[i]).fileName() + QStringLiteral("：") +
-                         report.keptReasons.value(i).section(QLatin1Char('\n'), 0, 0);
+                         FaultWords(report.keptFaults.value(i, MachineFault::Other));
         parts << lines.join(QLatin1Char('\n'));
     }
     if (!report.tooLarge.isEmpty()) {

@@ -43,9 +43,18 @@ enum class PackageOutcome {
     Kept,           // a fault of this machine (database locked or read-only, a folder not writable, the disk full)
 };
 
+// What kept a package, as the person is told it.
+enum class MachineFault {
+    Other,
+    FolderNotWritable,  // the template documents' folder
+    DatabaseLocked,     // the product database, locked or read-only
+    DiskFull,
+};
+
 struct PackageMergeResult {
     PackageOutcome outcome = PackageOutcome::Merged;
-    QString error;  // why, unless merged
+    QString error;                              // why, unless merged: the detail, for stderr
+    MachineFault fault = MachineFault::Other;   // which fault, when kept
 };
 
 // Merges one package database: styles and room types whose id is above
@@ -60,8 +69,8 @@ struct PackageMergeReport {
     QStringList merged;       // merged now or before, in merge order; deleted
     QStringList refused;      // set aside, those too large among them
     QStringList tooLarge;     // set aside as past the bounds
-    QStringList kept;         // left in "\updatedb" for the next start
-    QStringList keptReasons;  // why, one for each of kept
+    QStringList kept;              // left in "\updatedb" for the next start
+    QList<MachineFault> keptFaults;  // why, one for each of kept
 };
 
 // tavdesk's start: merges every "*.cdb" of "\updatedb", newest first,
@@ -71,7 +80,9 @@ struct PackageMergeReport {
 PackageMergeReport MergeUpdatePackages(TDataModule_Manager &module);
 
 // What the person is told after the start's merge: the packages kept for
-// the next start and those too large; empty when there is nothing to tell.
+// the next start, each with its fault in a few words, and those too large,
+// by their file names; empty when there is nothing to tell. The details
+// (paths, the database's words) went to stderr as each package failed.
 QString PackageMergeMessage(const PackageMergeReport &report);
 
 }  // namespace tav

@@ -150,8 +150,17 @@ int UnzipPackage(const QString &archive, const QString &folder, const QString &t
     const QByteArray archiveName = QFile::encodeName(archive);
     const QByteArray folderName = QFile::encodeName(folder);
     const QByteArray thirdText = third.toLocal8Bit();
-    const int result = unzip(archiveName.constData(), folder.isEmpty() ? nullptr : folderName.constData(),
-                             thirdText.constData());
+    int result = -1;
+    bool raised = false;
+    try {
+        result = unzip(archiveName.constData(), folder.isEmpty() ? nullptr : folderName.constData(),
+                       thirdText.constData());
+    } catch (...) {
+        raised = true;
+    }
+    // The exception may be of a class of the library's own: it is gone before
+    // the library is unloaded.
+    if (raised) prompts().Message(QStringLiteral("ReadZip.dll函数调用失败。"));
     library.unload();
     return result;
 }

@@ -65,7 +65,8 @@ bool IsWholeZipFile(const QString &path);
 
 // Calls UnZipFile of the suite's libReadZip.so (SuiteFilePath), loaded for
 // this one call by its absolute path: its byte result, or -1 after "ReadZip.dll调用失败。"
-// when the library or the function is missing.
+// when the library or the function is missing, or after "ReadZip.dll函数调用失败。"
+// when the call throws. The library is unloaded however the call ends.
 int UnzipPackage(const QString &archive, const QString &folder, const QString &third);
 
 }  // namespace tav

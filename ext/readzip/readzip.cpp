@@ -192,10 +192,10 @@ struct Unpacker {
         const std::string target = Join(entry, entry.parts.size());
         const std::string part = target + kPartSuffix;
         if (!ClearTemporaryName(part)) return false;
+        std::vector<char> buffer(64 * 1024);
         const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) return false;
         partial = part;
-        std::vector<char> buffer(64 * 1024);
         bool ok = true;
         for (;;) {
             const la_ssize_t got = archive_read_data(in, buffer.data(), buffer.size());
@@ -317,33 +317,46 @@ extern "C" unsigned char UnZipFile(const char *archivePath, const char *folder, 
     archive *in = OpenZip(archivePath);
     if (!in) return 0;
     size_t count = 0;
-    std::set<std::string> files;
     bool ok = true;
-    for (;;) {
-        Entry entry;
-        const int next = NextEntry(in, entry);
-        if (next < 0) break;
-        if (next == 0 || ++count > kMaxEntries || !unpacker.Allowed(entry) ||
-            (!entry.folder && (!files.insert(entry.Name()).second || !PlainData(in)))) {
-            ok = false;
-            break;
+    try {
+        std::set<std::string> files;
+        for (;;) {
+            Entry entry;
+            const int next = NextEntry(in, entry);
+            if (next < 0) break;
+            if (next == 0 || ++count > kMaxEntries || !unpacker.Allowed(entry) ||
+                (!entry.folder && (!files.insert(entry.Name()).second || !PlainData(in)))) {
+                ok = false;
+                break;
+            }
         }
+    } catch (...) {
+        archive_read_free(in);
+        throw;
     }
     archive_read_free(in);
     if (!ok || count == 0) return 0;
 
     in = OpenZip(archivePath);
     if (!in) return 0;
-    for (;;) {
-        Entry entry;
-        const int next = NextEntry(in, entry);
-        if (next < 0) break;
-        if (next == 0) {
-            ok = false;
-            break;
+    try {
+        for (;;) {
+            Entry entry;
+            const int next = NextEntry(in, entry);
+            if (next < 0) break;
+            if (next == 0) {
+                ok = false;
+                break;
+            }
+            ok = entry.folder ? unpacker.MakeFolders(entry, entry.parts.size()) : unpacker.WriteFile(in, entry);
+            if (!ok) break;
         }
-        ok = entry.folder ? unpacker.MakeFolders(entry, entry.parts.size()) : unpacker.WriteFile(in, entry);
-        if (!ok) break;
+    } catch (...) {
+        // Memory running out part-way leaves the folder as it was too; the
+        // caller hears of it as the exception.
+        archive_read_free(in);
+        unpacker.Undo();
+        throw;
     }
     archive_read_free(in);
     if (!ok) {

@@ -20,8 +20,9 @@ extern "C" {
 // The folder ends as it was or with the whole archive in it: each file is
 // written under a temporary name and put in place when whole, a file it
 // replaces is kept aside until the last entry is in, and on any failure (a
-// damaged entry, the cap, a full disk) every replaced file is put back and
-// every new file and folder removed. Temporary and aside files left by an
+// damaged entry, the cap, a full disk, memory running out, which throws on
+// to the caller once the folder is back) every replaced file is put back
+// and every new file and folder removed. Temporary and aside files left by an
 // interrupted run are replaced.
 __attribute__((visibility("default"))) unsigned char UnZipFile(const char *archive, const char *folder, const char *unused);
 

@@ -8,6 +8,7 @@
 
 #include "catalog/schema_upgrades.h"
 #include "catalog/update_merge.h"
+#include "support/file_size_limit.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 #include <sys/resource.h>
 
 namespace tav::testing {
@@ -330,14 +332,17 @@ TEST_F(UpdateMergeTest, ColumnsMadeWhenReadAreNeverMade)
     EXPECT_LT(PeakResidentBytes(), qint64(1) << 30);
 }
 
-// The folder of documents not writable, the database read-only: the
-// package stays for the next start, which merges it once the fault is gone;
-// the person is told.
+// The folder of documents not writable, the database read-only or locked,
+// the disk full: the package stays for the next start, which merges it once
+// the fault is gone; the person is told which fault in a few words, the
+// details going to stderr.
 TEST_F(UpdateMergeTest, FaultsOfThisMachineKeepThePackageForTheNextStart)
 {
+    std::optional<FileSizeLimit> limit;
     struct Case {
         const char *name;
         std::function<void()> fault, mend;
+        QString told;
     };
     const std::vector<Case> cases = {
         {"folder not writable",
@@ -348,16 +353,39 @@ TEST_F(UpdateMergeTest, FaultsOfThisMachineKeepThePackageForTheNextStart)
          [&] {
              ASSERT_TRUE(QFile::remove(Path("temple/local")));
              ASSERT_TRUE(QDir().mkpath(Path("temple/local")));
-         }},
-        {"database read-only", [&] { Run("pragma query_only = 1"); }, [&] { Run("pragma query_only = 0"); }},
+         },
+         QStringLiteral("样板文件夹无法写入")},
+        {"database read-only", [&] { Run("pragma query_only = 1"); }, [&] { Run("pragma query_only = 0"); },
+         QStringLiteral("产品数据库被占用或只读")},
+        {"database locked",
+         [&] {
+             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+             other.setDatabaseName(Path("db/product.cdb"));
+             ASSERT_TRUE(other.open());
+             ASSERT_TRUE(QSqlQuery(other).exec("begin immediate"));
+         },
+         [&] {
+             {
+                 QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"));
+                 QSqlQuery(other).exec("rollback");
+                 other.close();
+             }
+             QSqlDatabase::removeDatabase(QStringLiteral("other"));
+         },
+         QStringLiteral("产品数据库被占用或只读")},
+        {"disk full", [&] { limit.emplace(rlim_t(1) << 20); }, [&] { limit.reset(); },
+         QStringLiteral("磁盘空间不足")},
     };
+    // Larger than the full disk's room.
+    const QByteArray document(2 << 20, 'd');
+    ASSERT_LT(QFileInfo(Path("db/product.cdb")).size(), 1 << 20);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name).replace(' ', '-') + ".cdb";
         const QString package =
             Package(name, {"insert into TableStyle values (9, '新')",
                            "insert into TableSample (SampleName, SampleType, StyleID, SampleData) values (?, 2, 9, ?)"},
-                    {{}, {name, QByteArray("new doc")}});
+                    {{}, {name, document}});
         const int styles = Count("TableStyle"), templates = Count("TableSample");
         c.fault();
         PackageMergeReport report = MergeUpdatePackages(*module);
@@ -369,17 +397,16 @@ TEST_F(UpdateMergeTest, FaultsOfThisMachineKeepThePackageForTheNextStart)
         EXPECT_EQ(Count("TableStyle"), styles);
         EXPECT_EQ(Count("TableSample"), templates);
         EXPECT_TRUE(Documents().isEmpty());
-        const QString message = PackageMergeMessage(report);
-        EXPECT_TRUE(message.startsWith(QStringLiteral("以下样板更新暂时无法导入，已保留，下次启动软件时将再次导入：\n") +
-                                       name + QStringLiteral("：")))
-            << message.toStdString();
+        EXPECT_EQ(PackageMergeMessage(report),
+                  QStringLiteral("以下样板更新暂时无法导入，已保留，下次启动软件时将再次导入：\n") + name +
+                      QStringLiteral("：") + c.told);
 
         report = MergeUpdatePackages(*module);
         EXPECT_EQ(report.merged, QStringList{package});
         EXPECT_TRUE(Packages().isEmpty());
         EXPECT_EQ(Count("TableSample"), templates + 1);
         const QString id = Column("select max(SampleID) as M from TableSample", "M").value(0);
-        EXPECT_EQ(Read("temple/local/" + id + ".tav"), "new doc");
+        EXPECT_EQ(Read("temple/local/" + id + ".tav"), document);
         EXPECT_EQ(Column("select StyleID from TableSample where SampleID=" + id, "StyleID"), QStringList{"9"});
         ASSERT_TRUE(QDir(Path("temple/local")).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(Path("temple/local")));
@@ -421,7 +448,7 @@ TEST_F(UpdateMergeTest, APackagePastTheBoundsIsRefusedAndNamed)
     const QStringList message = PackageMergeMessage(report).split('\n');
     ASSERT_EQ(message.size(), 7);
     EXPECT_EQ(message[0], QStringLiteral("以下样板更新暂时无法导入，已保留，下次启动软件时将再次导入："));
-    EXPECT_TRUE(message[1].startsWith(QStringLiteral("kept.cdb：")));
+    EXPECT_EQ(message[1], QStringLiteral("kept.cdb：样板文件夹无法写入"));
     EXPECT_EQ(message[2], QString());
     EXPECT_EQ(message.mid(3), (QStringList{QStringLiteral("以下样板更新过大，未能导入："), "templates.cdb", "styles.cdb",
                                            "large.cdb"}));

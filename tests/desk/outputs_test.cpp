@@ -446,7 +446,7 @@ TEST_F(DeskFolderTest, TheProgramMergesUpdatePackagesAtStart)
     const QStringList told = startProgram(&variants);
     EXPECT_TRUE(variants);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("下次启动软件时将再次导入：\ngood.cdb："))) << told[0].toStdString();
+    EXPECT_EQ(told[0], QStringLiteral("以下样板更新暂时无法导入，已保留，下次启动软件时将再次导入：\ngood.cdb：样板文件夹无法写入"));
     EXPECT_TRUE(QFile::exists(Path("updatedb/good.cdb")));
     EXPECT_FALSE(QFile::exists(Path("updatedb/broken.cdb")));
     EXPECT_TRUE(QFile::exists(Path("updatedb/broken.cdb") + kRefusedPackageSuffix));

@@ -128,6 +128,33 @@ TEST_F(FormUpdateTest, AFailingSecondPackageStopsThePass)
     EXPECT_EQ(ends, 1);
 }
 
+// True while the file is mapped into this process.
+bool Mapped(const QString &path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(path));
+}
+
+// An unzip library whose UnZipFile throws: the person is told, the library
+// is unloaded, and the pass ends there as after a failed unpack.
+TEST_F(FormUpdateTest, AThrowingUnzipIsToldAndEndsThePass)
+{
+    ASSERT_TRUE(QFile::remove(Path("libReadZip.so")));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/libThrowingReadZip.so"),
+                            Path("libReadZip.so")));
+    server.SetBytes("/pkg/one.zip", MakeZip({{"one.txt", "first", {}}}));
+    server.SetBytes("/pkg/two.zip", MakeZip({{"two.txt", "second", {}}}));
+    page.list = Item("/pkg/one.zip", "1") + "!" + Item("/pkg/two.zip", "2");
+    Run();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("ReadZip.dll函数调用失败。")});
+    EXPECT_FALSE(Mapped(Path("libReadZip.so")));
+    EXPECT_FALSE(QFile::exists(Path("one.txt")));
+    EXPECT_EQ(Count("/pkg/two.zip"), 0);
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(TavdeskStarts(), 1);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(FormUpdateTest, EveryOtherEndStartsTavdeskOnce)
 {
     server.SetBytes("/pkg/p.zip", MakeZip({{"a.txt", "a", {}}}));

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "update/form_update.h"
 #include "update/update_list.h"
+#include "support/file_size_limit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <zlib.h>
 
 namespace tav::testing {
@@ -127,29 +126,6 @@ inline QByteArray AssembleZip(const QList<HandEntry> &entries)
 }
 
 inline QByteArray MakeBombZip(const QByteArray &name, int megabytes) { return AssembleZip({BombEntry(name, megabytes)}); }
-
-// Files of this process grow to at most `bytes` while it lives, as on a full
-// disk: a write past it fails (and raises no signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = std::min(bytes, saved_.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // The list as the update page gives it: GBK bytes as hex digits, reversed.
 inline QString EncodeList(const QString &list)
