@@ -44,7 +44,7 @@ int RunDesk(DeskStart start)
             code = 1;
             return;
         }
-        std::unique_ptr<QWidget> splash = ShowSplash(start.splashMilliseconds, QSize(600, 400));
+        std::unique_ptr<QWidget> splash = ShowSplash(start.splashMilliseconds, TFormMain::ApplicationTitle(), QSize(600, 400));
         QDir::setCurrent(ProgramFolder());
 
         ProgramForms forms(start.created);
@@ -81,7 +81,7 @@ int RunDesk(DeskStart start)
         forms.Make(&FormLoadType, &window);
         forms.Make(&window.FormEffect, &window).RerenderRegion = rerender;
         window.ConnectEffectDialog();
-        forms.Make<TFormAbout>(nullptr);
+        forms.Make<TFormAbout>(nullptr, TFormMain::ApplicationTitle());
         forms.Make(&window.FormLight, &window).RerenderRegion = rerender;
         splash.reset();
 

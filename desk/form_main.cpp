@@ -12,6 +12,7 @@
 #include "desk/desk_rendering.h"
 #include "placement/product_choice.h"
 #include "view/menu_items.h"
+#include "view/tool_bar_look.h"
 #include "render/form_effect.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
@@ -168,6 +169,7 @@ void TFormMain::BuildTopBar()
     row->addWidget(ImageBlank, 1);
 
     // The command buttons stand on the banner, each with its label below.
+    ImageBanner->setStyleSheet(ToolBarButtonStyle(ToolBarGround::Dark));
     auto *buttons = new QHBoxLayout(ImageBanner);
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->setSpacing(2);
@@ -182,7 +184,6 @@ void TFormMain::BuildTopBar()
         b->setFixedSize(64, 46);
         // White captions on the banner: a focus frame would hide them.
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QToolButton{color:white;}"));
         buttons->addWidget(b);
         return b;
     };

@@ -45,7 +45,7 @@ int RunForge(ForgeStart start)
             code = 1;
             return;
         }
-        std::unique_ptr<QWidget> splash = ShowSplash(start.splashMilliseconds);
+        std::unique_ptr<QWidget> splash = ShowSplash(start.splashMilliseconds, TFormMain::ApplicationTitle());
         // A document named relative to where the program was started must
         // keep meaning that file once the program folder is the current one.
         if (!start.arguments.isEmpty()) {

@@ -17,8 +17,10 @@
 #include "forge/settings_file.h"
 #include "platform/shell_open.h"
 #include "forge/start_document.h"
+#include "scene/registry_helpers.h"
 #include "scene/temp_folder.h"
 #include "scene/view_zoom.h"
+#include "view/tool_bar_look.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/input_state.h"
@@ -172,6 +174,7 @@ void TFormMain::BuildToolBar()
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
+    bar->setStyleSheet(ToolBarButtonStyle(ToolBarGround::Light));
     auto button = [&](const QString &text, QStyle::StandardPixmap icon) { return AddToolButton(bar, text, icon); };
     ToolButtonOpenImage = button(QStringLiteral("打开底图"), QStyle::SP_DirOpenIcon);
     ToolButtonOpenTav = button(QStringLiteral("打开模板"), QStyle::SP_DialogOpenButton);
@@ -376,12 +379,14 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFormMain::FormCreate()
 {
-    programRegistryKey = kProgramRegistryKey;
-    QCoreApplication::setApplicationName(kApplicationTitle);
-    ShowToolButton(ToolButtonMatedit, true);
+    const bool curtain = options_.curtainBuild;
+    SetProgramRegistryKey(curtain ? kCurtainRegistryKey : kProgramRegistryKey);
+    QCoreApplication::setApplicationName(ApplicationTitle(curtain));
+    ShowToolButton(ToolButtonMatedit, !curtain);
     ShowToolButton(ToolButtonMaptool, true);
-    ShowToolButton(ToolButtonCurtain, CurtainBuild());
-    PageControlRight->setTabVisible(PageControlRight->indexOf(TabSheetCurtain), CurtainBuild());
+    ShowToolButton(ToolButtonCurtain, curtain);
+    PageControlRight->setTabVisible(PageControlRight->indexOf(TabSheetCurtain), curtain);
+    PageControlRight->setTabVisible(PageControlRight->indexOf(TabSheetModel), true);
 
     libraryBound_ = BindImagingLibrary(ImagingBinding::Forge);
     if (!libraryBound_) return;
@@ -513,7 +518,7 @@ void TFormMain::N9Click() { close(); }
 void TFormMain::NAboutClick(const QString &caption)
 {
     if (caption.contains(QStringLiteral("关于软件"))) {
-        TFormAbout about(this);
+        TFormAbout about(ApplicationTitle(options_.curtainBuild), this);
         prompts().ShowModal(about);
     } else if (caption.contains(QStringLiteral("棠溪网"))) {
         ShellOpen(WebServiceAddress());

@@ -29,6 +29,8 @@ class TTransForm;
 inline const QString kApplicationTitle = QStringLiteral("映川家居雅筑2013-模板工具 专业版");
 inline const QString kMainCaption = QStringLiteral("家居雅筑2013-模板工具 专业版");
 inline const QString kProgramRegistryKey = QStringLiteral("SOFTWARE\\VELD\\TAVLINE\\1.0");
+inline const QString kCurtainApplicationTitle = QStringLiteral("映川窗帘展示设计软件 D2013");
+inline const QString kCurtainRegistryKey = QStringLiteral("SOFTWARE\\VELD\\CURTAIN\\1.0");
 inline const QString kHintStart = QStringLiteral("提示：点击开启勾边按钮，选取要更换材料的区域");
 inline const QString kHintDocument = QStringLiteral("提示：在图中点击，选取要更换材料的区域");
 inline const QString kHintNewDocument = QStringLiteral("提示：请点击开启勾边，进行区域勾画");
@@ -46,6 +48,8 @@ public:
         QStringList arguments;         // the command line without the program
         bool advertBrowser = true;     // tests leave the advert page out
         QSize designPicture{800, 600};  // the picture the window starts with in Image2
+        // The build's own; a test makes the other build's window without building it.
+        bool curtainBuild = CurtainBuild();
     };
     // Builds the window and runs FormCreate; neighbours may be null (ForgeEditingLinks).
     explicit TFormMain(Options options, std::unique_ptr<ForgeNeighbours> neighbours = nullptr,
@@ -93,7 +97,6 @@ public:
     QString productInfo;
     uint32_t OutlineColor = 0x000000;  // 0x00BBGGRR
     bool OutlineColorChanged = false;
-    QString programRegistryKey;
     QString advertPage;
     QString tutorialPage;
 
@@ -363,8 +366,11 @@ public:
     void NCurtRefreshClick();
     // Refills ListViewCurtain from the current category's folder.
     void FillLibraryList();
-    // The curtain build shows the library tab and the curtain designer.
+    // The curtain build shows the library tab and the curtain designer in
+    // place of the material editor, under its own title and registry key.
     static bool CurtainBuild();
+    // The application's title, which the about box and the splash show.
+    static QString ApplicationTitle(bool curtainBuild = CurtainBuild());
     QComboBox *ComboBoxPartsType = nullptr;
     QMenu *PopupMenuCurt = nullptr;
     QAction *MenuItemNewCurt = nullptr, *MenuItemEditCurt = nullptr, *NDelCurtFile = nullptr,

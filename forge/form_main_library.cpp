@@ -35,6 +35,11 @@ const QString kCurtainDesigner = QStringLiteral("curtain");
 
 bool TFormMain::CurtainBuild() { return TAV_CURTAIN_BUILD != 0; }
 
+QString TFormMain::ApplicationTitle(bool curtainBuild)
+{
+    return curtainBuild ? kCurtainApplicationTitle : kApplicationTitle;
+}
+
 void TFormMain::BuildDecorationLibrary()
 {
     auto *row = new QHBoxLayout;

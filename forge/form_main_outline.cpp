@@ -40,6 +40,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,6 +55,29 @@ const QString kHintOutlining = QStringLiteral("提示：点击鼠标左键在图
 const QString kHintAdjustQuad = QStringLiteral("提示：拖动区域四个角点，调整透视");
 const QString kOutsidePicture = QStringLiteral("请在图上勾勒！");
 const QString kContinueQuestion = QStringLiteral("选择'是'继续描边，选择'否'结束生成区域。");
+
+// The boxes show the pointer's view point over the zoom to 15 significant
+// digits (Image1MouseMove). The longest such text is a fraction of a pixel
+// before the picture's left or top edge, met while a drag runs past it and
+// the zoom is above 100 %: "-0." and 15 digits.
+int CoordinateBoxWidth(const QLineEdit &box)
+{
+    const QFontMetrics metrics = box.fontMetrics();
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c)
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest)) widest = QLatin1Char(c);
+    const int text = metrics.horizontalAdvance(QStringLiteral("-0.") + QString(15, widest));
+    // As the box lays its text out: two pixels a side, its text margins, and
+    // the cursor after the last digit with a pixel before it.
+    const QMargins margins = box.textMargins();
+    const int inner = text + 2 * 2 + margins.left() + margins.right() + 1 +
+                      box.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &box);
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    option.state |= QStyle::State_Sunken;
+    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, metrics.height()), &box).width();
+}
 
 }  // namespace
 
@@ -70,7 +95,7 @@ void TFormMain::BuildOutlineTools()
         int at = row->indexOf(CheckBoxHelp) + 1;
         for (auto [label, edit] : {std::pair{QStringLiteral("X: "), Edit1}, std::pair{QStringLiteral("Y: "), Edit2}}) {
             edit->setReadOnly(true);
-            edit->setFixedWidth(70);
+            edit->setFixedWidth(CoordinateBoxWidth(*edit));
             row->insertWidget(at++, new QLabel(label, bottom));
             row->insertWidget(at++, edit);
         }

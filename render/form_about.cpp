@@ -3,6 +3,7 @@
 #include "render/picture_image.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,7 +12,7 @@
 
 namespace tav {
 
-QImage AboutPicture()
+QImage AboutPicture(const QString &program)
 {
     QImage picture(600, 400, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -34,20 +35,22 @@ QImage AboutPicture()
     painter.setBrush(QColor(0xA8, 0x7A, 0x52));
     painter.drawPolygon(floor);
     painter.setPen(QColor(0x30, 0x20, 0x10));
+    // The title stands whole on the walls, a long one in a smaller type.
+    const QRect line(90, 140, 420, 60);
     QFont title(QStringLiteral("Noto Sans CJK SC"), 26, QFont::Bold);
+    while (title.pointSize() > 8 && QFontMetrics(title).horizontalAdvance(program) > line.width())
+        title.setPointSize(title.pointSize() - 1);
     painter.setFont(title);
-    painter.drawText(QRect(0, 120, 600, 60), Qt::AlignCenter, QStringLiteral("家居雅筑2013"));
-    painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 14));
-    painter.drawText(QRect(0, 175, 600, 40), Qt::AlignCenter, QStringLiteral("模板工具 专业版"));
+    painter.drawText(line, Qt::AlignCenter, program);
     return picture;
 }
 
-TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
+TFormAbout::TFormAbout(const QString &program, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("关于软件"));
     Image = new TImage(this);
-    Image->SetPicture(AboutPicture());
+    Image->SetPicture(AboutPicture(program));
     Image->setFixedSize(600, 400);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

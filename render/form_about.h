@@ -1,6 +1,7 @@
 #pragma once
-// The about box: one 600 × 400 picture, centred on the screen. Also the
-// borderless splash shown while the program starts.
+// The about box: one 600 × 400 picture naming the program it stands for,
+// centred on the screen. Also the borderless splash shown while the program
+// starts.
 #include <QDialog>
 
 namespace tav {
@@ -10,11 +11,13 @@ class TImage;
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormAbout(QWidget *parent = nullptr);
+    // `program`: the program's title, written on the picture.
+    explicit TFormAbout(const QString &program, QWidget *parent = nullptr);
     TImage *Image = nullptr;
 };
 
-// The about picture, drawn by the program itself.
-QImage AboutPicture();
+// The about picture, drawn by the program itself, with the program's title
+// whole on one line.
+QImage AboutPicture(const QString &program);
 
 }  // namespace tav

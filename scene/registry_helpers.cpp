@@ -6,7 +6,19 @@ namespace tav {
 
 const QString kHKeyLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE");
 
-QString ProgramRegistryKey() { return QStringLiteral("SOFTWARE\\VELD\\TAVLINE\\1.0"); }
+namespace {
+
+QString &ProgramKey()
+{
+    static QString key = QStringLiteral("SOFTWARE\\VELD\\TAVLINE\\1.0");
+    return key;
+}
+
+}  // namespace
+
+QString ProgramRegistryKey() { return ProgramKey(); }
+
+void SetProgramRegistryKey(const QString &key) { ProgramKey() = key; }
 
 QString ReadRegValue(const QString &root, const QString &key, const QString &name)
 {

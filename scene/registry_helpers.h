@@ -6,8 +6,11 @@ namespace tav {
 
 extern const QString kHKeyLocalMachine;  // "HKEY_LOCAL_MACHINE"
 
-// The program's own key, "SOFTWARE\VELD\TAVLINE\1.0".
+// The program's own key, "SOFTWARE\VELD\TAVLINE\1.0" until a main window
+// sets its own as it is created (the authoring window's curtain build has
+// one of its own).
 QString ProgramRegistryKey();
+void SetProgramRegistryKey(const QString &key);
 
 // A string or expandable string as its text, an integer as decimal text; any
 // other type, a missing value or key gives the empty text.

@@ -46,10 +46,10 @@ bool BeginProgram(const QString &applicationName, const StartFault &fault)
     return true;
 }
 
-std::unique_ptr<QWidget> ShowSplash(int milliseconds, QSize size)
+std::unique_ptr<QWidget> ShowSplash(int milliseconds, const QString &program, QSize size)
 {
     if (milliseconds <= 0) return nullptr;
-    auto splash = std::make_unique<TFormAbout>();
+    auto splash = std::make_unique<TFormAbout>(program);
     splash->setWindowFlag(Qt::FramelessWindowHint);
     if (!size.isEmpty()) splash->resize(size);
     splash->show();

@@ -34,12 +34,13 @@ int RunProgram(int &argc, char **argv, const std::function<int()> &body,
 // path of a program lies below it, and would otherwise resolve against "/").
 bool BeginProgram(const QString &applicationName, const StartFault &fault = ShowStartFault);
 
-// The about picture without a frame as the splash, shown and painted for
-// the time given (none for 0 or less; `size` empty: its own size). The
+// The about picture of the program titled `program`, without a frame, as
+// the splash, shown and painted for the time given (none for 0 or less;
+// `size` empty: its own size). The
 // window system shows and paints it only through the event loop, which
 // therefore runs meanwhile: a sleep would leave it black for its time.
 // Nothing else exists yet to receive events.
-std::unique_ptr<QWidget> ShowSplash(int milliseconds, QSize size = QSize());
+std::unique_ptr<QWidget> ShowSplash(int milliseconds, const QString &program, QSize size = QSize());
 
 // The forms a program makes once at start, in their order, each told to
 // `created` by its object name as it is made. A form's reference (a global

@@ -1,10 +1,11 @@
 // The splash of the design program's start: painted, not black, while it
-// stands for its time.
+// stands for its time, naming the design program as its about box does.
 #include "desk_fixture.h"
 
 #include "desk/desk_program.h"
 #include "platform/prompts.h"
 #include "render/form_about.h"
+#include "render/picture_image.h"
 
 #include <QTimer>
 
@@ -23,19 +24,26 @@ TEST_F(DeskFolderTest, TheSplashIsPaintedDuringItsTime)
     // a window only through them), and the picture is painted.
     QStringList created;
     start.created = [&](const QString &name) { created << name; };
+    const QImage designProgram = AboutPicture(QStringLiteral("映川家居雅筑2D D2013专业版"));
+    ASSERT_NE(designProgram, AboutPicture(QStringLiteral("映川家居雅筑2013-模板工具 专业版")));
     bool splashSeen = false;
     QTimer::singleShot(150, [&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->objectName() != QLatin1String("FormAbout") || !top->isVisible()) continue;
-            const QImage shown = top->grab().toImage();
-            splashSeen = created.isEmpty() && shown.size() == QSize(600, 400) &&
-                         shown.pixel(300, 380) == AboutPicture().pixel(300, 380);
+            const QImage shown = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            splashSeen = created.isEmpty() && shown == designProgram;
         }
     });
-    start.started = [](TFormMain &window) { QTimer::singleShot(0, &window, [&window] { window.close(); }); };
+    QImage aboutBox;
+    start.started = [&](TFormMain &window) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *about = qobject_cast<TFormAbout *>(top)) aboutBox = about->Image->Picture();
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    };
     ScriptedPrompts prompts;
     EXPECT_EQ(RunDesk(std::move(start)), 0);
     EXPECT_TRUE(splashSeen);
+    EXPECT_EQ(aboutBox, designProgram);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 namespace tav::desk::testing {
 namespace {
@@ -130,6 +131,11 @@ TEST_F(ViewTest, TheViewPaintsAndReadsClicksByTheZoomRule)
 }
 
 TEST_F(ViewTest, TheProductBoxKeepsThePicturesAspectCentred) { tav::testing::CheckProductBoxKeepsTheAspect(*window); }
+
+TEST_F(ViewTest, EveryToolBarLabelReadsInEveryStateAsTavforgesDoes)
+{
+    tav::testing::CheckToolBarLabelsReadInEveryState(window->ImageBanner->findChildren<QToolButton *>());
+}
 
 TEST_F(ViewTest, EveryLabelOfTheRightPanelIsWholeOnBothScreens)
 {

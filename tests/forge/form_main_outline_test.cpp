@@ -162,6 +162,32 @@ TEST_F(OutlineWindowTest, ThePointerPositionReadsAsAPictureCoordinate)
     EXPECT_EQ(window->Edit1->cursorPosition(), 0);
 }
 
+// At the largest zoom the longest positions the boxes show stand whole in
+// them: a fraction of a pixel before the picture's corner (a drag running
+// past it) and the far corner of the largest picture. A text too long for
+// its box scrolls when the cursor goes to its end.
+TEST_F(OutlineWindowTest, TheLongestPointerPositionsStandWholeInTheirBoxes)
+{
+    window->TrackBarScale->setValue(window->TrackBarScale->maximum());
+    ASSERT_FLOAT_EQ(window->zoom, 3.0f);
+    const auto cursorLeft = [](QLineEdit *box, int position) {
+        box->setCursorPosition(position);
+        box->grab();  // the box places its text as it paints
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    for (const QPoint view : {QPoint(-1, -2), QPoint(3 * 16384 - 1, 3 * 16384 - 2)}) {
+        window->Image1MouseMove({}, {}, view, QPoint());
+        for (QLineEdit *box : {window->Edit1, window->Edit2}) {
+            const QString text = box->text();
+            SCOPED_TRACE(text.toStdString());
+            ASSERT_GE(text.size(), 16);
+            const int start = cursorLeft(box, 0), end = cursorLeft(box, int(text.size()));
+            EXPECT_NEAR(end - start, box->fontMetrics().horizontalAdvance(text), 1);
+            EXPECT_LT(end, box->contentsRect().right());
+        }
+    }
+}
+
 TEST_F(OutlineWindowTest, ZoomTwoClosesWithinOnePicturePixel)
 {
     window->TrackBarScale->setValue(200);

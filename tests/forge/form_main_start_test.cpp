@@ -8,6 +8,8 @@
 #include "catalog/web_service.h"
 #include "forge/forge_program.h"
 #include "render/form_about.h"
+#include "render/picture_image.h"
+#include "scene/registry_helpers.h"
 #include "platform/shell_open.h"
 #include "platform/prompts.h"
 #include "support/local_http_server.h"
@@ -19,8 +21,10 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
 #include <QWindow>
@@ -226,9 +230,10 @@ TEST_F(StartTest, SplashIsPaintedDuringItsSecondAndQtSpeaksChinese)
     QTimer::singleShot(150, [&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->objectName() != QLatin1String("FormAbout") || !top->isVisible()) continue;
-            // Painting the splash again gives its picture, not black.
-            const QImage shown = top->grab().toImage();
-            splashSeen = shown.size() == QSize(600, 400) && shown.pixel(300, 380) == AboutPicture().pixel(300, 380);
+            // Painting the splash again gives its picture, not black, and
+            // it names the template tool.
+            const QImage shown = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            splashSeen = shown == AboutPicture(QStringLiteral("映川家居雅筑2013-模板工具 专业版"));
         }
     });
     QStringList buttons;
@@ -380,6 +385,58 @@ TEST_F(CloseTest, HelpMenuOpensTheAboutBoxAndTheServicePages)
     EXPECT_FALSE(opened[0].endsWith('/'));
     EXPECT_EQ(opened[1], opened[0] + "/bbs5");
     EXPECT_EQ(opened[2], opened[0] + "/demo/tavdeskhome.htm");
+}
+
+// Each build's window as it is made: the program's title (which the about
+// box shows) and registry key, and which tool buttons and tabs it shows; the
+// window's own caption stays the template tool's.
+TEST_F(StartTest, EachBuildHasItsTitleKeyButtonsAndTabs)
+{
+    struct Restore {
+        QString name = QCoreApplication::applicationName();
+        QString key = ProgramRegistryKey();
+        ~Restore()
+        {
+            QCoreApplication::setApplicationName(name);
+            SetProgramRegistryKey(key);
+        }
+    } restore;
+    struct Case {
+        bool curtain;
+        QString title, key;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("映川家居雅筑2013-模板工具 专业版"), QStringLiteral("SOFTWARE\\VELD\\TAVLINE\\1.0")},
+        {true, QStringLiteral("映川窗帘展示设计软件 D2013"), QStringLiteral("SOFTWARE\\VELD\\CURTAIN\\1.0")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.curtain ? "curtain build" : "the build without curtains");
+        TFormMain::Options options;
+        options.advertBrowser = false;
+        options.curtainBuild = c.curtain;
+        TFormMain window(options, std::make_unique<RecordingNeighbours>(log));
+        window.show();
+        window.TimerShowWeb->stop();
+        QApplication::processEvents();
+        EXPECT_EQ(QCoreApplication::applicationName(), c.title);
+        EXPECT_EQ(ProgramRegistryKey(), c.key);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("家居雅筑2013-模板工具 专业版"));
+        EXPECT_EQ(window.ToolButtonMatedit->isVisible(), !c.curtain);
+        EXPECT_TRUE(window.ToolButtonMaptool->isVisible());
+        EXPECT_EQ(window.ToolButtonCurtain->isVisible(), c.curtain);
+        QTabWidget &tabs = *window.PageControlRight;
+        EXPECT_EQ(tabs.isTabVisible(tabs.indexOf(window.TabSheetCurtain)), c.curtain);
+        EXPECT_TRUE(tabs.isTabVisible(tabs.indexOf(window.TabSheetModel)));
+
+        ScriptedPrompts prompts;
+        QImage about;
+        prompts.modals = {[&](QDialog &form) {
+            if (auto *box = qobject_cast<TFormAbout *>(&form)) about = box->Image->Picture();
+            return 0;
+        }};
+        window.NAboutClick(QStringLiteral("关于软件"));
+        EXPECT_EQ(about, AboutPicture(c.title));
+    }
 }
 
 TEST_F(StartTest, AFailedAdvertPageIsReplacedOnceByTheLocalPage)

@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace tav::testing {
@@ -127,6 +129,11 @@ TEST_F(ViewTest, EveryLabelOfTheRightPanelIsWholeOnBothScreensAsTavdesksIs) { Ch
 
 // At 1366 × 768 the catalogue tabs show several categories and several
 // products, each caption whole.
+TEST_F(ViewTest, EveryToolBarLabelReadsInEveryStateAsTavdesksDoes)
+{
+    CheckToolBarLabelsReadInEveryState(window->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->findChildren<QToolButton *>());
+}
+
 TEST_F(ViewTest, CatalogueTabsShowSeveralCategoriesAndWholeProductsAt1366By768)
 {
     window->resize(1366, 768);

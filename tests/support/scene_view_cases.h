@@ -28,6 +28,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace tav::testing {
 
@@ -166,6 +169,83 @@ void CheckRightPanelLabelsAreWhole(Window &window, Describe describe)
         }
     }
     EXPECT_GE(checked, 20);
+}
+
+// The contrast of two colours as readers of a screen take it: the ratio of
+// their relative luminances, each lightened by 0.05 (1 alike, 21 black on
+// white).
+inline double ContrastRatio(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every shown tool bar button's label reads against what it stands on, the
+// button at rest, under the pointer, pressed, checked and disabled: its
+// strongest pixel keeps a contrast of at least 4.5:1 (what normal text needs
+// to be read) to the pixel behind it. The label's pixels are those that
+// change when the label goes; a button is painted by what it stands on, as
+// the screen shows it.
+inline void CheckToolBarLabelsReadInEveryState(const QList<QToolButton *> &buttons)
+{
+    struct State {
+        const char *what;
+        std::function<void(QToolButton &, bool on)> set;
+    };
+    const auto hover = [](QToolButton &b, bool on) { b.setAttribute(Qt::WA_UnderMouse, on); };
+    const State states[] = {
+        {"at rest", [&](QToolButton &b, bool) { hover(b, false); }},
+        {"under the pointer", hover},
+        {"pressed",
+         [&](QToolButton &b, bool on) {
+             hover(b, on);
+             b.setDown(on);
+         }},
+        {"checked",
+         [checkable = false](QToolButton &b, bool on) mutable {
+             const QSignalBlocker quiet(&b);
+             if (on) checkable = b.isCheckable();
+             b.setCheckable(on || checkable);
+             b.setChecked(on);
+         }},
+        {"disabled", [](QToolButton &b, bool on) { b.setEnabled(!on); }},
+    };
+    int checked = 0;
+    for (QToolButton *button : buttons) {
+        const QString text = button->text();
+        if (!button->isVisible() || text.isEmpty()) continue;
+        ASSERT_TRUE(button->isEnabled()) << text.toStdString();
+        QWidget *ground = button->parentWidget();
+        for (const State &state : states) {
+            SCOPED_TRACE(text.toStdString() + ", " + state.what);
+            state.set(*button, true);
+            const QImage shown = ground->grab(button->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+            button->setText(QString());
+            const QImage behind = ground->grab(button->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+            button->setText(text);
+            state.set(*button, false);
+            ASSERT_EQ(shown.size(), behind.size());
+            int pixels = 0;
+            double strongest = 1;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) != behind.pixel(x, y)) {
+                        ++pixels;
+                        strongest = std::max(strongest, ContrastRatio(shown.pixel(x, y), behind.pixel(x, y)));
+                    }
+            EXPECT_GE(pixels, 10) << "no label to be seen";
+            EXPECT_GE(strongest, 4.5);
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 5 * 5);
 }
 
 // A 900 × 2100 door in the product box keeps its aspect: the height fills
