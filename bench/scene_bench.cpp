@@ -635,9 +635,10 @@ public:
         options.advertBrowser = false;
         window_ = std::make_unique<tav::TFormMain>(options);
         window_->resize(kWindowSize);
+        // Nothing from the template library while the figures are taken: its
+        // offer is armed once the window's first paint is done.
+        window_->RunAfterFirstPaint([this] { window_->TimerShowWeb->stop(); });
         window_->show();
-        // Nothing from the template library while the figures are taken.
-        window_->TimerShowWeb->stop();
         PaintPending();
     }
     ~BenchWindow() { window_.reset(); }  // before the prompts it answers with

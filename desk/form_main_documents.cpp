@@ -33,11 +33,9 @@ const QString kSaveFilter = QStringLiteral("家居雅筑2D文件 (*.tav)");
 bool TFormMain::LoadSchemeDocument(const QString &path)
 {
     DeskDocumentServices services(*this);
-    const DocumentOpening opening = ReadSchemeFile(scene_, services, path);
-    // A refused document changes nothing of the window; after a file that is
-    // none the emptied scene's last picture stays shown, as it always did.
-    if (opening.outcome == DocumentOutcome::Emptied) ShowScenePicture();
-    if (!opening) return false;
+    // A refused document, a file that is none among them, changes nothing of
+    // the window.
+    if (!ReadSchemeFile(scene_, services, path)) return false;
 
     PanelImage->resize(PanelSizeForZoom(scene_.background.size(), 1.0f));
     ScrollBarX->setVisible(PanelBack->width() < PanelImage->width());

@@ -56,12 +56,11 @@ void ForgeDocumentServices::ReplacingScene(Scene &)
 bool ForgeDocumentLinks::LoadTemplateDocument(TFormMain &window, const QString &path)
 {
     ForgeDocumentServices services(window, [this, &window] { ResetEditState(window); });
-    const DocumentOpening opening = tav::LoadTemplateDocument(window.scene(), services, path);
-    // A refused document leaves the view and its zoom as they were; a file
-    // that is none leaves the photo without regions.
-    if (opening.outcome == DocumentOutcome::Opened) window.DocumentReplaced();
-    if (opening.outcome == DocumentOutcome::Emptied) window.Image2->SetPicture(window.scene().background);
-    return bool(opening);
+    // A refused document leaves the view, its zoom and the caption as they
+    // were.
+    if (!tav::LoadTemplateDocument(window.scene(), services, path)) return false;
+    window.DocumentOpened();
+    return true;
 }
 
 bool ForgeDocumentLinks::SaveTemplateDocument(TFormMain &window, const QString &path)
@@ -73,11 +72,9 @@ bool ForgeDocumentLinks::SaveTemplateDocument(TFormMain &window, const QString &
 bool ForgeDocumentLinks::OpenModelAsDocument(TFormMain &window, const QString &path)
 {
     ForgeDocumentServices services(window, [this, &window] { ResetEditState(window); });
-    const DocumentOpening opening = tav::OpenModelAsDocument(window.scene(), services, path);
-    if (opening.outcome == DocumentOutcome::Refused) return false;
-    if (opening.outcome == DocumentOutcome::Emptied) window.Image2->SetPicture(window.scene().background);
-    window.DocumentReplaced();
-    return bool(opening);
+    if (!tav::OpenModelAsDocument(window.scene(), services, path)) return false;
+    window.DocumentOpened();
+    return true;
 }
 
 bool ForgeDocumentLinks::SaveSelectionAsModel(TFormMain &window, const QString &path)

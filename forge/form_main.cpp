@@ -420,7 +420,6 @@ void TFormMain::FormShow()
     Image2->SetZoom(zoom);
     scene_.background = ToScenePicture(Image2->Picture());
     LabelHelp->setText(kHintStart);
-    if (options_.arguments.isEmpty()) TimerShowWeb->start();
 }
 
 void TFormMain::OpenStartDocument()
@@ -430,16 +429,15 @@ void TFormMain::OpenStartDocument()
     switch (KindOfStartDocument(path)) {
     case StartDocumentKind::Template:
         opened = neighbours_->LoadTemplateDocument(*this, path);
-        LabelHelp->setText(kHintDocument);
         break;
     case StartDocumentKind::Model:
         opened = neighbours_->OpenModelAsDocument(*this, path);
-        LabelHelp->setText(kHintDocument);
         break;
     case StartDocumentKind::None:
         break;
     }
-    if (opened) UpdateCaption();
+    // A refused start document leaves the starting hint.
+    if (opened) LabelHelp->setText(kHintDocument);
 }
 
 void TFormMain::AfterFirstPaint()
@@ -467,6 +465,9 @@ void TFormMain::AfterFirstPaint()
         }
         module.QuerySelect.Close();
     }
+    // Armed last, as in tavdesk: a start document's message box runs a loop
+    // of its own, which must not offer the library while it stands.
+    if (options_.arguments.isEmpty()) TimerShowWeb->start();
 }
 
 void TFormMain::TimerShowWebTimer()

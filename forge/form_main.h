@@ -88,6 +88,12 @@ public:
     void LayOutForPhoto();
     // After a document replaced the scene: the view laid out for its photo at zoom 1.
     void DocumentReplaced();
+    // After a document was read over the scene: as DocumentReplaced, the
+    // caption naming its file and the side panel showing no region.
+    void DocumentOpened();
+    // The side panel's name and size as they stand while no region has been
+    // chosen.
+    void ShowNoRegionValues();
     // Caption: the application title, and two blanks and the document path when there is one.
     void UpdateCaption();
 

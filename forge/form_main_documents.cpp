@@ -70,9 +70,10 @@ void TFormMain::NOpenTavFileClick()
     request.filter = QStringLiteral("打开家居雅筑2D文件(*.tav)");
     const QString path = prompts().ChooseFile(request);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    if (neighbours_->LoadTemplateDocument(*this, path)) UpdateCaption();
+    const bool opened = neighbours_->LoadTemplateDocument(*this, path);
     EmptyTemporaryFolder();
-    LabelHelp->setText(kHintNewDocument);
+    // A refused document changes nothing, the hint included.
+    if (opened) LabelHelp->setText(kHintNewDocument);
 }
 
 QString TFormMain::SaveDialogPath(const QString &filter, const QString &suffix)

@@ -142,8 +142,8 @@ void TFormMain::NOpenModelFileClick()
     zoom = 1.0f;
     const QString path = prompts().ChooseFile(request);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    if (neighbours_->OpenModelAsDocument(*this, path)) UpdateCaption();
-    LabelHelp->setText(kHintNewDocument);
+    // A refused file changes nothing, the hint included.
+    if (neighbours_->OpenModelAsDocument(*this, path)) LabelHelp->setText(kHintNewDocument);
 }
 
 void TFormMain::NSaveModelFileClick()

@@ -53,10 +53,16 @@ QColor ToQColor(uint32_t v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF),
 
 }  // namespace
 
-void TFormMain::BuildSidePanel()
+void TFormMain::ShowNoRegionValues()
 {
+    EditEditName->clear();
     EditPartW->setText(QStringLiteral("6000"));
     EditPartH->setText(QStringLiteral("3000"));
+}
+
+void TFormMain::BuildSidePanel()
+{
+    ShowNoRegionValues();
     CheckBoxMix = new QCheckBox(QStringLiteral("叠加底图"), TabSheetPoly);
     CheckBoxMix->setChecked(true);
     CheckBoxMix->hide();

@@ -45,6 +45,17 @@ void TFormMain::DocumentReplaced()
     Image3->SetPicture(QImage());
 }
 
+void TFormMain::DocumentOpened()
+{
+    DocumentReplaced();
+    // Whichever road opened it (the library among them), the caption names
+    // the file that saving writes.
+    UpdateCaption();
+    // Nothing of the document is chosen yet: a region of the one it replaced
+    // would otherwise stay named in the panel.
+    ShowNoRegionValues();
+}
+
 void TFormMain::EditScaleZoomExit() { EditScaleZoom->setText(ZoomPercentText(zoom)); }
 
 void TFormMain::FormResize()

@@ -22,20 +22,10 @@ DocumentOpening OpenDocumentOver(Scene &scene, DocumentServices &services, Docum
             scene.AmbientColor = incoming.AmbientColor;
         }
     }
-    switch (result) {
-    case DocumentRead::Whole:
-        services.RenderAllRegions(scene);
-        scene.ClearUndo();
-        return {DocumentOutcome::Opened};
-    case DocumentRead::WrongSignature:
-        services.ReplacingScene(scene);
-        scene.Clear();
-        if (ambientGoes) scene.AmbientColor = kNoAmbientTint;
-        return {DocumentOutcome::Emptied};
-    case DocumentRead::Bad:
-        break;
-    }
-    return {DocumentOutcome::Refused};
+    if (result != DocumentRead::Whole) return {DocumentOutcome::Refused};
+    services.RenderAllRegions(scene);
+    scene.ClearUndo();
+    return {DocumentOutcome::Opened};
 }
 
 }  // namespace tav

@@ -3,9 +3,9 @@
 // program's roads take (open commands, template library, web templates,
 // start document, hand-over, model files opened as the document). The
 // document is read into a scene of its own and replaces the scene only when
-// it was read whole; a refused document leaves the scene, its rendering and
-// the window's view as they were. A file that is no document of its kind at
-// all (a wrong signature) empties the scene, as the programs always did.
+// it was read whole; a refused document, a file that is no document of its
+// kind at all among them, leaves the scene, its rendering and the window's
+// view as they were, so no unsaved work goes without a question.
 #include "scene/document_services.h"
 
 #include <functional>
@@ -19,9 +19,6 @@ enum class DocumentOutcome {
     Opened,
     // The fault has been reported; nothing of the scene changed.
     Refused,
-    // A wrong signature, reported: regions, side records and undo steps are
-    // gone, the photo stays.
-    Emptied,
 };
 
 struct DocumentOpening {
@@ -30,7 +27,7 @@ struct DocumentOpening {
 };
 
 // What a reader made of its file; it reports its own faults.
-enum class DocumentRead { Whole, Bad, WrongSignature };
+enum class DocumentRead { Whole, Bad };
 
 // The ambient colour: tavforge's documents keep the scene's when they have
 // none; tavdesk's schemes bring theirs, or none.

@@ -25,9 +25,9 @@ public:
     // Burns the blurred regions into the photo and leaves the window as after
     // a burn-in (selection cleared, blur controls off, regions rendered again).
     virtual void BurnInBlurredRegions(Scene &scene) = 0;
-    // Called as an opened document, or the emptying after a file that is no
-    // document, is about to replace the scene's regions; never for a refused
-    // document. The window ends its editing and selection of them.
+    // Called as an opened document is about to replace the scene's regions;
+    // never for a refused document. The window ends its editing and
+    // selection of them.
     virtual void ReplacingScene(Scene &) {}
 };
 

@@ -270,7 +270,7 @@ DocumentRead ReadModelDocument(Scene &scene, const QString &path)
     }
     if (!bytes.startsWith(kModelSignature)) {
         prompts().Message(kBadModel);
-        return DocumentRead::WrongSignature;
+        return DocumentRead::Bad;
     }
     ModelFileRegions model;
     QPoint corner(INT32_MIN, INT32_MIN);

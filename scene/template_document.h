@@ -36,8 +36,8 @@ QByteArray ToBlob(const QByteArray &fileBytes);
 // Replaces the scene by the document (document_opening.h): read into a scene
 // of its own, it replaces the scene only when read to its end, and is then
 // rendered with an empty undo stack and the document path set. A bad
-// document shows "文件格式不正确" (or the decoder's error) and leaves the
-// scene as it was; a wrong signature empties it. A document without an
+// document, a wrong signature included, shows "文件格式不正确" (or the
+// decoder's error) and leaves the scene as it was. A document without an
 // ambient colour keeps the scene's.
 DocumentOpening LoadTemplateDocument(Scene &scene, DocumentServices &services, const QString &path);
 // The same from bytes already in memory (the document path is not touched).
@@ -45,7 +45,7 @@ DocumentOpening ReadTemplateDocument(Scene &scene, DocumentServices &services, c
 
 // The design program's reading of a scheme: as LoadTemplateDocument, but the
 // ambient colour goes with the document (a document without one opens
-// without one; a wrong signature leaves none) and the path is not remembered.
+// without one) and the path is not remembered.
 DocumentOpening ReadSchemeFile(Scene &scene, DocumentServices &services, const QString &path);
 
 // When a region is blurred, asks whether to burn the blur into the photo and

@@ -211,7 +211,7 @@ DocumentRead ReadDocumentRecords(Scene &scene, DocumentServices &services, const
 {
     if (!bytes.startsWith(kTemplateSignature)) {
         prompts().Message(kBadDocument);
-        return DocumentRead::WrongSignature;
+        return DocumentRead::Bad;
     }
     if (!PicturesFit(bytes)) {
         prompts().Message(kBadDocument);

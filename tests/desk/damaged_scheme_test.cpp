@@ -1,7 +1,8 @@
-// Damaged schemes and templates opened over a laid scheme through every road
-// of the design window: each is refused with a message and leaves the scene,
-// its rendering, the view and the region list as they were, so that saving
-// afterwards writes the scheme that was open.
+// Damaged schemes and templates, and files that are no document at all,
+// opened over a laid scheme through every road of the design window: each is
+// refused with a message and leaves the scene with its undo steps, its
+// rendering, the view, the region list and the caption as they were, so that
+// closing still asks and saving afterwards writes the scheme that was open.
 #include "desk_fixture.h"
 #include "support/shown_document.h"
 
@@ -46,15 +47,30 @@ protected:
         saved = ReadAll(Path("tav/saved.tav"));
         ASSERT_FALSE(saved.isEmpty());
         ZoomAndClickRow(*window, 150, 1);
+        // An edit's undo step, which a refused document must not take away.
+        auto step = std::make_unique<UndoObject>();
+        step->targetRegion = window->scene().RegionAt(1);
+        window->scene().undoStack.push_back(std::move(step));
         ASSERT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join('|').toStdString();
         prompts.records.clear();
         scene = std::make_unique<SceneState>(window->scene());
         shown = ShownDocumentOf(*window);
+        caption = window->windowTitle();
     }
-    void ExpectRefused() { ExpectRefusedLeaving(*window, prompts, *scene, shown); }
-    // Saving writes the laid scheme again.
+    void ExpectRefused()
+    {
+        ExpectRefusedLeaving(*window, prompts, *scene, shown);
+        EXPECT_EQ(window->windowTitle(), caption);
+    }
+    // Closing asks to save the laid scheme (answered Cancel), and saving
+    // writes it again.
     void ExpectSavingWritesTheLaidScheme()
     {
+        prompts.answers = {Answer::Cancel};
+        EXPECT_FALSE(window->FormCloseQuery());
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].text, kCloseQuestion);
+        prompts.records.clear();
         prompts.files = {Path("tav/again.tav")};
         ASSERT_TRUE(window->SpeedButtonSaveFileClick());
         EXPECT_EQ(ReadAll(Path("tav/again.tav")), saved);
@@ -64,6 +80,7 @@ protected:
     QByteArray saved;
     std::unique_ptr<SceneState> scene;
     ShownDocument shown;
+    QString caption;
 };
 
 TEST_F(DamagedSchemeTest, EveryDamagedSchemeLeavesTheOpenScheme)
@@ -71,7 +88,7 @@ TEST_F(DamagedSchemeTest, EveryDamagedSchemeLeavesTheOpenScheme)
     LayScheme();
     for (const DamagedDocument &damaged : TwoWallsDocument().Damaged()) {
         SCOPED_TRACE(damaged.what);
-        prompts.files = {File("tav/damaged.tav", damaged.bytes)};
+        prompts.files = {File(QStringLiteral("tav/damaged.") + damaged.suffix, damaged.bytes)};
         window->SpeedButtonOpenFileClick();
         ExpectRefused();
     }
@@ -88,25 +105,32 @@ TEST_F(DamagedSchemeTest, TheLibraryAndWebTemplatesLeaveTheOpenSchemeToo)
     TDataModule_Manager module;
     TFormSample sample;
     FormSample = &sample;
-    prompts.modals.push_back([&](QDialog &) {
-        sample.TemplatePath = File("temple/local/7.tav", damaged[1].bytes);  // cut inside a region
-        return 1;
-    });
-    window->SpeedButtonLocalTemp->click();
+    // Cut inside a region, and a picture renamed as a template.
+    for (const DamagedDocument &template_ : {damaged[1], damaged[11]}) {
+        SCOPED_TRACE(template_.what);
+        prompts.modals.push_back([&](QDialog &) {
+            sample.TemplatePath = File("temple/local/7.tav", template_.bytes);
+            return 1;
+        });
+        window->SpeedButtonLocalTemp->click();
+        ExpectRefused();
+    }
     FormSample = nullptr;
-    ExpectRefused();
 
-    // A template kept from an earlier download opens without a request.
+    // A template kept from an earlier download opens without a request: an
+    // undecodable photo, and an error page kept in its place.
     TFormWebTemp picker;
     FormWebTemp = &picker;
-    File("temple/web/room.aspx?id=7", damaged.back().bytes);  // an undecodable photo
-    prompts.modals.push_back([&](QDialog &) {
-        picker.TemplateUrl = QStringLiteral("http://127.0.0.1:1/t/room.aspx?id=7");
-        return kWebTemplateOk;
-    });
-    window->SpeedButtonWebTemp->click();
+    for (const QByteArray &kept : {damaged[7].bytes, QByteArray("<html>Server Error</html>")}) {
+        File("temple/web/room.aspx?id=7", kept);
+        prompts.modals.push_back([&](QDialog &) {
+            picker.TemplateUrl = QStringLiteral("http://127.0.0.1:1/t/room.aspx?id=7");
+            return kWebTemplateOk;
+        });
+        window->SpeedButtonWebTemp->click();
+        ExpectRefused();
+    }
     FormWebTemp = nullptr;
-    ExpectRefused();
 
     ExpectSavingWritesTheLaidScheme();
 }

@@ -181,14 +181,16 @@ TEST_F(DocumentsTest, RefusedDocuments)
     EXPECT_EQ(window->scene().RegionCount(), 3);
     EXPECT_EQ(window->scene().AmbientColor, 0x00336699u);
 
-    // A wrong signature empties the scene; an undo then has nothing to do.
+    // A wrong signature is refused as any bad document: the scheme stays,
+    // its ambient colour included, and an undo still has nothing to do.
     prompts.records.clear();
     EXPECT_FALSE(window->LoadSchemeDocument(Write("bad.tav", QByteArray(40, 'x'))));
     EXPECT_EQ(prompts.Texts(), QStringList{kBadDocument});
-    EXPECT_EQ(window->scene().RegionCount(), 0);
-    EXPECT_EQ(window->ListBoxPoly->count(), 0);
+    EXPECT_EQ(window->scene().RegionCount(), 3);
+    EXPECT_EQ(window->ListBoxPoly->count(), 3);
+    EXPECT_EQ(window->scene().AmbientColor, 0x00336699u);
     window->UndoLastStep();
-    EXPECT_EQ(window->scene().RegionCount(), 0);
+    EXPECT_EQ(window->scene().RegionCount(), 3);
 }
 
 TEST_F(DocumentsTest, OpenCommandEmptiesTheOverlayAndTheTemporaryFolder)

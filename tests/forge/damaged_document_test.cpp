@@ -1,7 +1,8 @@
-// Damaged documents opened over a laid scheme through every road of the
-// authoring window: each is refused with a message and leaves the scene, its
-// rendering, the view and the region list as they were, so that saving
-// afterwards writes the scheme that was open.
+// Damaged documents, and files that are no document at all, opened over a
+// laid scheme through every road of the authoring window: each is refused
+// with a message and leaves the scene with its undo steps, its rendering, the
+// view, the region list, the caption and the hint as they were, so that
+// closing still asks and saving afterwards writes the scheme that was open.
 #include "forge_window_fixture.h"
 #include "support/shown_document.h"
 
@@ -37,12 +38,30 @@ protected:
         saved = ReadAll(Path("tav/saved.tav"));
         ASSERT_FALSE(saved.isEmpty());
         ZoomAndClickRow(*window, 150, 1);
+        // An edit's undo step, which a refused document must not take away.
+        auto step = std::make_unique<UndoObject>();
+        step->targetRegion = window->scene().RegionAt(1);
+        window->scene().undoStack.push_back(std::move(step));
         ASSERT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join('|').toStdString();
         prompts.records.clear();
+        caption = window->windowTitle();
+        ASSERT_TRUE(caption.endsWith(Path("tav/saved.tav")));
+        hint = window->LabelHelp->text();
     }
-    // Saving writes the laid scheme again, to its own file, without a dialog.
+    void ExpectCaptionAndHintAsBefore()
+    {
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_EQ(window->LabelHelp->text(), hint);
+    }
+    // Closing asks to save the laid scheme (answered Cancel), and saving
+    // writes it again, to its own file, without a dialog.
     void ExpectSavingWritesTheLaidScheme()
     {
+        prompts.answers = {Answer::Cancel};
+        EXPECT_FALSE(window->FormCloseQuery());
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].text, kCloseQuestion);
+        prompts.records.clear();
         QFile::remove(Path("tav/saved.tav"));
         ASSERT_TRUE(window->NSaveTavFileClick());
         EXPECT_TRUE(prompts.records.empty()) << "no dialog, no question";
@@ -51,6 +70,8 @@ protected:
 
     ScriptedPrompts prompts;
     QByteArray saved;
+    QString caption;
+    QString hint;
 };
 
 TEST_F(DamagedDocumentTest, EveryDamagedDocumentLeavesTheOpenScheme)
@@ -60,9 +81,10 @@ TEST_F(DamagedDocumentTest, EveryDamagedDocumentLeavesTheOpenScheme)
     const ShownDocument shown = ShownDocumentOf(*window);
     for (const DamagedDocument &damaged : TwoWallsDocument().Damaged()) {
         SCOPED_TRACE(damaged.what);
-        prompts.files = {File("damaged.tav", damaged.bytes)};
+        prompts.files = {File(QStringLiteral("damaged.") + damaged.suffix, damaged.bytes)};
         window->NOpenTavFileClick();
         ExpectRefusedLeaving(*window, prompts, scene, shown);
+        ExpectCaptionAndHintAsBefore();
     }
     ExpectSavingWritesTheLaidScheme();
 }
@@ -72,32 +94,44 @@ TEST_F(DamagedDocumentTest, TheLibraryAndModelFileRoadsLeaveTheOpenSchemeToo)
     LayScheme();
     const SceneState scene(window->scene());
     const ShownDocument shown = ShownDocumentOf(*window);
-    const QByteArray damaged = TwoWallsDocument().Damaged()[1].bytes;  // cut inside a region
+    const TwoWallsDocument document;
+    std::vector<DamagedDocument> templates = document.WrongSignatures();
+    templates.insert(templates.begin(), document.Damaged()[1]);  // cut inside a region
 
     QDir().mkpath(Path("db"));
     CreateProductDatabase(Path("db/product.cdb"));
     TDataModule_Manager module;
     TFormSample sample;
     FormSample = &sample;
-    prompts.modals.push_back([&](QDialog &) {
-        sample.TemplatePath = File("template.tav", damaged);
-        return 1;
-    });
-    window->ToolButtonSample->click();
+    for (const DamagedDocument &damaged : templates) {
+        SCOPED_TRACE(damaged.what);
+        prompts.modals.push_back([&](QDialog &) {
+            sample.TemplatePath = File(QStringLiteral("template.") + damaged.suffix, damaged.bytes);
+            return 1;
+        });
+        window->ToolButtonSample->click();
+        ExpectRefusedLeaving(*window, prompts, scene, shown);
+        ExpectCaptionAndHintAsBefore();
+    }
     FormSample = nullptr;
-    ExpectRefusedLeaving(*window, prompts, scene, shown);
 
     // The model-file command sets the zoom to 100 before its dialog, as it
     // always did; the document and its rendering stay.
     RegionPtr model = Box(QStringLiteral("柜"), kModelRegion, QRect(0, 0, 60, 40));
     const QByteArray modelFile = WriteModelBytes({*model}, nullptr);
-    prompts.files = {File("cut.c2d", modelFile.left(modelFile.size() - 40))};
-    window->NOpenModelFileClick();
-    ExpectRefusedOnce(prompts);
-    ExpectSceneAsItWas(window->scene(), scene);
-    EXPECT_EQ(window->scenePicture.cacheKey(), shown.renderingKey);
-    EXPECT_EQ(window->Image2->Picture().cacheKey(), shown.shownKey);
-    EXPECT_EQ(window->ListBoxPoly->count(), 3);
+    std::vector<DamagedDocument> models = document.WrongSignatures();
+    models.insert(models.begin(), DamagedDocument{"a model file cut short", modelFile.left(modelFile.size() - 40), "c2d"});
+    for (const DamagedDocument &damaged : models) {
+        SCOPED_TRACE(damaged.what);
+        prompts.files = {File(QStringLiteral("model.") + damaged.suffix, damaged.bytes)};
+        window->NOpenModelFileClick();
+        ExpectRefusedOnce(prompts);
+        ExpectSceneAsItWas(window->scene(), scene);
+        EXPECT_EQ(window->scenePicture.cacheKey(), shown.renderingKey);
+        EXPECT_EQ(window->Image2->Picture().cacheKey(), shown.shownKey);
+        EXPECT_EQ(window->ListBoxPoly->count(), 3);
+        ExpectCaptionAndHintAsBefore();
+    }
 
     ExpectSavingWritesTheLaidScheme();
 }

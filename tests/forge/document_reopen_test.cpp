@@ -1,15 +1,21 @@
 // Opening documents through the window again and again, and failing to: what
 // a read leaves behind, and what a failed read leaves alone.
 #include "forge_window_fixture.h"
+#include "support/shown_document.h"
 
+#include "catalog/form_sample.h"
 #include "platform/prompts.h"
 #include "render/shadow_mask.h"
+#include "scene/model_file.h"
 #include "scene/scene.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSlider>
+#include <QToolButton>
+#include <functional>
 
 namespace tav::testing {
 namespace {
@@ -81,6 +87,7 @@ TEST_F(ForgeFolderTest, AFailedReadKeepsTheViewAndItsZoom)
     window.show();
     window.scene().background = QImage(1600, 1200, QImage::Format_RGB32);
     window.scene().background.fill(QColor(200, 180, 150));
+    window.Image2->SetPicture(window.scene().background);
     window.DocumentReplaced();
     window.TrackBarScale->setValue(200);
     ASSERT_FLOAT_EQ(window.zoom, 2.0f);
@@ -107,6 +114,65 @@ TEST_F(ForgeFolderTest, AFailedReadKeepsTheViewAndItsZoom)
     EXPECT_EQ(window.PanelImage->geometry(), panel);
     EXPECT_EQ(QPoint(window.ScrollBarX->value(), window.ScrollBarY->value()), bars);
     EXPECT_EQ(window.Image2->Picture().size(), QSize(1600, 1200));
+}
+
+// Whichever road reads a document over the open one, the caption names the
+// file read, the one saving writes, and the side panel shows no region, as
+// before any was chosen: the region named there went with its document.
+TEST_F(EditingWindowTest, EveryReadNamesItsFileInTheCaptionAndNoRegionInTheSidePanel)
+{
+    ScriptedPrompts prompts;
+    QDir().mkpath(Path("db"));
+    CreateProductDatabase(Path("db/product.cdb"));
+    TDataModule_Manager module;
+    TFormSample sample;
+    WriteAll(Path("open.tav"), LaidScheme());
+    WriteAll(Path("read.tav"), LaidScheme());
+    const RegionPtr cupboard = Box(QStringLiteral("柜"), kModelRegion, QRect(0, 0, 60, 40));
+    WriteAll(Path("read.c2d"), WriteModelBytes({*cupboard}, nullptr));
+    struct Road {
+        const char *name;
+        QString path;
+        std::function<void()> read;
+    };
+    const Road roads[] = {
+        {"打开", Path("read.tav"),
+         [&] {
+             prompts.files = {Path("read.tav")};
+             window->NOpenTavFileClick();
+         }},
+        {"装修模板", Path("read.tav"),
+         [&] {
+             FormSample = &sample;
+             prompts.modals.push_back([&](QDialog &) {
+                 sample.TemplatePath = Path("read.tav");
+                 return 1;
+             });
+             window->ToolButtonSample->click();
+             FormSample = nullptr;
+         }},
+        {"打开模型文件", Path("read.c2d"),
+         [&] {
+             prompts.files = {Path("read.c2d")};
+             window->NOpenModelFileClick();
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        prompts.files = {Path("open.tav")};
+        window->NOpenTavFileClick();
+        ZoomAndClickRow(*window, 100, 1);
+        ASSERT_EQ(window->EditEditName->text(), QStringLiteral("地面"));
+
+        road.read();
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join('|').toStdString();
+        EXPECT_EQ(window->windowTitle(), kApplicationTitle + "  " + road.path);
+        EXPECT_TRUE(window->ListBoxPoly->selectedItems().isEmpty());
+        EXPECT_TRUE(window->scene().CurrentRegion.expired());
+        EXPECT_EQ(window->EditEditName->text(), QString());
+        EXPECT_EQ(window->EditPartW->text(), QStringLiteral("6000"));
+        EXPECT_EQ(window->EditPartH->text(), QStringLiteral("3000"));
+    }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ protected:
 };
 
 // A main window shown active and focused on the fixture folder, with the
-// start-up's calls forgotten. The library offer a second after showing (the
+// start-up's calls forgotten. The library offer a second after the start (the
 // start tests cover it) is called off: on a busy machine it would come in the
 // middle of a test.
 class OpenWindowTest : public ForgeFolderTest {
@@ -112,7 +112,7 @@ protected:
     {
         ForgeFolderTest::SetUp();
         window = NewWindow();
-        window->show();
+        ShowStarted(*window);
         window->TimerShowWeb->stop();
         ShowActive(*window);
         log->calls.clear();

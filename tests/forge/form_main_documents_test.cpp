@@ -214,8 +214,8 @@ TEST_F(ForgeFolderTest, DocumentsRoundTripThroughTheWindow)
     TFormMain::Options options;
     options.advertBrowser = false;
     TFormMain author(options);
-    author.show();
-    // Its library offer, a second after it shows, would come while the test
+    ShowStarted(author);
+    // Its library offer, a second after its start, would come while the test
     // runs on a busy machine.
     author.TimerShowWeb->stop();
     QImage photo(120, 90, QImage::Format_RGB32);

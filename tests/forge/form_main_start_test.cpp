@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -113,7 +114,7 @@ TEST_F(StartTest, RelativeDocumentPathIsTakenFromWhereTheProgramStarted)
 TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond)
 {
     auto window = NewWindow();
-    window->show();
+    ShowStarted(*window);
     EXPECT_TRUE(log->calls.isEmpty());
     EXPECT_EQ(window->LabelHelp->text(), kHintStart);
     ASSERT_TRUE(window->TimerShowWeb->isActive());
@@ -130,6 +131,43 @@ TEST_F(StartTest, WithoutArgumentsOrStartDocumentTheLibraryOpensOnceAfterASecond
     EXPECT_EQ(log->calls, QStringList{"library"});
     EXPECT_EQ(log->libraryOver, window.get());
     EXPECT_FALSE(window->TimerShowWeb->isActive());
+}
+
+// Messages that stand for a second and a half, running the program's events
+// meanwhile as a message box's own loop does, and note any message that comes
+// up while one stands.
+class HeldMessages : public ScriptedPrompts {
+public:
+    void Message(const QString &text, const QString &caption, Icon icon) override
+    {
+        if (standing) over << text;
+        ScriptedPrompts::Message(text, caption, icon);
+        standing = true;
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+        standing = false;
+    }
+    bool standing = false;
+    QStringList over;
+};
+
+// The library is offered once the start is complete: not while the start
+// document's message stands (the window's own links answer the offer with
+// their message, as no library form is made here).
+TEST_F(StartTest, TheLibraryIsOfferedOnlyOnceTheStartDocumentsMessageIsClosed)
+{
+    Touch("start/start.tav", "not a template");
+    HeldMessages prompts;
+    TFormMain::Options options;
+    options.advertBrowser = false;
+    TFormMain window(options);
+    ShowStarted(window);
+    WaitFor([&] { return prompts.Texts().size() == 2; });
+    EXPECT_TRUE(prompts.over.isEmpty()) << prompts.over.join('|').toStdString();
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("文件格式不正确"), QStringLiteral("模板库窗口尚未建立。")}));
+    // A refused start document leaves the starting hint.
+    EXPECT_EQ(window.LabelHelp->text(), kHintStart);
 }
 
 // The program's window opens within the screen, its bottom bar with the zoom

@@ -248,11 +248,13 @@ inline QByteArray LaidScheme()
 }
 
 // A small document, two textured walls on a photo, whole and damaged in the
-// ways readers meet damage. Every damaged one is refused; none has a wrong
-// signature.
+// ways readers meet damage, and files that are no document at all (a wrong
+// signature). Every one is refused.
 struct DamagedDocument {
     const char *what;
     QByteArray bytes;
+    // The file name's ending where the case is a file of its own.
+    const char *suffix = "tav";
 };
 
 class TwoWallsDocument {
@@ -282,8 +284,20 @@ public:
             {"a region count beyond reason", Document(photo_, 0x7FFFFFFF, Body())},
             {"a region list that lies", Document(photo_, 3, Body())},
             {"an undecodable photo", Document(QByteArray("not a picture\xFF"), 2, Body())},
+            {"wrong first bytes", QByteArray("tav.") + whole.mid(4)},
+            {"0 bytes", QByteArray()},
+            {"3 bytes", whole.left(3)},
+            {"a JPEG renamed .tav", EncodeJpeg(Picture(64, 48, Qt::blue)), "tav"},
+            {"a JPEG renamed .c2d", EncodeJpeg(Picture(64, 48, Qt::blue)), "c2d"},
         };
     }
+    // The files among them that are no document at all.
+    std::vector<DamagedDocument> WrongSignatures() const
+    {
+        std::vector<DamagedDocument> all = Damaged();
+        return {all.end() - kWrongSignatures, all.end()};
+    }
+    static constexpr int kWrongSignatures = 5;
 
 private:
     QByteArray Body() const { return entry_ + texture_ + entry_ + texture_; }

@@ -193,16 +193,11 @@ TEST_F(ModelFileTest, EveryTruncationIsRefusedWhole)
             const SceneState before(scene);
             FakeServices services;
             // Too short to hold the signature, the file is no model file at
-            // all and empties the scene; any other is refused and leaves it.
+            // all; it is refused as any other and leaves the scene.
             const DocumentOpening opening =
                 OpenModelAsDocument(scene, services, Save(QStringLiteral("cut.c2d"), file.left(n)));
-            if (n < 4) {
-                EXPECT_EQ(opening.outcome, DocumentOutcome::Emptied);
-                EXPECT_EQ(scene.RegionCount(), 0);
-            } else {
-                EXPECT_EQ(opening.outcome, DocumentOutcome::Refused);
-                ExpectSceneAsItWas(scene, before);
-            }
+            EXPECT_EQ(opening.outcome, DocumentOutcome::Refused);
+            ExpectSceneAsItWas(scene, before);
             EXPECT_EQ(services.renders, 0);
         }
     }

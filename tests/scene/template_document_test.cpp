@@ -410,27 +410,39 @@ TEST(TemplateDocument, BadDocumentsLeaveTheSceneAsItWas)
     }
 }
 
-TEST(TemplateDocument, AWrongSignatureEmptiesTheSceneAndUndoButKeepsThePhoto)
+// A file that is no document at all is refused as a damaged one: the open
+// scene, its undo steps and ambient colour stay, whichever rule the reader
+// follows for the ambient colour.
+TEST(TemplateDocument, AWrongSignatureLeavesTheSceneAndItsUndoSteps)
 {
     ScriptedPrompts prompts;
     FakeServices services;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("wrong.tav"));
     for (const QByteArray &doc :
          {QByteArray("tav.") + Header(16, Background(), 0).mid(4), QByteArray("vat"), QByteArray()}) {
-        Scene scene;
-        FillEverything(scene);
-        const QImage background = scene.background;
-        auto undo = std::make_unique<UndoObject>();
-        undo->targetRegion = scene.RegionAt(0);
-        scene.undoStack.push_back(std::move(undo));
-        prompts.records.clear();
-        EXPECT_EQ(ReadTemplateDocument(scene, services, doc).outcome, DocumentOutcome::Emptied);
-        EXPECT_EQ(prompts.Texts(), QStringList{kBad});
-        EXPECT_EQ(scene.RegionCount(), 0);
-        EXPECT_TRUE(scene.groups.empty() && scene.lamps.empty() && scene.meshes.empty() && scene.angleRecords.empty());
-        ExpectConsistent(scene);
-        EXPECT_EQ(scene.background, background);
-        EXPECT_EQ(scene.AmbientColor, 0x00102030u);
-        EXPECT_EQ(services.renders, 0);
+        for (const bool scheme : {false, true}) {
+            SCOPED_TRACE(scheme ? "scheme" : "template");
+            Scene scene;
+            FillEverything(scene);
+            auto undo = std::make_unique<UndoObject>();
+            undo->targetRegion = scene.RegionAt(0);
+            scene.undoStack.push_back(std::move(undo));
+            const SceneState before(scene);
+            prompts.records.clear();
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(doc);
+            }
+            const DocumentOpening opening = scheme ? ReadSchemeFile(scene, services, path)
+                                                   : ReadTemplateDocument(scene, services, doc);
+            EXPECT_EQ(opening.outcome, DocumentOutcome::Refused);
+            EXPECT_EQ(prompts.Texts(), QStringList{kBad});
+            ExpectSceneAsItWas(scene, before);
+            EXPECT_EQ(services.renders, 0);
+        }
     }
 }
 
@@ -505,10 +517,7 @@ TEST(TemplateDocument, EveryTruncationIsRefusedCleanly)
     const SceneState before(open);
     for (const qsizetype n : cuts) {
         prompts.records.clear();
-        // Too short to hold the signature, the file is no document at all.
-        const DocumentOutcome expected = n < 4 ? DocumentOutcome::Emptied : DocumentOutcome::Refused;
-        Scene cut;
-        ASSERT_EQ(ReadTemplateDocument(n < 4 ? cut : open, services, doc.left(n)).outcome, expected) << n;
+        ASSERT_EQ(ReadTemplateDocument(open, services, doc.left(n)).outcome, DocumentOutcome::Refused) << n;
         ASSERT_EQ(prompts.Texts(), QStringList{kBad}) << n;
         ExpectSceneAsItWas(open, before);
         ExpectConsistent(open);
