@@ -42,37 +42,60 @@ QString CaptionOr(const QString &caption)
 }
 
 // A form made once stands over the window it is shown from while it is
-// shown, as a message box does over its parent; made for another window, or
-// for none, it would otherwise open behind a window kept on top. The toolkit
-// makes that window again when a browser's first page draws into it: the
-// form then stands over the new one and is raised above it.
+// shown, and opens centred over it, as a message box does over its parent;
+// made for another window, or for none, it would otherwise open behind a
+// window kept on top, or over a window it no longer comes from.
+//
+// The form's window is left to the toolkit to make, as it shows the form:
+// the toolkit makes it just before the form's show event and maps it just
+// after, so that event is where it is told whom it stands over and where it
+// opens. Asking for the form's window ahead (winId()) would mark it native,
+// and a native window whose parent widget is the main window makes the
+// toolkit give native windows to every child of the main window (menu bar,
+// tool bar, body), which a window composed through OpenGL (the web banner's)
+// can no longer draw: it would keep its last picture for good.
+//
+// The toolkit makes the calling window again when a browser's first page
+// draws into it: the form then stands over the new one and is raised above it.
 class StandingOver : public QObject {
 public:
     StandingOver(QDialog &form, QWidget *over)
     {
         if (!over || !form.isWindow()) return;
         QWidget *window = over->window();
-        if (window == &form || form.isAncestorOf(window) || !window->winId()) return;
-        form.winId();
-        handle_ = form.windowHandle();
-        if (!handle_) return;
+        if (window == &form || form.isAncestorOf(window) || !window->windowHandle()) return;
         form_ = &form;
         window_ = window;
-        previous_ = handle_->transientParent();
-        handle_->setTransientParent(window->windowHandle());
+        placed_ = form.testAttribute(Qt::WA_Moved);
+        form.installEventFilter(this);
         window->installEventFilter(this);
+        if (form.windowHandle()) Stand();
     }
     ~StandingOver() override
     {
         if (window_) window_->removeEventFilter(this);
+        if (!form_) return;
+        form_->removeEventFilter(this);
         if (handle_) handle_->setTransientParent(previous_);
+        // Placed by us, not by the form: the next showing places it anew.
+        if (!placed_) form_->setAttribute(Qt::WA_Moved, false);
     }
     StandingOver(const StandingOver &) = delete;
     StandingOver &operator=(const StandingOver &) = delete;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == window_ && event->type() == QEvent::WinIdChange && window_->windowHandle()) {
+        if (watched == form_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            Stand();
+            if (placed_) return false;
+            // The form's own show handling first, which may size it for what
+            // it shows (and would centre it over its parent widget, or over
+            // the screen without one); then it is centred over its calling
+            // window at that size, before it is mapped.
+            static_cast<QObject *>(form_.data())->event(event);
+            if (form_ && window_) CentreOver(*form_, *window_);
+            return true;
+        } else if (watched == window_ && event->type() == QEvent::WinIdChange && window_->windowHandle()) {
             // After the new window has been shown.
             QTimer::singleShot(0, this, [this] {
                 if (!handle_ || !window_ || !window_->windowHandle()) return;
@@ -84,10 +107,31 @@ public:
     }
 
 private:
+    void Stand()
+    {
+        QWindow *handle = form_ ? form_->windowHandle() : nullptr;
+        if (!handle || !window_ || !window_->windowHandle()) return;
+        if (!handle_) {
+            handle_ = handle;
+            previous_ = handle->transientParent();
+        }
+        handle->setTransientParent(window_->windowHandle());
+    }
+
+    // The placing a message box gets over its parent.
+    static void CentreOver(QDialog &form, QWidget &window)
+    {
+        struct Placing : QDialog {
+            using QDialog::adjustPosition;
+        };
+        (form.*&Placing::adjustPosition)(&window);
+    }
+
     QPointer<QWindow> handle_;
     QPointer<QWindow> previous_;
-    QPointer<QWidget> form_;
+    QPointer<QDialog> form_;
     QPointer<QWidget> window_;
+    bool placed_ = false;
 };
 }  // namespace
 
