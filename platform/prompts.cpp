@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -42,9 +43,9 @@ QString CaptionOr(const QString &caption)
 }
 
 // A form made once stands over the window it is shown from while it is
-// shown, and opens centred over it, as a message box does over its parent;
-// made for another window, or for none, it would otherwise open behind a
-// window kept on top, or over a window it no longer comes from.
+// shown, as a message box does over its parent; made for another window, or
+// for none, it would otherwise open behind a window kept on top. Forms,
+// message boxes and file dialogs alike open centred over that window.
 //
 // The form's window is left to the toolkit to make, as it shows the form:
 // the toolkit makes it just before the form's show event and maps it just
@@ -118,13 +119,24 @@ private:
         handle->setTransientParent(window_->windowHandle());
     }
 
-    // The placing a message box gets over its parent.
-    static void CentreOver(QDialog &form, QWidget &window)
+    // Its inside centred over the calling window's, within the screen's
+    // room. The toolkit places a window by its frame, which it knows only
+    // once the window manager has framed the window: its own placing puts a
+    // dialog shown for the first time higher by the frame's title than when
+    // shown again. Placed by its inside, it opens at the same place each time.
+    static void CentreOver(QWidget &form, const QWidget &window)
     {
-        struct Placing : QDialog {
-            using QDialog::adjustPosition;
-        };
-        (form.*&Placing::adjustPosition)(&window);
+        QRect inside(QPoint(), form.size());
+        inside.moveCenter(window.geometry().center());
+        const QPoint frame = form.geometry().topLeft() - form.pos();
+        if (const QScreen *screen = window.screen()) {
+            const QRect room = screen->availableGeometry();
+            inside.moveRight(qMin(inside.right(), room.right()));
+            inside.moveBottom(qMin(inside.bottom(), room.bottom()));
+            inside.moveLeft(qMax(inside.left(), room.left() + frame.x()));
+            inside.moveTop(qMax(inside.top(), room.top() + frame.y()));
+        }
+        form.move(inside.topLeft() - frame);
     }
 
     QPointer<QWindow> handle_;
@@ -163,6 +175,7 @@ QString ChooseFileAskingToReplace(FileDialogRequest request)
 void QtPrompts::Message(const QString &text, const QString &caption, Icon icon)
 {
     QMessageBox box(ToQt(icon), CaptionOr(caption), text, QMessageBox::Ok, PromptParent());
+    const StandingOver standing(box, PromptParent());
     box.exec();
 }
 
@@ -176,6 +189,7 @@ Answer QtPrompts::Ask(const QString &text, const QString &caption, Buttons butto
     case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     QMessageBox box(ToQt(icon), CaptionOr(caption), text, set, PromptParent());
+    const StandingOver standing(box, PromptParent());
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -196,6 +210,7 @@ QString QtPrompts::ChooseFile(const FileDialogRequest &r)
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    const StandingOver standing(dialog, PromptParent());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }
@@ -212,6 +227,7 @@ QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+    const StandingOver standing(dialog, PromptParent());
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }

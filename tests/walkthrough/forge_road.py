@@ -6,15 +6,20 @@ import os
 
 from PIL import Image
 
+from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from
 from walk import StepFailed, check_document
 
 WALL = [(360, 200), (660, 200), (660, 420), (360, 420)]
 NAME, WIDTH, HEIGHT = "Feature wall", "4200", "2800"
+TITLE = "模板工具"
+# Photo points of the start document's back wall and right wall.
+BACK_WALL, RIGHT_WALL = (500, 300), (900, 300)
 MATERIAL = "蓝色马赛克"
 
 
 def walk_forge(w):
     w.make_folder()
+    watch = StartWatch(w, w.map_path)
     w.launch(os.path.join(w.folder, "tavforge"))
 
     def photo(x, y):
@@ -32,6 +37,11 @@ def walk_forge(w):
         w.wait("the window within the screen", lambda: (m := w.find(name="FormMain")) is not None and
                m.y >= 0 and m.y + m.h <= 768 and (z := w.find(name="EditScaleZoom")) is not None and
                z.y + z.h <= 768)
+    with w.step("the window stays drawn through start-up, the banner's page drawn"):
+        banner_drawn(w, TITLE)
+        watch.stop()
+    with w.step("the window goes on painting after every dialog it opens"):
+        _dialogs(w)
     with w.step("open a room photo"):
         w.click(w.widget(cls="QToolButton", text="打开底图"))
         edit = w.widget(name="fileNameEdit")
@@ -153,3 +163,72 @@ def _read(w, path):
         return check_document(w.build, path)
     except Exception:
         return None
+
+
+def _dialogs(w):
+    """Every dialog opened from the main window, cancelled: the window goes
+    on painting after each, and each opens where a message box would."""
+    painting = MainWindowPainting(w, TITLE, os.path.join(w.scratch, "tavforge.log"), [RIGHT_WALL, BACK_WALL])
+    painting.after("the template library")
+
+    def photo(point):
+        view = w.widget(name="Image1", window=TITLE)
+        return (view.x + point[0], view.y + point[1])
+
+    def select_wall():
+        w.click(w.widget(kind="T", text="区域操作"))
+        w.click(photo(BACK_WALL))
+        w.widget(name="node1")
+
+    def opening(title, *steps):
+        def open_it():
+            for step in steps:
+                step()
+            return title
+        return open_it
+
+    def click(**criteria):
+        return lambda: w.click(w.widget(**criteria))
+
+    def menu(title, entry):
+        return lambda: (w.click(w.widget(kind="A", name="QMenuBar", text=title)),
+                        w.click(w.widget(kind="A", text=entry)))
+
+    def unselect():
+        w.click(w.widget(kind="T", text="区域操作"))
+        w.click(w.widget(cls="QPushButton", text="清除选择"))
+        w.click(w.widget(kind="T", text="材料"))
+
+    def message():
+        # 特效 without a region selected.
+        w.click(w.widget(name="SpeedButtonEffect"))
+        return w.widget(name="qt_msgbox_label").window
+
+    def file_dialog():
+        w.click(w.widget(cls="QToolButton", text="打开底图"))
+        return w.widget(name="fileNameEdit").window
+
+    def nothing():
+        pass
+
+    def cancel(title):
+        escape_from(w, title)
+
+    # What, what comes before it, how it opens, how it closes, and whether
+    # its title names it alone (a message box bears the program's name).
+    dialogs = [
+        ("a message box", unselect, message, lambda _: w.press("确定", "OK"), False),
+        ("材质特效", select_wall, opening("材质特效", click(kind="T", text="材料"), click(name="SpeedButtonEffect")),
+         cancel, True),
+        ("透视网格设置", select_wall, opening("透视网格设置", click(name="ToolButtonMesh")), cancel, True),
+        ("图像尺寸", nothing, opening("图像尺寸", menu("图像", "改变尺寸")), cancel, True),
+        ("调入模型", nothing, opening("模型调用方式", click(cls="QToolButton", text="调入模型")), cancel, True),
+        ("the catalogue", nothing, opening("选择家居产品", click(kind="T", text="材料"), click(name="BitBtnParts")),
+         cancel, True),
+        ("the template library", nothing, opening("装修模板", click(cls="QToolButton", text="装修模板")),
+         lambda title: w.press("关闭", window=title), True),
+        ("a file dialog", nothing, file_dialog, cancel, True),
+    ]
+    for what, prepare, open_it, close_it, centred in dialogs:
+        prepare()
+        painting.dialog(what, open_it, close_it, centred=centred)
