@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -24,6 +25,8 @@ QtPrompts &QtInstance()
 }
 Prompts *g_current = nullptr;
 QPointer<QWidget> g_calling;
+// The window the last prompt stood over.
+QPointer<QWidget> g_lastOver;
 
 QMessageBox::Icon ToQt(Icon icon)
 {
@@ -67,6 +70,7 @@ public:
         if (window == &form || form.isAncestorOf(window) || !window->windowHandle()) return;
         form_ = &form;
         window_ = window;
+        g_lastOver = window;
         placed_ = form.testAttribute(Qt::WA_Moved);
         form.installEventFilter(this);
         window->installEventFilter(this);
@@ -94,6 +98,9 @@ public:
             // the screen without one); then it is centred over its calling
             // window at that size, before it is mapped.
             static_cast<QObject *>(form_.data())->event(event);
+            // What that handling filled in lays the form out again now, not
+            // once it is mapped, where it would grow from its top.
+            if (form_ && form_->layout()) form_->layout()->activate();
             if (form_ && window_) CentreOver(*form_, *window_);
             return true;
         } else if (watched == window_ && event->type() == QEvent::WinIdChange && window_->windowHandle()) {
@@ -151,7 +158,11 @@ QWidget *PromptParent()
 {
     if (QWidget *modal = QApplication::activeModalWidget()) return modal;
     if (g_calling && g_calling->isVisible()) return g_calling;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow()) return active;
+    // Between two prompts, one closed and the next shown at once, no window
+    // is active until the window manager gives the focus back.
+    if (g_lastOver && g_lastOver->isVisible()) return g_lastOver;
+    return nullptr;
 }
 
 CallingWindow::CallingWindow(QWidget &window) : previous_(g_calling) { g_calling = &window; }

@@ -181,6 +181,26 @@ TEST(QtPromptsOverTheirCaller, PromptsOpenCentredOverTheCallerAndLeaveItsChildre
     }
 }
 
+// One prompt closed and the next shown at once: no window is active until
+// the window manager gives the focus back, and the next stands over the
+// window the last one stood over, not over the screen.
+TEST(QtPromptsOverTheirCaller, BetweenTwoPromptsTheNextStandsOverTheWindowOfTheLast)
+{
+    QWidget main;
+    ShowActiveWindow(main);
+    QtPrompts qt;
+    QDialog first;
+    {
+        CloseWhenShown closer(&main, [](QWidget &) {});
+        qt.ShowModal(first);
+    }
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(PromptParent(), &main);
+    main.hide();
+    EXPECT_EQ(PromptParent(), nullptr);
+}
+
 // A step a window runs by itself calls from that window, whichever window
 // is active; a modal window in front still comes first.
 TEST(QtPromptsOverTheirCaller, ACallingWindowTakesThePlaceOfTheActiveOne)

@@ -12,8 +12,10 @@ from walk import StepFailed, check_document
 WALL = [(360, 200), (660, 200), (660, 420), (360, 420)]
 NAME, WIDTH, HEIGHT = "Feature wall", "4200", "2800"
 TITLE = "模板工具"
-# Photo points of the start document's back wall and right wall.
+# Photo points of the start document's back wall and right wall, and an
+# outline on its floor, clear of where dialogs open.
 BACK_WALL, RIGHT_WALL = (500, 300), (900, 300)
+OUTLINE = [(60, 560), (200, 560), (200, 620), (60, 620), (60, 560)]
 MATERIAL = "蓝色马赛克"
 
 
@@ -211,6 +213,36 @@ def _dialogs(w):
     def nothing():
         pass
 
+    def template_name():
+        # Its login first, which the name's dialog follows at once.
+        w.click(w.widget(kind="A", name="QMenuBar", text="文件"))
+        w.click(w.widget(kind="A", text="保存为模板"))
+        login = "超级用户登录"
+        painting.centred("the superuser's login", login, TITLE)
+        w.wait_active(login)
+        w.replace_text(w.widget(name="EditUserName", window=login), "superuser")
+        w.press("确定", window=login)
+        w.widget(cls="QPushButton", text="关闭(&C)", window="模板名称")
+        return "模板名称"
+
+    outline = [photo(p) for p in OUTLINE]
+
+    def outline_all_but_last():
+        w.click(w.widget(kind="T", text="区域操作"))
+        w.click(w.widget(name="SpeedButtonStart"))
+        for point in outline[:-1]:
+            w.click(point)
+
+    def region_settings():
+        w.click(outline[-1])
+        w.press("No", "否")
+        return "区域设置"
+
+    def region_settings_cancelled(title):
+        escape_from(w, title)
+        # The outline left half made goes, and a click selects again.
+        w.click(w.widget(cls="QPushButton", text="清除选择"))
+
     def cancel(title):
         escape_from(w, title)
 
@@ -228,7 +260,10 @@ def _dialogs(w):
         ("the template library", nothing, opening("装修模板", click(cls="QToolButton", text="装修模板")),
          lambda title: w.press("关闭", window=title), True),
         ("a file dialog", nothing, file_dialog, cancel, True),
+        ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
+        ("区域设置", outline_all_but_last, region_settings, region_settings_cancelled, True),
     ]
     for what, prepare, open_it, close_it, centred in dialogs:
         prepare()
         painting.dialog(what, open_it, close_it, centred=centred)
+    w.click(w.widget(kind="T", text="区域操作"))
