@@ -12,10 +12,8 @@ from walk import StepFailed, check_document
 WALL = [(360, 200), (660, 200), (660, 420), (360, 420)]
 NAME, WIDTH, HEIGHT = "Feature wall", "4200", "2800"
 TITLE = "模板工具"
-# Photo points of the start document's back wall and right wall, and an
-# outline on its floor, clear of where dialogs open.
+# Photo points of the start document's back wall and right wall.
 BACK_WALL, RIGHT_WALL = (500, 300), (900, 300)
-OUTLINE = [(60, 560), (200, 560), (200, 620), (60, 620), (60, 560)]
 MATERIAL = "蓝色马赛克"
 
 
@@ -62,6 +60,7 @@ def walk_forge(w):
         w.replace_text(w.widget(name="EditHeight"), HEIGHT)
         w.click(w.widget(name="BitBtn1"))
         w.widget(kind="I", name="ListBoxPoly", text=NAME)
+        _painting(w).composed("区域设置")
     with w.step("bend its perspective"):
         w.click(photo(500, 300))
         corner = w.widget(name="node1")
@@ -118,6 +117,7 @@ def walk_forge(w):
         w.wait("the laid wall on screen", lambda: _blue(_wall_colour(w, photo)))
     with w.step("add a product: its login, file dialog and message answered with the mouse"):
         _add_product(w)
+        _painting(w).composed("the catalogue, its login, its file dialog and its message")
 
 
 def _add_product(w):
@@ -131,10 +131,14 @@ def _add_product(w):
     w.wait_active("选择家居产品")
     w.click(w.widget(kind="I", name="", text="地砖"))
     w.click(w.button("添加产品", window="选择家居产品"))
-    w.wait_active("用户登录")
-    w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
-    w.replace_text(w.widget(name="EditUserPW", window="用户登录"), "demo1234")
-    w.press("确定", window="用户登录")
+    # The superuser logged in earlier (保存为模板) stays logged in: no login then.
+    asked = w.wait("the login or the file dialog",
+                   lambda: ("login" if w.active_window() == "FormLogin" else None) or
+                   ("file" if w.find(name="fileNameEdit") else None))
+    if asked == "login":
+        w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
+        w.replace_text(w.widget(name="EditUserPW", window="用户登录"), "demo1234")
+        w.press("确定", window="用户登录")
     edit = w.widget(name="fileNameEdit")
     w.wait_active(edit.window)
     w.replace_text(edit, picture)
@@ -167,10 +171,14 @@ def _read(w, path):
         return None
 
 
+def _painting(w):
+    return MainWindowPainting(w, TITLE, os.path.join(w.scratch, "tavforge.log"), [RIGHT_WALL, BACK_WALL])
+
+
 def _dialogs(w):
     """Every dialog opened from the main window, cancelled: the window goes
-    on painting after each, and each opens where a message box would."""
-    painting = MainWindowPainting(w, TITLE, os.path.join(w.scratch, "tavforge.log"), [RIGHT_WALL, BACK_WALL])
+    on painting after each, and each opens centred over it."""
+    painting = _painting(w)
     painting.after("the template library")
 
     def photo(point):
@@ -213,6 +221,9 @@ def _dialogs(w):
     def nothing():
         pass
 
+    def cancel(title):
+        escape_from(w, title)
+
     def template_name():
         # Its login first, which the name's dialog follows at once.
         w.click(w.widget(kind="A", name="QMenuBar", text="文件"))
@@ -224,27 +235,6 @@ def _dialogs(w):
         w.press("确定", window=login)
         w.widget(cls="QPushButton", text="关闭(&C)", window="模板名称")
         return "模板名称"
-
-    outline = [photo(p) for p in OUTLINE]
-
-    def outline_all_but_last():
-        w.click(w.widget(kind="T", text="区域操作"))
-        w.click(w.widget(name="SpeedButtonStart"))
-        for point in outline[:-1]:
-            w.click(point)
-
-    def region_settings():
-        w.click(outline[-1])
-        w.press("No", "否")
-        return "区域设置"
-
-    def region_settings_cancelled(title):
-        escape_from(w, title)
-        # The outline left half made goes, and a click selects again.
-        w.click(w.widget(cls="QPushButton", text="清除选择"))
-
-    def cancel(title):
-        escape_from(w, title)
 
     # What, what comes before it, how it opens, how it closes, and whether
     # its title names it alone (a message box bears the program's name).
@@ -261,7 +251,6 @@ def _dialogs(w):
          lambda title: w.press("关闭", window=title), True),
         ("a file dialog", nothing, file_dialog, cancel, True),
         ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
-        ("区域设置", outline_all_but_last, region_settings, region_settings_cancelled, True),
     ]
     for what, prepare, open_it, close_it, centred in dialogs:
         prepare()

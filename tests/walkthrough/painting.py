@@ -129,9 +129,7 @@ class MainWindowPainting:
         the picture area, a click on a region draws its outline, no
         OpenGL context fault on the error output."""
         w = self.w
-        children = native_children(w, self.title)
-        if children:
-            raise StepFailed(f"after {what} the main window has {children} native child windows")
+        self.no_native_children(what)
         box = self.picture_box()
         if before is not None and dialog is not None:
             x, y, width, height = dialog
@@ -164,6 +162,16 @@ class MainWindowPainting:
         w.click(second)
         w.wait(f"a region's outline drawn after {what}",
                lambda: changed_pixels(shot, self.grab(), box) >= OUTLINE_PIXELS, seconds=30)
+
+    def no_native_children(self, what):
+        children = native_children(self.w, self.title)
+        if children:
+            raise StepFailed(f"after {what} the main window has {children} native child windows")
+
+    def composed(self, what):
+        """The checks that need no click: for a road's own dialogs."""
+        self.no_native_children(what)
+        self.no_gl_fault(what)
 
     def no_gl_fault(self, what):
         if not os.path.exists(self.log):
