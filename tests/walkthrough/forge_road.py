@@ -6,7 +6,7 @@ import os
 
 from PIL import Image
 
-from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from
+from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from, shown as shown_title
 from walk import StepFailed, check_document
 
 WALL = [(360, 200), (660, 200), (660, 420), (360, 420)]
@@ -221,6 +221,35 @@ def _dialogs(w):
     def nothing():
         pass
 
+    def door_shown():
+        # The 模型 tab's demo door, its branch opened.
+        w.click(w.widget(kind="T", text="模型"))
+        shown = lambda: w.find(kind="I", name="TreeViewModel", text="门") is not None
+        if not shown():
+            def expand(attempt):
+                w.click(w.widget(kind="I", name="TreeViewModel", text="家具灯饰"))
+                w.key("Right")
+            w.act_until("the kinds of 家具灯饰", expand, shown, lambda: not shown())
+        w.click(w.widget(kind="I", name="TreeViewModel", text="门"))
+        w.widget(kind="I", name="ListViewModel", text="实木门")
+
+    def object_size():
+        # The door dragged onto the back wall asks its size.
+        def drag(attempt):
+            x0, y0 = w.widget(kind="I", name="ListViewModel", text="实木门").centre
+            x1, y1 = photo(BACK_WALL)
+            w.move(x0, y0)
+            w.xdo("mousedown", 1)
+            for i in range(1, 17):
+                w.move(x0 + (x1 - x0) * i // 16, y0 + (y1 - y0) * i // 16)
+            for dx in (1, -1, 1, -1):
+                w.move(x1 + dx, y1)
+            w.move(x1, y1)
+            w.xdo("mouseup", 1)
+        asked = lambda: shown_title(w, "物体尺寸")
+        w.act_until("the size asked", drag, asked, lambda: not asked())
+        return "物体尺寸"
+
     def cancel(title):
         escape_from(w, title)
 
@@ -250,6 +279,7 @@ def _dialogs(w):
         ("the template library", nothing, opening("装修模板", click(cls="QToolButton", text="装修模板")),
          lambda title: w.press("关闭", window=title), True),
         ("a file dialog", nothing, file_dialog, cancel, True),
+        ("物体尺寸", door_shown, object_size, cancel, True),
         ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
     ]
     for what, prepare, open_it, close_it, centred in dialogs:
