@@ -12,8 +12,9 @@ from walk import StepFailed, check_document
 WALL = [(360, 200), (660, 200), (660, 420), (360, 420)]
 NAME, WIDTH, HEIGHT = "Feature wall", "4200", "2800"
 TITLE = "模板工具"
-# Photo points of the start document's back wall and right wall.
-BACK_WALL, RIGHT_WALL = (500, 300), (900, 300)
+# Photo points of the start document's back wall and right wall, and of the
+# door dropped on the back wall.
+BACK_WALL, RIGHT_WALL, DOOR = (500, 300), (900, 300), (545, 380)
 MATERIAL = "蓝色马赛克"
 
 
@@ -233,6 +234,19 @@ def _dialogs(w):
         w.click(w.widget(kind="I", name="TreeViewModel", text="门"))
         w.widget(kind="I", name="ListViewModel", text="实木门")
 
+    def door_placed():
+        # The door placed (its size taken as asked) on the back wall.
+        door_shown()
+        object_size()
+        w.wait_active("物体尺寸")
+        w.key("Return")
+        w.wait("the door placed", lambda: not shown_title(w, "物体尺寸") and w.find(name="NodeMove"))
+
+    def shadow_settings():
+        w.click(photo(DOOR), button=3)
+        w.click(w.widget(kind="A", name="PopupMenu2", text="阴影设置"))
+        return "阴影设置"
+
     def object_size():
         # The door dragged onto the back wall asks its size.
         def drag(attempt):
@@ -280,6 +294,7 @@ def _dialogs(w):
          lambda title: w.press("关闭", window=title), True),
         ("a file dialog", nothing, file_dialog, cancel, True),
         ("物体尺寸", door_shown, object_size, cancel, True),
+        ("阴影设置", door_placed, shadow_settings, cancel, True),
         ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
     ]
     for what, prepare, open_it, close_it, centred in dialogs:
