@@ -3,7 +3,9 @@
 #include "catalog/web_engine_backend.h"
 #include "platform/installed_layout.h"
 
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -32,6 +34,19 @@ TCppWebBrowser::TCppWebBrowser(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A page draws through OpenGL, and the toolkit composes the window it
+    // draws in through OpenGL too; a window made for plain drawing is made
+    // again when the first page draws, unmapped meanwhile (most of a second:
+    // the main window blinked out once in every start). A hidden OpenGL
+    // widget asks for that composition from the window's first showing on,
+    // before the web engine is loaded; it draws nothing. Offscreen, where
+    // tests run, nothing is composed (and the widget would only warn so).
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        auto *composed = new QOpenGLWidget(this);
+        composed->setObjectName(QStringLiteral("OpenGLComposition"));
+        composed->hide();
+    }
 }
 
 TCppWebBrowser::~TCppWebBrowser() = default;

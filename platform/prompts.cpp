@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -23,6 +25,8 @@ QtPrompts &QtInstance()
 }
 Prompts *g_current = nullptr;
 QPointer<QWidget> g_calling;
+// The window the last prompt stood over.
+QPointer<QWidget> g_lastOver;
 
 QMessageBox::Icon ToQt(Icon icon)
 {
@@ -43,36 +47,63 @@ QString CaptionOr(const QString &caption)
 
 // A form made once stands over the window it is shown from while it is
 // shown, as a message box does over its parent; made for another window, or
-// for none, it would otherwise open behind a window kept on top. The toolkit
-// makes that window again when a browser's first page draws into it: the
-// form then stands over the new one and is raised above it.
+// for none, it would otherwise open behind a window kept on top. Forms,
+// message boxes and file dialogs alike open centred over that window.
+//
+// The form's window is left to the toolkit to make, as it shows the form:
+// the toolkit makes it just before the form's show event and maps it just
+// after, so that event is where it is told whom it stands over and where it
+// opens. Asking for the form's window ahead (winId()) would mark it native,
+// and a native window whose parent widget is the main window makes the
+// toolkit give native windows to every child of the main window (menu bar,
+// tool bar, body), which a window composed through OpenGL (the web banner's)
+// can no longer draw: it would keep its last picture for good.
+//
+// The toolkit makes the calling window again when a browser's first page
+// draws into it: the form then stands over the new one and is raised above it.
 class StandingOver : public QObject {
 public:
     StandingOver(QDialog &form, QWidget *over)
     {
         if (!over || !form.isWindow()) return;
         QWidget *window = over->window();
-        if (window == &form || form.isAncestorOf(window) || !window->winId()) return;
-        form.winId();
-        handle_ = form.windowHandle();
-        if (!handle_) return;
+        if (window == &form || form.isAncestorOf(window) || !window->windowHandle()) return;
         form_ = &form;
         window_ = window;
-        previous_ = handle_->transientParent();
-        handle_->setTransientParent(window->windowHandle());
+        g_lastOver = window;
+        placed_ = form.testAttribute(Qt::WA_Moved);
+        form.installEventFilter(this);
         window->installEventFilter(this);
+        if (form.windowHandle()) Stand();
     }
     ~StandingOver() override
     {
         if (window_) window_->removeEventFilter(this);
+        if (!form_) return;
+        form_->removeEventFilter(this);
         if (handle_) handle_->setTransientParent(previous_);
+        // Placed by us, not by the form: the next showing places it anew.
+        if (!placed_) form_->setAttribute(Qt::WA_Moved, false);
     }
     StandingOver(const StandingOver &) = delete;
     StandingOver &operator=(const StandingOver &) = delete;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == window_ && event->type() == QEvent::WinIdChange && window_->windowHandle()) {
+        if (watched == form_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            Stand();
+            if (placed_) return false;
+            // The form's own show handling first, which may size it for what
+            // it shows (and would centre it over its parent widget, or over
+            // the screen without one); then it is centred over its calling
+            // window at that size, before it is mapped.
+            static_cast<QObject *>(form_.data())->event(event);
+            // What that handling filled in lays the form out again now, not
+            // once it is mapped, where it would grow from its top.
+            if (form_ && form_->layout()) form_->layout()->activate();
+            if (form_ && window_) CentreOver(*form_, *window_);
+            return true;
+        } else if (watched == window_ && event->type() == QEvent::WinIdChange && window_->windowHandle()) {
             // After the new window has been shown.
             QTimer::singleShot(0, this, [this] {
                 if (!handle_ || !window_ || !window_->windowHandle()) return;
@@ -84,10 +115,42 @@ public:
     }
 
 private:
+    void Stand()
+    {
+        QWindow *handle = form_ ? form_->windowHandle() : nullptr;
+        if (!handle || !window_ || !window_->windowHandle()) return;
+        if (!handle_) {
+            handle_ = handle;
+            previous_ = handle->transientParent();
+        }
+        handle->setTransientParent(window_->windowHandle());
+    }
+
+    // Its inside centred over the calling window's, within the screen's
+    // room. The toolkit places a window by its frame, which it knows only
+    // once the window manager has framed the window: its own placing puts a
+    // dialog shown for the first time higher by the frame's title than when
+    // shown again. Placed by its inside, it opens at the same place each time.
+    static void CentreOver(QWidget &form, const QWidget &window)
+    {
+        QRect inside(QPoint(), form.size());
+        inside.moveCenter(window.geometry().center());
+        const QPoint frame = form.geometry().topLeft() - form.pos();
+        if (const QScreen *screen = window.screen()) {
+            const QRect room = screen->availableGeometry();
+            inside.moveRight(qMin(inside.right(), room.right()));
+            inside.moveBottom(qMin(inside.bottom(), room.bottom()));
+            inside.moveLeft(qMax(inside.left(), room.left() + frame.x()));
+            inside.moveTop(qMax(inside.top(), room.top() + frame.y()));
+        }
+        form.move(inside.topLeft() - frame);
+    }
+
     QPointer<QWindow> handle_;
     QPointer<QWindow> previous_;
-    QPointer<QWidget> form_;
+    QPointer<QDialog> form_;
     QPointer<QWidget> window_;
+    bool placed_ = false;
 };
 }  // namespace
 
@@ -95,7 +158,11 @@ QWidget *PromptParent()
 {
     if (QWidget *modal = QApplication::activeModalWidget()) return modal;
     if (g_calling && g_calling->isVisible()) return g_calling;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow()) return active;
+    // Between two prompts, one closed and the next shown at once, no window
+    // is active until the window manager gives the focus back.
+    if (g_lastOver && g_lastOver->isVisible()) return g_lastOver;
+    return nullptr;
 }
 
 CallingWindow::CallingWindow(QWidget &window) : previous_(g_calling) { g_calling = &window; }
@@ -119,6 +186,7 @@ QString ChooseFileAskingToReplace(FileDialogRequest request)
 void QtPrompts::Message(const QString &text, const QString &caption, Icon icon)
 {
     QMessageBox box(ToQt(icon), CaptionOr(caption), text, QMessageBox::Ok, PromptParent());
+    const StandingOver standing(box, PromptParent());
     box.exec();
 }
 
@@ -132,6 +200,7 @@ Answer QtPrompts::Ask(const QString &text, const QString &caption, Buttons butto
     case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     QMessageBox box(ToQt(icon), CaptionOr(caption), text, set, PromptParent());
+    const StandingOver standing(box, PromptParent());
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -152,6 +221,7 @@ QString QtPrompts::ChooseFile(const FileDialogRequest &r)
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    const StandingOver standing(dialog, PromptParent());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }
@@ -168,6 +238,7 @@ QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+    const StandingOver standing(dialog, PromptParent());
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }

@@ -57,7 +57,9 @@ public:
 
 // The window a prompt stands over, its calling window: the modal window in
 // front (a dialog run over the main window, whose own dialogs must not open
-// behind it), else the active window; none when neither is shown. Every
+// behind it), else the active window, else (between two prompts, before the
+// window manager has given the focus back) the window the last prompt stood
+// over; none when none of them is shown. Every
 // message box and dialog of QtPrompts is its child, and a form it shows
 // stands over it while shown, so a window manager keeps them above it, a
 // window kept on top included.

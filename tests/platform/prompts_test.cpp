@@ -124,6 +124,83 @@ TEST(QtPromptsOverTheirCaller, BoxesAndDialogsAreChildrenOfTheModalWindowInFront
     EXPECT_EQ(PromptParent(), &main);
 }
 
+// A form sized by its own show handler, as the effect dialog is for the
+// region it shows.
+class SizedWhenShown : public QDialog {
+public:
+    explicit SizedWhenShown(QWidget *parent) : QDialog(parent) { setFixedSize(300, 290); }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        setFixedSize(300, 180);
+    }
+};
+
+// Where a dialog's inside has its centre from its calling window's, while shown.
+QPoint OffsetFromCentre(const QWidget &dialog, const QWidget &window)
+{
+    return dialog.geometry().center() - window.geometry().center();
+}
+
+// A form shown over a main window leaves the main window's children
+// without windows of their own: a main window composed through OpenGL
+// (the web banner's) no longer draws children that have one. Forms and
+// message boxes open centred over their calling window, a form at the size
+// it took as it was shown, whichever window it was made for.
+TEST(QtPromptsOverTheirCaller, PromptsOpenCentredOverTheCallerAndLeaveItsChildrenAlone)
+{
+    QWidget main;
+    auto *body = new QWidget(&main);
+    body->setGeometry(0, 40, 800, 560);
+    main.setGeometry(200, 100, 800, 600);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const CallingWindow calling(main);
+    QtPrompts qt;
+
+    QPoint offset(-1000, -1000);
+    {
+        CloseWhenShown closer(&main, [&](QWidget &box) { offset = OffsetFromCentre(box, main); });
+        qt.Message(QStringLiteral("?"), QString(), Icon::None);
+    }
+    EXPECT_LE(offset.manhattanLength(), 1) << "message box " << offset.x() << "," << offset.y();
+    for (QWidget *madeFor : {static_cast<QWidget *>(nullptr), &main}) {
+        SCOPED_TRACE(madeFor ? "made for the main window" : "made for none");
+        SizedWhenShown form(madeFor);
+        offset = QPoint(-1000, -1000);
+        CloseWhenShown closer(&main, [&](QWidget &dialog) {
+            if (&dialog == &form) offset = OffsetFromCentre(form, main);
+        });
+        qt.ShowModal(form);
+        EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+        EXPECT_FALSE(body->testAttribute(Qt::WA_NativeWindow));
+        EXPECT_FALSE(body->internalWinId());
+        EXPECT_FALSE(form.testAttribute(Qt::WA_Moved));  // placed anew at its next showing
+    }
+}
+
+// One prompt closed and the next shown at once: no window is active until
+// the window manager gives the focus back, and the next stands over the
+// window the last one stood over, not over the screen.
+TEST(QtPromptsOverTheirCaller, BetweenTwoPromptsTheNextStandsOverTheWindowOfTheLast)
+{
+    QWidget main;
+    ShowActiveWindow(main);
+    QtPrompts qt;
+    QDialog first;
+    {
+        CloseWhenShown closer(&main, [](QWidget &) {});
+        qt.ShowModal(first);
+    }
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(PromptParent(), &main);
+    main.hide();
+    EXPECT_EQ(PromptParent(), nullptr);
+}
+
 // A step a window runs by itself calls from that window, whichever window
 // is active; a modal window in front still comes first.
 TEST(QtPromptsOverTheirCaller, ACallingWindowTakesThePlaceOfTheActiveOne)

@@ -11,6 +11,7 @@ import subprocess
 
 from PIL import ImageGrab
 
+from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from
 from walk import StepFailed, check_picture
 
 TEMPLATE = "空白房间"
@@ -68,6 +69,7 @@ def _walk(w):
         # mapped during its second, and only a program that runs its events
         # meanwhile paints it.
         os.kill(w.wm.pid, signal.SIGSTOP)
+        watch = StartWatch(w, desk_map)
         try:
             desk = w.launch(os.path.join(w.folder, "tavdesk"), extra={
                 "TAV_WIDGET_MAP": os.path.join(w.scratch, "widgets-%p.txt"), "TAV_WALK_BROWSED": browsed,
@@ -89,6 +91,11 @@ def _walk(w):
         # The start document's back wall is laid with the blue mosaic; the
         # empty room's is bare.
         w.wait("the bare back wall", lambda: not _blue(_colour(w, photo, BACK_PATCH)))
+    with w.step("the window stays drawn through start-up, the banner's page drawn"):
+        banner_drawn(w, DESK_TITLE)
+        watch.stop()
+    with w.step("the window goes on painting after every dialog it opens"):
+        _dialogs(w, photo)
     with w.step("click the back wall"):
         w.click(photo(600, 300))
         w.wait("the back wall selected", lambda: _selected(w, BACK_WALL))
@@ -98,6 +105,7 @@ def _walk(w):
     with w.step("pick the blue mosaic"):
         w.click(w.widget(name="BitBtnParts"))
         w.wait_active("选择家居产品")
+        _open_kind(w, "墙砖", "墙面材料")
         _choose_product(w, "墙砖", MATERIAL, MATERIAL_NUMBER)
     with w.step("lay it"):
         w.click(w.widget(name="BitBtnApply"))
@@ -135,6 +143,7 @@ def _walk(w):
         w.click(w.widget(name="SpeedButtonSavePic"))
         _type_file_name(w, effect)
         w.wait("the effect picture", lambda: os.path.exists(effect) and w.find(name="fileNameEdit") is None)
+        _painting(w).composed("the road's dialogs")
     with w.step("make the product report"):
         w.click(w.widget(name="SpeedButtonTotal"))
         w.wait("the browser showing the report", lambda: os.path.exists(browsed + ".url"))
@@ -199,9 +208,11 @@ def _decline_deletion(w):
     it, or the clicks below land on the catalogue. The product stays."""
     w.click(w.widget(name="BitBtnParts"))
     w.wait_active("选择家居产品")
+    _open_kind(w, "墙砖", "墙面材料")
     w.click(w.widget(kind="I", name="", text="墙砖"))
     w.click(w.widget(kind="I", name="", text=MATERIAL), button=3)
     w.click(w.widget(kind="A", text="删除产品"))
+    _painting(w).centred("the login", "用户登录", "选择家居产品")
     w.wait_active("用户登录")
     w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
     w.replace_text(w.widget(name="EditPassWord", window="用户登录"), "demo1234")
@@ -211,6 +222,19 @@ def _decline_deletion(w):
     w.widget(kind="I", name="", text=MATERIAL)
     w.key("Escape")
     w.gone("the catalogue", window="选择家居产品")
+    _painting(w).after("the catalogue, its login and its question")
+
+
+def _open_kind(w, kind, within):
+    """Opens the catalogue's branch `within` unless the kind shows already
+    (the catalogue keeps its tree as it was left)."""
+    shown = lambda: w.find(kind="I", name="", text=kind) is not None
+    w.widget(kind="I", name="", text=within)
+    if not shown():
+        def expand(attempt):
+            w.click(w.widget(kind="I", name="", text=within))
+            w.key("Right")
+        w.act_until(f"the kinds of {within}", expand, shown, lambda: not shown())
 
 
 def _choose_product(w, kind, name, number):
@@ -408,3 +432,66 @@ def _wait_for_painted_splash(w):
             raise StepFailed("the main window showed before a painted splash")
         return False
     w.wait("the splash painted", painted)
+
+
+# Photo points of the empty room's back wall and left wall.
+BACK_POINT, LEFT_POINT = (600, 300), (250, 300)
+
+
+def _painting(w):
+    return MainWindowPainting(w, DESK_TITLE, os.path.join(w.scratch, "tavdesk.log"), [LEFT_POINT, BACK_POINT])
+
+
+def _dialogs(w, photo):
+    """Every dialog opened from the main window, cancelled: the window goes
+    on painting after each, and each opens centred over it."""
+    painting = _painting(w)
+    painting.after("the template library")
+
+    def cancel(title):
+        escape_from(w, title)
+
+    def select_back_wall():
+        w.click(photo(*BACK_POINT))
+        w.wait("the back wall selected", lambda: _selected(w, BACK_WALL))
+
+    def opening(title, *names):
+        def open_it():
+            for name in names:
+                w.click(w.widget(name=name))
+            return title
+        return open_it
+
+    def file_dialog(button):
+        def open_it():
+            w.click(w.widget(name=button))
+            return w.widget(name="fileNameEdit").window
+        return open_it
+
+    def models():
+        # 选择模型 asks first how the product is to be taken.
+        w.click(w.widget(name="BitBtnModel"))
+        painting.centred("产品调用方式", "产品调用方式", DESK_TITLE)
+        w.press("确定", window="产品调用方式")
+        return "选择家居产品"
+
+    def nothing():
+        pass
+
+    # What, what comes before it, how it opens, how it closes, and whether
+    # its title names it alone.
+    dialogs = [
+        ("特效", select_back_wall, opening("材质特效", "SpeedButtonEffect"), cancel, True),
+        ("色卡", nothing, opening("电子色卡", "SButtonColor"), cancel, True),
+        ("产品调用方式", nothing, opening("产品调用方式", "BitBtnModel"), cancel, True),
+        ("选择模型", nothing, models, cancel, True),
+        # Last of the catalogue's: it opens for materials again, as the walk goes on.
+        ("选择材料", nothing, opening("选择家居产品", "BitBtnParts"), cancel, True),
+        ("the template library", nothing, opening("装修模板", "SpeedButtonLocalTemp"),
+         lambda title: w.press("关闭", window=title), True),
+        ("保存方案's file dialog", nothing, file_dialog("SpeedButtonSaveFile"), cancel, True),
+        ("保存效果's file dialog", nothing, file_dialog("SpeedButtonSavePic"), cancel, True),
+    ]
+    for what, prepare, open_it, close_it, centred in dialogs:
+        prepare()
+        painting.dialog(what, open_it, close_it, centred=centred)

@@ -6,15 +6,21 @@ import os
 
 from PIL import Image
 
+from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from, shown as shown_title
 from walk import StepFailed, check_document
 
 WALL = [(360, 200), (660, 200), (660, 420), (360, 420)]
 NAME, WIDTH, HEIGHT = "Feature wall", "4200", "2800"
+TITLE = "模板工具"
+# Photo points of the start document's back wall and right wall, and of the
+# door dropped on the back wall.
+BACK_WALL, RIGHT_WALL, DOOR = (500, 300), (900, 300), (545, 380)
 MATERIAL = "蓝色马赛克"
 
 
 def walk_forge(w):
     w.make_folder()
+    watch = StartWatch(w, w.map_path)
     w.launch(os.path.join(w.folder, "tavforge"))
 
     def photo(x, y):
@@ -32,6 +38,11 @@ def walk_forge(w):
         w.wait("the window within the screen", lambda: (m := w.find(name="FormMain")) is not None and
                m.y >= 0 and m.y + m.h <= 768 and (z := w.find(name="EditScaleZoom")) is not None and
                z.y + z.h <= 768)
+    with w.step("the window stays drawn through start-up, the banner's page drawn"):
+        banner_drawn(w, TITLE)
+        watch.stop()
+    with w.step("the window goes on painting after every dialog it opens"):
+        _dialogs(w)
     with w.step("open a room photo"):
         w.click(w.widget(cls="QToolButton", text="打开底图"))
         edit = w.widget(name="fileNameEdit")
@@ -50,6 +61,7 @@ def walk_forge(w):
         w.replace_text(w.widget(name="EditHeight"), HEIGHT)
         w.click(w.widget(name="BitBtn1"))
         w.widget(kind="I", name="ListBoxPoly", text=NAME)
+        _painting(w).composed("区域设置")
     with w.step("bend its perspective"):
         w.click(photo(500, 300))
         corner = w.widget(name="node1")
@@ -106,6 +118,7 @@ def walk_forge(w):
         w.wait("the laid wall on screen", lambda: _blue(_wall_colour(w, photo)))
     with w.step("add a product: its login, file dialog and message answered with the mouse"):
         _add_product(w)
+        _painting(w).composed("the catalogue, its login, its file dialog and its message")
 
 
 def _add_product(w):
@@ -119,10 +132,14 @@ def _add_product(w):
     w.wait_active("选择家居产品")
     w.click(w.widget(kind="I", name="", text="地砖"))
     w.click(w.button("添加产品", window="选择家居产品"))
-    w.wait_active("用户登录")
-    w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
-    w.replace_text(w.widget(name="EditUserPW", window="用户登录"), "demo1234")
-    w.press("确定", window="用户登录")
+    # The superuser logged in earlier (保存为模板) stays logged in: no login then.
+    asked = w.wait("the login or the file dialog",
+                   lambda: ("login" if w.active_window() == "FormLogin" else None) or
+                   ("file" if w.find(name="fileNameEdit") else None))
+    if asked == "login":
+        w.replace_text(w.widget(name="EditUserName", window="用户登录"), "demo")
+        w.replace_text(w.widget(name="EditUserPW", window="用户登录"), "demo1234")
+        w.press("确定", window="用户登录")
     edit = w.widget(name="fileNameEdit")
     w.wait_active(edit.window)
     w.replace_text(edit, picture)
@@ -153,3 +170,134 @@ def _read(w, path):
         return check_document(w.build, path)
     except Exception:
         return None
+
+
+def _painting(w):
+    return MainWindowPainting(w, TITLE, os.path.join(w.scratch, "tavforge.log"), [RIGHT_WALL, BACK_WALL])
+
+
+def _dialogs(w):
+    """Every dialog opened from the main window, cancelled: the window goes
+    on painting after each, and each opens centred over it."""
+    painting = _painting(w)
+    painting.after("the template library")
+
+    def photo(point):
+        view = w.widget(name="Image1", window=TITLE)
+        return (view.x + point[0], view.y + point[1])
+
+    def select_wall():
+        w.click(w.widget(kind="T", text="区域操作"))
+        w.click(photo(BACK_WALL))
+        w.widget(name="node1")
+
+    def opening(title, *steps):
+        def open_it():
+            for step in steps:
+                step()
+            return title
+        return open_it
+
+    def click(**criteria):
+        return lambda: w.click(w.widget(**criteria))
+
+    def menu(title, entry):
+        return lambda: (w.click(w.widget(kind="A", name="QMenuBar", text=title)),
+                        w.click(w.widget(kind="A", text=entry)))
+
+    def unselect():
+        w.click(w.widget(kind="T", text="区域操作"))
+        w.click(w.widget(cls="QPushButton", text="清除选择"))
+        w.click(w.widget(kind="T", text="材料"))
+
+    def message():
+        # 特效 without a region selected.
+        w.click(w.widget(name="SpeedButtonEffect"))
+        return w.widget(name="qt_msgbox_label").window
+
+    def file_dialog():
+        w.click(w.widget(cls="QToolButton", text="打开底图"))
+        return w.widget(name="fileNameEdit").window
+
+    def nothing():
+        pass
+
+    def door_shown():
+        # The 模型 tab's demo door, its branch opened.
+        w.click(w.widget(kind="T", text="模型"))
+        shown = lambda: w.find(kind="I", name="TreeViewModel", text="门") is not None
+        if not shown():
+            def expand(attempt):
+                w.click(w.widget(kind="I", name="TreeViewModel", text="家具灯饰"))
+                w.key("Right")
+            w.act_until("the kinds of 家具灯饰", expand, shown, lambda: not shown())
+        w.click(w.widget(kind="I", name="TreeViewModel", text="门"))
+        w.widget(kind="I", name="ListViewModel", text="实木门")
+
+    def door_placed():
+        # The door placed (its size taken as asked) on the back wall.
+        door_shown()
+        object_size()
+        w.wait_active("物体尺寸")
+        w.key("Return")
+        w.wait("the door placed", lambda: not shown_title(w, "物体尺寸") and w.find(name="NodeMove"))
+
+    def shadow_settings():
+        w.click(photo(DOOR), button=3)
+        w.click(w.widget(kind="A", name="PopupMenu2", text="阴影设置"))
+        return "阴影设置"
+
+    def object_size():
+        # The door dragged onto the back wall asks its size.
+        def drag(attempt):
+            x0, y0 = w.widget(kind="I", name="ListViewModel", text="实木门").centre
+            x1, y1 = photo(BACK_WALL)
+            w.move(x0, y0)
+            w.xdo("mousedown", 1)
+            for i in range(1, 17):
+                w.move(x0 + (x1 - x0) * i // 16, y0 + (y1 - y0) * i // 16)
+            for dx in (1, -1, 1, -1):
+                w.move(x1 + dx, y1)
+            w.move(x1, y1)
+            w.xdo("mouseup", 1)
+        asked = lambda: shown_title(w, "物体尺寸")
+        w.act_until("the size asked", drag, asked, lambda: not asked())
+        return "物体尺寸"
+
+    def cancel(title):
+        escape_from(w, title)
+
+    def template_name():
+        # Its login first, which the name's dialog follows at once.
+        w.click(w.widget(kind="A", name="QMenuBar", text="文件"))
+        w.click(w.widget(kind="A", text="保存为模板"))
+        login = "超级用户登录"
+        painting.centred("the superuser's login", login, TITLE)
+        w.wait_active(login)
+        w.replace_text(w.widget(name="EditUserName", window=login), "superuser")
+        w.press("确定", window=login)
+        w.widget(cls="QPushButton", text="关闭(&C)", window="模板名称")
+        return "模板名称"
+
+    # What, what comes before it, how it opens, how it closes, and whether
+    # its title names it alone (a message box bears the program's name).
+    dialogs = [
+        ("a message box", unselect, message, lambda _: w.press("确定", "OK"), False),
+        ("材质特效", select_wall, opening("材质特效", click(kind="T", text="材料"), click(name="SpeedButtonEffect")),
+         cancel, True),
+        ("透视网格设置", select_wall, opening("透视网格设置", click(name="ToolButtonMesh")), cancel, True),
+        ("图像尺寸", nothing, opening("图像尺寸", menu("图像", "改变尺寸")), cancel, True),
+        ("调入模型", nothing, opening("模型调用方式", click(cls="QToolButton", text="调入模型")), cancel, True),
+        ("the catalogue", nothing, opening("选择家居产品", click(kind="T", text="材料"), click(name="BitBtnParts")),
+         cancel, True),
+        ("the template library", nothing, opening("装修模板", click(cls="QToolButton", text="装修模板")),
+         lambda title: w.press("关闭", window=title), True),
+        ("a file dialog", nothing, file_dialog, cancel, True),
+        ("物体尺寸", door_shown, object_size, cancel, True),
+        ("阴影设置", door_placed, shadow_settings, cancel, True),
+        ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
+    ]
+    for what, prepare, open_it, close_it, centred in dialogs:
+        prepare()
+        painting.dialog(what, open_it, close_it, centred=centred)
+    w.click(w.widget(kind="T", text="区域操作"))
