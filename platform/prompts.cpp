@@ -186,7 +186,7 @@ QString ChooseFileAskingToReplace(FileDialogRequest request)
 void QtPrompts::Message(const QString &text, const QString &caption, Icon icon)
 {
     QMessageBox box(ToQt(icon), CaptionOr(caption), text, QMessageBox::Ok, PromptParent());
-    const StandingOver standing(box, PromptParent());
+    const StandingOver standing(box, box.parentWidget());
     box.exec();
 }
 
@@ -200,7 +200,7 @@ Answer QtPrompts::Ask(const QString &text, const QString &caption, Buttons butto
     case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     QMessageBox box(ToQt(icon), CaptionOr(caption), text, set, PromptParent());
-    const StandingOver standing(box, PromptParent());
+    const StandingOver standing(box, box.parentWidget());
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -221,7 +221,7 @@ QString QtPrompts::ChooseFile(const FileDialogRequest &r)
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
-    const StandingOver standing(dialog, PromptParent());
+    const StandingOver standing(dialog, dialog.parentWidget());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }
@@ -238,7 +238,7 @@ QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
-    const StandingOver standing(dialog, PromptParent());
+    const StandingOver standing(dialog, dialog.parentWidget());
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
