@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <QLibrary>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -14,17 +13,30 @@ namespace tav {
 
 namespace {
 
+// A function of one of the programs' own modules, loaded once per process by
+// its caller; null when it cannot be.
+QFunctionPointer ModuleFunction(const char *file, const char *name)
+{
+    // Only from the programs' own folder: code is never taken from the
+    // program folder the user writes to.
+    QLibrary module(ExecutableFolder() + QLatin1Char('/') + QLatin1String(file));
+    const QFunctionPointer found = module.resolve(name);
+    if (!found) qWarning("the module %s could not be loaded: %s", file, qPrintable(module.errorString()));
+    return found;
+}
+
 // The module's maker, loaded once per process; null when it cannot be.
 MakeWebEngineBackendFunction WebEngineMaker()
 {
-    static const MakeWebEngineBackendFunction maker = [] {
-        // Only from the programs' own folder: code is never taken from the
-        // program folder the user writes to.
-        QLibrary module(ExecutableFolder() + QLatin1Char('/') + QLatin1String(kWebEngineModuleFile));
-        const auto found = reinterpret_cast<MakeWebEngineBackendFunction>(module.resolve(kMakeWebEngineBackendName));
-        if (!found) qWarning("the web engine module could not be loaded: %s", qPrintable(module.errorString()));
-        return found;
-    }();
+    static const auto maker =
+        reinterpret_cast<MakeWebEngineBackendFunction>(ModuleFunction(kWebEngineModuleFile, kMakeWebEngineBackendName));
+    return maker;
+}
+
+MakeOpenGLCompositionFunction OpenGLCompositionMaker()
+{
+    static const auto maker = reinterpret_cast<MakeOpenGLCompositionFunction>(
+        ModuleFunction(kOpenGLCompositionModuleFile, kMakeOpenGLCompositionName));
     return maker;
 }
 
@@ -34,18 +46,11 @@ TCppWebBrowser::TCppWebBrowser(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // A page draws through OpenGL, and the toolkit composes the window it
-    // draws in through OpenGL too; a window made for plain drawing is made
-    // again when the first page draws, unmapped meanwhile (most of a second:
-    // the main window blinked out once in every start). A hidden OpenGL
-    // widget asks for that composition from the window's first showing on,
-    // before the web engine is loaded; it draws nothing. Offscreen, where
-    // tests run, nothing is composed (and the widget would only warn so).
+    // Composed through OpenGL from the window's first showing
+    // (web_engine_backend.h); offscreen, where tests run, nothing is composed.
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-        auto *composed = new QOpenGLWidget(this);
-        composed->setObjectName(QStringLiteral("OpenGLComposition"));
-        composed->hide();
+        if (const MakeOpenGLCompositionFunction make = OpenGLCompositionMaker()) make(this);
     }
 }
 

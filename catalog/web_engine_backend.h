@@ -41,4 +41,14 @@ using MakeWebEngineBackendFunction = WebEngineBackend *(*)(QWidget *parent, WebE
 inline constexpr char kMakeWebEngineBackendName[] = "TavMakeWebEngineBackend";
 inline constexpr char kWebEngineModuleFile[] = "libtav_webengine.so";
 
+// A page draws through OpenGL, and the toolkit composes the window it draws
+// in through OpenGL too; a window made for plain drawing is made again when
+// the first page draws, unmapped meanwhile. A hidden OpenGL widget, made by
+// a module of its own (libtav_glcomposition.so beside the programs) with the
+// browser control on a real display, has the window composed so from its
+// first showing. Offscreen nothing is composed, and the module is not loaded.
+using MakeOpenGLCompositionFunction = QWidget *(*)(QWidget *parent);
+inline constexpr char kMakeOpenGLCompositionName[] = "TavMakeOpenGLComposition";
+inline constexpr char kOpenGLCompositionModuleFile[] = "libtav_glcomposition.so";
+
 }  // namespace tav

@@ -169,7 +169,7 @@ void TFormMain::BuildTopBar()
     row->addWidget(ImageBlank, 1);
 
     // The command buttons stand on the banner, each with its label below.
-    ImageBanner->setStyleSheet(ToolBarButtonStyle(ToolBarGround::Dark));
+    SetToolBarLook(*ImageBanner, ToolBarGround::Dark);
     auto *buttons = new QHBoxLayout(ImageBanner);
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->setSpacing(2);

@@ -174,7 +174,7 @@ void TFormMain::BuildToolBar()
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
-    bar->setStyleSheet(ToolBarButtonStyle(ToolBarGround::Light));
+    SetToolBarLook(*bar, ToolBarGround::Light);
     auto button = [&](const QString &text, QStyle::StandardPixmap icon) { return AddToolButton(bar, text, icon); };
     ToolButtonOpenImage = button(QStringLiteral("打开底图"), QStyle::SP_DirOpenIcon);
     ToolButtonOpenTav = button(QStringLiteral("打开模板"), QStyle::SP_DialogOpenButton);

@@ -7,7 +7,7 @@ mkdir -p "$demo"/{temp,start,db,product/jpg,product/xjpg,product/maps,product/c2
 # An installation ships the data alone (TAV_SEED_ONLY=1): its programs stay
 # below the prefix.
 if [ -z "${TAV_SEED_ONLY:-}" ]; then
-  for f in tavforge tavdesk Update libTavExtDll.so libReadZip.so libtav_webengine.so; do
+  for f in tavforge tavdesk Update libTavExtDll.so libReadZip.so libtav_webengine.so libtav_glcomposition.so; do
     [ -f "$build/$f" ] && install -m 755 "$build/$f" "$demo/$f"
   done
 fi

@@ -1,24 +1,33 @@
 #include "view/tool_bar_look.h"
 
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+
 namespace tav {
 
-QString ToolBarButtonStyle(ToolBarGround ground)
+void SetToolBarLook(QWidget &bar, ToolBarGround ground)
 {
+    if (ground == ToolBarGround::Light) {
+        // A style sheet would do the same for every state at the cost of the
+        // style sheet machinery on every button of the window's tool bar.
+        QPalette palette = bar.palette();
+        const QColor disabled(0x66, 0x66, 0x66);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+        palette.setColor(QPalette::Disabled, QPalette::Text, disabled);
+        bar.setPalette(palette);
+        return;
+    }
     // Under the pointer the ground takes a veil of the label's colour, and
-    // pressed or checked it darkens: neither comes near the label. A disabled
-    // label is a shade nearer the ground, still well apart from it.
-    const bool dark = ground == ToolBarGround::Dark;
-    const QString label = dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
-    const QString veil = dark ? QStringLiteral("rgba(255,255,255,40)") : QStringLiteral("rgba(0,0,0,24)");
-    const QString edge = dark ? QStringLiteral("rgba(255,255,255,110)") : QStringLiteral("rgba(0,0,0,60)");
-    const QString down = dark ? QStringLiteral("rgba(0,0,0,80)") : QStringLiteral("rgba(0,0,0,48)");
-    const QString disabled = dark ? QStringLiteral("#B4C0CE") : QStringLiteral("#666666");
-    return QStringLiteral("QToolButton{color:%1;background:transparent;border:1px solid transparent;"
-                          "border-radius:3px;}"
-                          "QToolButton:hover{background:%2;border-color:%3;}"
-                          "QToolButton:pressed,QToolButton:checked{background:%4;border-color:%3;}"
-                          "QToolButton:disabled{color:%5;background:transparent;border-color:transparent;}")
-        .arg(label, veil, edge, down, disabled);
+    // pressed or checked it darkens: neither comes near the white label. A
+    // disabled label is a shade nearer the ground, still well apart from it.
+    bar.setStyleSheet(QStringLiteral(
+        "QToolButton{color:#FFFFFF;background:transparent;border:1px solid transparent;border-radius:3px;}"
+        "QToolButton:hover{background:rgba(255,255,255,40);border-color:rgba(255,255,255,110);}"
+        "QToolButton:pressed,QToolButton:checked{background:rgba(0,0,0,80);border-color:rgba(255,255,255,110);}"
+        "QToolButton:disabled{color:#B4C0CE;background:transparent;border-color:transparent;}"));
 }
 
 }  // namespace tav

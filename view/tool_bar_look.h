@@ -1,7 +1,7 @@
 #pragma once
-// The look of the main windows' tool bar buttons: flat until the pointer
-// comes, their labels readable in every state over what they stand on.
-#include <QString>
+// The look of the main windows' tool bar buttons: their labels readable in
+// every state over what they stand on.
+class QWidget;
 
 namespace tav {
 
@@ -9,10 +9,12 @@ namespace tav {
 // (tavforge's tool bar) or a dark picture (tavdesk's banner).
 enum class ToolBarGround { Light, Dark };
 
-// The style sheet for the tool buttons of a tool bar on `ground`: a label
-// keeps a contrast of at least 4.5:1 to what it stands on at rest, under the
-// pointer, pressed, checked and disabled. The native style would paint a
-// hovered or pressed button in the light button colour whatever the label's.
-QString ToolBarButtonStyle(ToolBarGround ground);
+// Gives the tool buttons of `bar` (on `ground`) their look: a label keeps a
+// contrast of at least 4.5:1 to what it stands on at rest, under the
+// pointer, pressed, checked and disabled. On the light ground the native
+// look does so but for a disabled label, which the palette darkens; on the
+// dark one the native style would paint a hovered or pressed button in the
+// light button colour under a white label, so a style sheet draws them.
+void SetToolBarLook(QWidget &bar, ToolBarGround ground);
 
 }  // namespace tav
