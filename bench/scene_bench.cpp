@@ -21,12 +21,14 @@
 // Each ratio is the median over pairs of a step and its reference run one
 // right after the other. The last line printed is
 //   ratios: render=… rerender=… scaling=… lay=… load=… memory=… drag=… open=…
-//           window_memory=… select=… desk_render=… desk_nudge=… load_scheme=…
-// open, window_memory and select drive the authoring window offscreen. The
-// last three compare the design program's rendering setting with the
-// authoring program's on ten shadowed, scaled models: a full render, and a
-// nudge of one model (every model repainted). load_scheme is the design
-// program's reading of the document over LoadTemplateDocument's.
+//           window_memory=… select=… desk_render=… desk_nudge=… desk_lay=…
+//           load_scheme=…
+// open, window_memory and select drive the authoring window offscreen.
+// desk_render and desk_nudge compare the design program's rendering setting
+// with the authoring program's on ten shadowed, scaled models: a full
+// render, and a nudge of one model (every model repainted). desk_lay is the
+// design program's laying of a product on one wall over ProRender's, and
+// load_scheme its reading of the document over LoadTemplateDocument's.
 // Peak memory is measured in child processes of this program that only load
 // the saved document (the reader alone, and the window opening it), so the
 // other benchmarks do not inflate it.

@@ -1,8 +1,10 @@
 // Damaged documents, and files that are no document at all, opened over a
 // laid scheme through every road of the authoring window: each is refused
 // with a message and leaves the scene with its undo steps, its rendering, the
-// view, the region list, the caption and the hint as they were, so that
-// closing still asks and saving afterwards writes the scheme that was open.
+// view, the region list and the caption as they were, so that closing still
+// asks and saving afterwards writes the scheme that was open. The hint stays
+// too, but for the template library's road: the library shows its own hint
+// as it closes on a choice, which the scripted library here never makes.
 #include "forge_window_fixture.h"
 #include "support/shown_document.h"
 

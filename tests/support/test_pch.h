@@ -13,8 +13,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include "support/qt_printers.h"
 
 #include <algorithm>
 #include <functional>
