@@ -186,7 +186,11 @@ void TFormMain::BuildOutlineTools()
     for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight, EditReflect}) edit->installEventFilter(this);
 
     Image1->setMouseTracking(true);
-    Image1->installEventFilter(this);
+    // The picture's mouse reaches OutlineEvent through the window's filter of
+    // the application's events (BuildListCommands), which sees every event
+    // of every control first. A filter of Image1's own would hand each press
+    // and release to the handlers a second time: an orthogonal click would
+    // add its straightened point and then the pointer's own.
     // The vertex handle lies in view pixels over the picture.
     nodebutton->setParent(PanelImage);
     nodebutton->setStyleSheet(QStringLiteral("background:transparent; border:1px solid red;"));

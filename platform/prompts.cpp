@@ -78,7 +78,13 @@ public:
     }
     ~StandingOver() override
     {
-        if (window_) window_->removeEventFilter(this);
+        if (window_) {
+            // A prompt shown over this one (a login's refusal) was the last
+            // to stand over a window: once this one closes, the next stands
+            // over what this one stood over, not over this one, now hidden.
+            g_lastOver = window_;
+            window_->removeEventFilter(this);
+        }
         if (!form_) return;
         form_->removeEventFilter(this);
         if (handle_) handle_->setTransientParent(previous_);
@@ -243,14 +249,26 @@ QStringList QtPrompts::ChooseFiles(const FileDialogRequest &r)
     return dialog.selectedFiles();
 }
 
+// The folder and colour choosers are made here, not by Qt's static
+// functions, which show them where Qt places them: they open centred over
+// their calling window as the file dialogs do.
 QString QtPrompts::ChooseFolder(const QString &caption, const QString &initial)
 {
-    return QFileDialog::getExistingDirectory(PromptParent(), caption, initial);
+    QFileDialog dialog(PromptParent(), caption, initial);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const StandingOver standing(dialog, dialog.parentWidget());
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QColor QtPrompts::ChooseColor(const QColor &initial, const QString &caption)
 {
-    return QColorDialog::getColor(initial, PromptParent(), caption);
+    QColorDialog dialog(initial, PromptParent());
+    if (!caption.isEmpty()) dialog.setWindowTitle(caption);
+    const StandingOver standing(dialog, dialog.parentWidget());
+    if (dialog.exec() != QDialog::Accepted) return QColor();
+    return dialog.selectedColor();
 }
 
 int QtPrompts::ShowModal(QDialog &form)

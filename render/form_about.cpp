@@ -4,10 +4,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tav {
@@ -56,8 +54,6 @@ TFormAbout::TFormAbout(const QString &program, QWidget *parent) : QDialog(parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Image);
     setFixedSize(600, 400);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(300, 200));
 }
 
 }  // namespace tav

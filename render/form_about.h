@@ -1,7 +1,7 @@
 #pragma once
 // The about box: one 600 × 400 picture naming the program it stands for,
-// centred on the screen. Also the borderless splash shown while the program
-// starts.
+// placed as every form shown through the prompts is. Also the borderless
+// splash shown while the program starts, centred on the screen.
 #include <QDialog>
 
 namespace tav {

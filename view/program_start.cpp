@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -52,6 +53,11 @@ std::unique_ptr<QWidget> ShowSplash(int milliseconds, const QString &program, QS
     auto splash = std::make_unique<TFormAbout>(program);
     splash->setWindowFlag(Qt::FramelessWindowHint);
     if (!size.isEmpty()) splash->resize(size);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect place = splash->rect();
+        place.moveCenter(screen->availableGeometry().center());
+        splash->move(place.topLeft());
+    }
     splash->show();
     QEventLoop wait;
     QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);

@@ -203,6 +203,26 @@ TEST_F(OutlineWindowTest, ZoomTwoClosesWithinOnePicturePixel)
     EXPECT_TRUE(window->outlineOverlay.IsDrawnAt(120, 40, window->OutlineColor));
 }
 
+// With "正交" ticked each click goes to the row or column of the point
+// before it: the region keeps the straightened points, and its perspective
+// frame is their box, not the box of where the pointer was pressed.
+TEST_F(OutlineWindowTest, AnOrthogonalOutlineKeepsTheStraightenedPoints)
+{
+    UsePhoto(Photo(900, 320));
+    ASSERT_TRUE(window->Image1->rect().contains(QPoint(830, 285)));
+    QTest::mouseClick(window->CheckBoxOrth, Qt::LeftButton);
+    ASSERT_TRUE(window->CheckBoxOrth->isChecked());
+    const RegionPtr r = OutlineRegion({{600, 200}, {800, 225}, {830, 260}, {600, 285}});
+    ASSERT_EQ(window->scene().RegionCount(), 1);
+    EXPECT_EQ(r->points, Box(600, 200, 800, 260));
+    EXPECT_EQ(r->contourEnds, std::vector<int32_t>{3});
+    EXPECT_EQ(r->quad, (std::array<QPoint, 4>{QPoint(600, 200), QPoint(800, 200), QPoint(800, 260), QPoint(600, 260)}));
+    EXPECT_EQ(r->texture, CropBitmap(Photo(900, 320), 600, 200, 201, 61));
+    // The outline drawn for the new region ends at the corner.
+    EXPECT_TRUE(window->outlineOverlay.IsDrawnAt(800, 230, window->OutlineColor));
+    EXPECT_FALSE(window->outlineOverlay.IsDrawnAt(815, 260, window->OutlineColor));
+}
+
 TEST_F(OutlineWindowTest, CancelledDialogKeepsTheOutlineAndOutlining)
 {
     prompts.answers.push_back(Answer::No);  // no dialog script: it is closed without OK

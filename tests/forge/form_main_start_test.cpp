@@ -13,6 +13,7 @@
 #include "platform/shell_open.h"
 #include "platform/prompts.h"
 #include "support/local_http_server.h"
+#include "support/prompt_placement.h"
 #include "support/screen_case.h"
 
 #include <QAbstractButton>
@@ -475,6 +476,33 @@ TEST_F(StartTest, EachBuildHasItsTitleKeyButtonsAndTabs)
         window.NAboutClick(QStringLiteral("关于软件"));
         EXPECT_EQ(about, AboutPicture(c.title));
     }
+}
+
+// "关于软件" opens centred over the window, wherever the window stands on the
+// screen, at the same place every time.
+TEST_F(StartTest, TheAboutBoxOpensCentredOverTheWindow)
+{
+    TFormMain::Options options;
+    options.advertBrowser = false;
+    TFormMain window(options, std::make_unique<RecordingNeighbours>(log));
+    ShowStarted(window);
+    window.TimerShowWeb->stop();
+    window.setGeometry(0, 0, 700, 560);
+    ShowActive(window);
+    ASSERT_NE(window.geometry().center(), window.screen()->availableGeometry().center());
+    std::vector<QRect> places;
+    for (int showing = 0; showing < 2; ++showing) {
+        QPoint offset(-1000, -1000);
+        CloseWhenShown closer(&window, [&](QWidget &about) {
+            EXPECT_EQ(about.objectName(), QStringLiteral("FormAbout"));
+            offset = OffsetFromCentre(about, window);
+            places.push_back(about.geometry());
+        });
+        window.NAbout->trigger();
+        EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+    }
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], places[1]);
 }
 
 TEST_F(StartTest, AFailedAdvertPageIsReplacedOnceByTheLocalPage)

@@ -11,11 +11,17 @@
 #include "forge/document_links.h"
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "support/prompt_placement.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tav::testing {
@@ -175,6 +181,60 @@ TEST_F(TemplateCommandsTest, AFailedWriteOrACancelLeavesNoTemplate)
     EXPECT_TRUE(superLogin->EditUserPW->text().isEmpty());
     EXPECT_TRUE(log->calls.isEmpty());
     EXPECT_TRUE(SampleIds().isEmpty());
+}
+
+// "模板名称" follows its login at once, before the window manager has given
+// the focus back: it opens centred over the window after a login that
+// refused a password first, as after one that passed at once.
+TEST_F(TemplateCommandsTest, TheTemplateNameOpensCentredOverTheWindowAfterItsLogin)
+{
+    module->RunSqlCommand("insert into TableUser (UserID, UserName, UserPassWord, UserPower) values (2, 'bob', 'pw', '5')");
+    window->Image2->SetPicture(NewScenePicture(400, 300));
+    window->setGeometry(0, 0, 700, 560);
+    ShowActive(*window);
+    ASSERT_NE(window->geometry().center(), window->screen()->availableGeometry().center());
+    // The window manager gives the focus back a moment after the login has
+    // gone, when the name's dialog has come already.
+    QObject::connect(superLogin.get(), &QDialog::finished, window.get(),
+                     [] { QApplication::setActiveWindow(nullptr); });
+    for (const bool refusedFirst : {true, false}) {
+        SCOPED_TRACE(refusedFirst ? "a password refused first" : "the password right at once");
+        QStringList passwords{QStringLiteral("pw")};
+        if (refusedFirst) passwords.prepend(QStringLiteral("no"));
+        QStringList refusals;
+        QPoint offset(-1000, -1000);
+        bool clicked = false;
+        // Acts on the dialog in front, one step at a time; a click that runs
+        // a dialog of its own is made from the event loop, so that this one
+        // goes on looking meanwhile.
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *front = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!front || !front->isVisible()) return;
+            if (auto *box = qobject_cast<QMessageBox *>(front)) {
+                refusals << box->text();
+                box->done(QMessageBox::Ok);
+                clicked = false;
+            } else if (front == superLogin.get() && !clicked && !passwords.isEmpty()) {
+                if (superLogin->EditUserName->text().isEmpty()) QTest::keyClicks(superLogin->EditUserName, "bob");
+                QTest::keyClick(superLogin->EditUserPW, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(superLogin->EditUserPW, passwords.takeFirst());
+                clicked = true;
+                QPushButton *ok = superLogin->BitBtnOk;
+                QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+            } else if (front == temple.get()) {
+                driver.stop();
+                offset = OffsetFromCentre(*temple, *window);
+                QTest::mouseClick(temple->BitBtnClose, Qt::LeftButton);
+            }
+        });
+        driver.start(10);
+        window->N35->trigger();
+        EXPECT_EQ(refusals.size(), refusedFirst ? 1 : 0);
+        EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+        EXPECT_TRUE(SampleIds().isEmpty());
+        ShowActive(*window);
+    }
 }
 
 TEST_F(TemplateCommandsTest, TheLibraryButtonOpensThePickedTemplate)

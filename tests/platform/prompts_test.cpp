@@ -2,10 +2,13 @@
 // and dialogs are its children, and a form made once stands over it while
 // shown, so a window manager keeps them above it.
 #include "platform/prompts.h"
+#include "support/prompt_placement.h"
+#include "support/screen_case.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -17,28 +20,8 @@
 namespace tav {
 namespace {
 
-// Once a dialog other than `under` is the modal window in front, hands it
-// to `seen` and closes it: the prompt under test then returns.
-class CloseWhenShown {
-public:
-    CloseWhenShown(QWidget *under, std::function<void(QWidget &)> seen) : under_(under), seen_(std::move(seen))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget *front = QApplication::activeModalWidget();
-            auto *dialog = qobject_cast<QDialog *>(front);
-            if (!dialog || front == under_ || !dialog->isVisible()) return;
-            timer_.stop();
-            seen_(*dialog);
-            dialog->done(QDialog::Rejected);
-        });
-        timer_.start(10);
-    }
-
-private:
-    QWidget *under_;
-    std::function<void(QWidget &)> seen_;
-    QTimer timer_;
-};
+using testing::CloseWhenShown;
+using testing::OffsetFromCentre;
 
 void ShowActiveWindow(QWidget &window)
 {
@@ -138,12 +121,6 @@ protected:
     }
 };
 
-// Where a dialog's inside has its centre from its calling window's, while shown.
-QPoint OffsetFromCentre(const QWidget &dialog, const QWidget &window)
-{
-    return dialog.geometry().center() - window.geometry().center();
-}
-
 // A form shown over a main window leaves the main window's children
 // without windows of their own: a main window composed through OpenGL
 // (the web banner's) no longer draws children that have one. Forms and
@@ -181,6 +158,55 @@ TEST(QtPromptsOverTheirCaller, PromptsOpenCentredOverTheCallerAndLeaveItsChildre
     }
 }
 
+// The folder and colour choosers open centred over their calling window,
+// the main window or a form in front of it, at the same place every time:
+// here, and on a screen whose frames the toolkit does not know, where its
+// own placing would guess a frame and open a dialog 40 pixels high.
+TEST(QtPromptsOverTheirCaller, ChoosersOpenCentredOverTheCallerAtEveryShowing)
+{
+    if (testing::CaseScreen().isEmpty()) {
+        const bool frames = false;
+        testing::RunOnScreen(QSize(1024, 768),
+                             "QtPromptsOverTheirCaller.ChoosersOpenCentredOverTheCallerAtEveryShowing", frames);
+    }
+    QWidget main;
+    main.setGeometry(20, 10, 760, 580);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const CallingWindow calling(main);
+    QDialog form(&main);
+    form.setGeometry(60, 40, 640, 520);
+    form.setWindowModality(Qt::ApplicationModal);
+    QtPrompts qt;
+    const std::vector<std::pair<const char *, std::function<void()>>> choosers = {
+        {"folder", [&] { qt.ChooseFolder(QStringLiteral("选择文件夹"), QDir::tempPath()); }},
+        {"colour", [&] { qt.ChooseColor(Qt::red, QString()); }},
+    };
+    for (QWidget *caller : {&main, static_cast<QWidget *>(&form)}) {
+        SCOPED_TRACE(caller == &main ? "over the main window" : "over a form in front of it");
+        if (caller == &form) {
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        }
+        for (const auto &[name, choose] : choosers) {
+            SCOPED_TRACE(name);
+            std::vector<QRect> places;
+            for (int showing = 0; showing < 2; ++showing) {
+                QPoint offset(-1000, -1000);
+                CloseWhenShown closer(caller, [&](QWidget &dialog) {
+                    EXPECT_EQ(dialog.parentWidget(), caller);
+                    offset = OffsetFromCentre(dialog, *caller);
+                    places.push_back(dialog.geometry());
+                });
+                choose();
+                EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+            }
+            ASSERT_EQ(places.size(), 2u);
+            EXPECT_EQ(places[0], places[1]);
+        }
+    }
+}
+
 // One prompt closed and the next shown at once: no window is active until
 // the window manager gives the focus back, and the next stands over the
 // window the last one stood over, not over the screen.
@@ -193,6 +219,22 @@ TEST(QtPromptsOverTheirCaller, BetweenTwoPromptsTheNextStandsOverTheWindowOfTheL
     {
         CloseWhenShown closer(&main, [](QWidget &) {});
         qt.ShowModal(first);
+    }
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(PromptParent(), &main);
+
+    // A form that showed a prompt over itself (a login refusing a password):
+    // once it closes, the next prompt stands over the window the form stood
+    // over, not over the form, now hidden.
+    ShowActiveWindow(main);
+    QDialog login;
+    {
+        CloseWhenShown closer(&main, [&](QWidget &) {
+            CloseWhenShown refusal(&login, [](QWidget &) {});
+            qt.Message(QStringLiteral("用户名或密码错误"), QString(), Icon::Information);
+        });
+        qt.ShowModal(login);
     }
     QApplication::setActiveWindow(nullptr);
     ASSERT_EQ(QApplication::activeWindow(), nullptr);

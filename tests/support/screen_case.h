@@ -1,9 +1,10 @@
 #pragma once
 // A test case run again in a process of its own on an offscreen screen of a
-// given size, whose windows get a frame as under a window manager: the
-// screen of the test programs is fixed when their application is made. The
-// case itself runs only there (CaseScreen() names the size) and skips when
-// run with the others.
+// given size, whose windows get a frame as under a window manager, or none
+// (the toolkit then knows no frame, as on a screen whose window manager has
+// not framed a new window yet): the screen of the test programs is fixed
+// when their application is made. The case itself runs only there
+// (CaseScreen() names the size) and skips when run with the others.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ inline QSize CaseScreen()
 
 // Runs the case named "Suite.Case" on a screen of that size and fails with
 // its output unless it ran and passed.
-inline void RunOnScreen(QSize screen, const QString &testName)
+inline void RunOnScreen(QSize screen, const QString &testName, bool frames = true)
 {
     // The platform's arguments are read as Latin-1: a folder named after
     // the application (a Chinese name, once a program ran) is not found.
@@ -35,10 +36,11 @@ inline void RunOnScreen(QSize screen, const QString &testName)
     const QString configuration = folder.filePath(QStringLiteral("screen.json"));
     QFile file(configuration);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+    file.write(QStringLiteral("{\"windowFrameMargins\": %3, \"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
                               "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
                    .arg(screen.width())
                    .arg(screen.height())
+                   .arg(frames ? QStringLiteral("true") : QStringLiteral("false"))
                    .toUtf8());
     file.close();
 

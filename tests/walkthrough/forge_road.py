@@ -279,6 +279,27 @@ def _dialogs(w):
         w.widget(cls="QPushButton", text="关闭(&C)", window="模板名称")
         return "模板名称"
 
+    def template_name_after_refusal():
+        # A wrong password first: the refusal stands over the login, and the
+        # name's dialog still follows the login over the main window.
+        w.click(w.widget(kind="A", name="QMenuBar", text="文件"))
+        w.click(w.widget(kind="A", text="保存为模板"))
+        login = "超级用户登录"
+        w.wait_active(login)
+        w.replace_text(w.widget(name="EditUserName", window=login), "superuser")
+        w.replace_text(w.widget(name="EditUserPW", window=login), "wrong")
+        w.click(w.button("确定", window=login))
+        refusal = w.widget(name="qt_msgbox_label")
+        painting.centred("the login's refusal", refusal.window, login)
+        w.press("确定", "OK", window=refusal.window)
+        w.wait_active(login)
+        w.click(w.widget(name="EditUserPW", window=login))
+        emptied = lambda: (e := w.find(name="EditUserPW", window=login)) is not None and e.text == ""
+        w.act_until("the password emptied", lambda _: w.key("ctrl+a", "BackSpace"), emptied, lambda: not emptied())
+        w.press("确定", window=login)
+        w.widget(cls="QPushButton", text="关闭(&C)", window="模板名称")
+        return "模板名称"
+
     # What, what comes before it, how it opens, how it closes, and whether
     # its title names it alone (a message box bears the program's name).
     dialogs = [
@@ -293,9 +314,13 @@ def _dialogs(w):
         ("the template library", nothing, opening("装修模板", click(cls="QToolButton", text="装修模板")),
          lambda title: w.press("关闭", window=title), True),
         ("a file dialog", nothing, file_dialog, cancel, True),
+        ("the colour chooser", nothing, opening("选择颜色", menu("区域", "边线颜色")), cancel, True),
+        ("the about box", nothing, opening("关于软件", menu("帮助", "关于软件")), cancel, True),
         ("物体尺寸", door_shown, object_size, cancel, True),
         ("阴影设置", door_placed, shadow_settings, cancel, True),
         ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
+        ("模板名称 after a refused login", nothing, template_name_after_refusal,
+         lambda title: w.press("关闭", window=title), True),
     ]
     for what, prepare, open_it, close_it, centred in dialogs:
         prepare()
