@@ -1,10 +1,12 @@
 #include "catalog/data_module.h"
 
+#include "catalog/database_faults.h"
 #include "catalog/product_schema.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 
 #include <QRegularExpression>
+#include <cstdio>
 #include <limits>
 
 namespace tav {
@@ -44,7 +46,7 @@ void RequireProductTables(TConnection &connection)
 
 TDataModule_Manager::TDataModule_Manager(QObject *parent)
     : QObject(parent),
-      ADOConnectionLocal(kProviderSettings, ProgramPath(QStringLiteral("\\db\\product.cdb"))),
+      ADOConnectionLocal(kProviderSettings, ProgramPath(kProductDatabaseFile)),
       QuerySelect(ADOConnectionLocal),
       QueryExec(ADOConnectionLocal),
       QueryGetRowID(ADOConnectionLocal),
@@ -54,6 +56,18 @@ TDataModule_Manager::TDataModule_Manager(QObject *parent)
     setObjectName(QStringLiteral("DataModule_Manager"));
     DataModuleCreate();
     DataModule_Manager = this;
+}
+
+void OpenProductDatabaseAtStart(const std::function<void()> &steps)
+{
+    try {
+        steps();
+    } catch (const DatabaseError &e) {
+        // A failed statement does not name its file.
+        const QString path = ProgramPath(kProductDatabaseFile);
+        std::fprintf(stderr, "The product database %s cannot be used: %s\n", qPrintable(path), qPrintable(e.message()));
+        throw DatabaseError(ProductDatabaseStartMessage(path, e.message()));
+    }
 }
 
 TDataModule_Manager &DataModule()

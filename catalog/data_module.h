@@ -13,8 +13,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace tav {
+
+inline const QString kProductDatabaseFile = QStringLiteral("\\db\\product.cdb");
 
 class TDataModule_Manager : public QObject {
     Q_OBJECT
@@ -56,6 +59,15 @@ private:
 // Throws DatabaseError, and closes the connection, when its open database
 // lacks a table of the product schema (an empty file, another database).
 void RequireProductTables(TConnection &connection);
+
+// Runs a program start's steps on the product database: the making of the
+// data module and of the forms that read or amend the database as they are
+// made. A DatabaseError they throw (the file missing, held by another
+// program, read-only, damaged) is thrown again in the program's words
+// (ProductDatabaseStartMessage), without the path or the database's own
+// words, which go to the error output: the start's exception display shows
+// it and the program ends.
+void OpenProductDatabaseAtStart(const std::function<void()> &steps);
 
 // The one data module of the running program; null before it is created.
 extern TDataModule_Manager *DataModule_Manager;

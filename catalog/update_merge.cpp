@@ -56,19 +56,6 @@ MachineFault FaultOfWriting(int error)
     return MachineFault::Other;
 }
 
-// The kind of a failed statement of the local database, from SQLite's own
-// words for its result codes, which the error's text carries. A journal
-// that cannot be made leaves the database as read-only as its file would.
-MachineFault FaultOfDatabase(const QString &message)
-{
-    for (const char *words : {"database is locked", "database table is locked", "readonly database",
-                              "unable to open database file"})
-        if (message.contains(QLatin1String(words), Qt::CaseInsensitive)) return MachineFault::DatabaseLocked;
-    if (message.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
-        return MachineFault::DiskFull;
-    return MachineFault::Other;
-}
-
 enum class Kind { Id, OptionalId, Name, Bytes };
 
 struct PackageColumn {
@@ -564,21 +551,6 @@ PackageMergeReport MergeUpdatePackages(TDataModule_Manager &module)
     return report;
 }
 
-namespace {
-
-QString FaultWords(MachineFault fault)
-{
-    switch (fault) {
-    case MachineFault::FolderNotWritable: return QStringLiteral("样板文件夹无法写入");
-    case MachineFault::DatabaseLocked: return QStringLiteral("产品数据库被占用或只读");
-    case MachineFault::DiskFull: return QStringLiteral("磁盘空间不足");
-    case MachineFault::Other: break;
-    }
-    return QStringLiteral("读写文件出错");
-}
-
-}  // namespace
-
 QString PackageMergeMessage(const PackageMergeReport &report)
 {
     QStringList parts;
@@ -586,7 +558,7 @@ QString PackageMergeMessage(const PackageMergeReport &report)
         QStringList lines{QStringLiteral("以下样板更新暂时无法导入，已保留，下次启动软件时将再次导入：")};
         for (qsizetype i = 0; i < report.kept.size(); ++i)
             lines << QFileInfo(report.kept[i]).fileName() + QStringLiteral("：") +
-                         FaultWords(report.keptFaults.value(i, MachineFault::Other));
+                         MachineFaultWords(report.keptFaults.value(i, MachineFault::Other));
         parts << lines.join(QLatin1Char('\n'));
     }
     if (!report.tooLarge.isEmpty()) {

@@ -15,6 +15,8 @@
 // the package comes back. Its template documents are written before the
 // commit, each under a stem no other template uses, and removed again when
 // it rolls back.
+#include "catalog/database_faults.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,14 +43,6 @@ enum class PackageOutcome {
     Refused,        // a fault of the package itself (unreadable, other tables or columns, a bad value)
     TooLarge,       // past the bounds of one package
     Kept,           // a fault of this machine (database locked or read-only, a folder not writable, the disk full)
-};
-
-// What kept a package, as the person is told it.
-enum class MachineFault {
-    Other,
-    FolderNotWritable,  // the template documents' folder
-    DatabaseLocked,     // the product database, locked or read-only
-    DiskFull,
 };
 
 struct PackageMergeResult {

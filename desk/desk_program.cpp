@@ -60,23 +60,27 @@ int RunDesk(DeskStart start)
         LabelHint hint(window.LabelHelp);
         forms.Make(&FormWebTemp).MainHint = &hint;
         forms.Make(&FormProductIE);
-        forms.Make<TDataModule_Manager>(nullptr);
-        forms.Make(&FormSelParts, TFormSelParts::DesignProgramOptions());
-        forms.Make(&FormHxImage);
-        TFormSample::Options sampleOptions;
-        sampleOptions.framed = false;
-        sampleOptions.staging = false;
-        sampleOptions.deleteAsksLoginEveryTime = true;
-        sampleOptions.deleteShowsFirstPage = true;
-        TFormSample &sample = forms.Make(&FormSample, sampleOptions);
-        sample.MainHint = &hint;
-        sample.OpenWebPage = ShellOpen;
-        forms.Make(&FormSuperLogin);
-        forms.Make(&FormTemple);
-        forms.Make(&FormLogin, TFormLogin::Options{true});
-        forms.Make(&FormMatedit, TFormMatedit::Options{true});
-        // The cards read their colours once, from the database opened above.
-        forms.Make(&FormColor);
+        // The data module and the forms that read or amend the database as
+        // they are made.
+        OpenProductDatabaseAtStart([&] {
+            forms.Make<TDataModule_Manager>(nullptr);
+            forms.Make(&FormSelParts, TFormSelParts::DesignProgramOptions());
+            forms.Make(&FormHxImage);
+            TFormSample::Options sampleOptions;
+            sampleOptions.framed = false;
+            sampleOptions.staging = false;
+            sampleOptions.deleteAsksLoginEveryTime = true;
+            sampleOptions.deleteShowsFirstPage = true;
+            TFormSample &sample = forms.Make(&FormSample, sampleOptions);
+            sample.MainHint = &hint;
+            sample.OpenWebPage = ShellOpen;
+            forms.Make(&FormSuperLogin);
+            forms.Make(&FormTemple);
+            forms.Make(&FormLogin, TFormLogin::Options{true});
+            forms.Make(&FormMatedit, TFormMatedit::Options{true});
+            // The cards read their colours once, from the database opened above.
+            forms.Make(&FormColor);
+        });
         forms.Make(&window.FormShadow, window.scene()).RerenderRegion = rerender;
         forms.Make(&FormLoadType, &window);
         forms.Make(&window.FormEffect, &window).RerenderRegion = rerender;

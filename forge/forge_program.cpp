@@ -70,16 +70,20 @@ int RunForge(ForgeStart start)
         LabelHint hint(window.LabelHelp);
         forms.Make(&FormWebTemp).MainHint = &hint;
         forms.Make(&FormLoadType, &window);
-        forms.Make<TDataModule_Manager>(nullptr);
-        forms.Make(&FormSelParts);
-        forms.Make(&FormLogin);
-        forms.Make(&FormSuperLogin);
-        TFormSample &sample = forms.Make(&FormSample);
-        sample.MainHint = &hint;
-        sample.OpenWebPage = ShellOpen;
-        forms.Make(&FormTemple);
-        forms.Make(&FormSelType);
-        forms.Make(&FormUpate);
+        // The data module and the forms that read or amend the database as
+        // they are made.
+        OpenProductDatabaseAtStart([&] {
+            forms.Make<TDataModule_Manager>(nullptr);
+            forms.Make(&FormSelParts);
+            forms.Make(&FormLogin);
+            forms.Make(&FormSuperLogin);
+            TFormSample &sample = forms.Make(&FormSample);
+            sample.MainHint = &hint;
+            sample.OpenWebPage = ShellOpen;
+            forms.Make(&FormTemple);
+            forms.Make(&FormSelType);
+            forms.Make(&FormUpate);
+        });
         splash.reset();
 
         window.OpenWithinScreen(QSize(1366, 768));

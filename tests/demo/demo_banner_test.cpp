@@ -1,6 +1,7 @@
 // The local banner page of the demo folder, as scripts/demo-folder.sh lays
 // it out: the suite's own, every line of it whole on one line in tavdesk's
 // banner and in tavforge's.
+#include "demo_fixture.h"
 #include "support/local_http_server.h"
 
 #include "catalog/navigate_post.h"
@@ -8,8 +9,6 @@
 #include "scene/view_zoom.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -43,15 +42,7 @@ TEST(DemoBanner, NamesTheSuiteAndFitsBothProgramsBannersOnOneLineEach)
 {
     QTemporaryDir scratch;
     const QString folder = scratch.filePath(QStringLiteral("tav"));
-    QProcess layout;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAV_SEED_ONLY"), QStringLiteral("1"));
-    layout.setProcessEnvironment(env);
-    // A build folder without tavdemo: only the folders and the page are laid out.
-    layout.start(QStringLiteral("bash"), {QStringLiteral(TAV_TESTS_DIR "/../scripts/demo-folder.sh"),
-                                          scratch.filePath(QStringLiteral("no-build")), folder});
-    ASSERT_TRUE(layout.waitForFinished(-1));
-    ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().toStdString();
+    ASSERT_TRUE(LayOutFolderByScript(scratch, folder));
 
     QFile page(folder + QStringLiteral("/say/ssno.htm"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));

@@ -13,6 +13,7 @@
 #include "scene/scene.h"
 #include "scene/template_document.h"
 #include "support/local_http_server.h"
+#include "support/product_database_faults.h"
 #include "support/screen_case.h"
 
 #include <QDialog>
@@ -361,6 +362,43 @@ TEST_F(DeskStartTest, AMissingLibraryOrNameEndsTheProgramBeforeAnyWindow)
         }
         UnbindImagingLibrary();
         SetProgramFolder(dir.path());
+    }
+}
+
+// A product database the start cannot open, or amend as it makes its forms,
+// ends the program before its window shows, told once in the program's
+// words by the start's exception display; the path and the database's own
+// words go to the error output.
+TEST_F(DeskStartTest, AProductDatabaseTheStartCannotUseEndsTheProgramInItsOwnWords)
+{
+    const QString database = Path("db/product.cdb");
+    for (const tav::testing::ProductDatabaseStartFault &fault : tav::testing::ProductDatabaseStartFaults()) {
+        SCOPED_TRACE(fault.name);
+        QFile::remove(database);
+        const std::shared_ptr<void> kept = fault.make(database);
+        ScriptedPrompts prompts;
+        DeskStart start;
+        start.splashMilliseconds = 0;
+        start.advertBrowser = false;
+        QStringList created;
+        bool started = false;
+        start.created = [&](const QString &name) { created << name; };
+        start.started = [&](TFormMain &window) {
+            started = true;
+            QTimer::singleShot(0, &window, [&window] { window.close(); });
+        };
+        ::testing::internal::CaptureStderr();
+        const int code = RunDesk(std::move(start));
+        const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(started);
+        // Only the forms before the database's, and those of the database that came before the fault.
+        EXPECT_FALSE(created.contains(QStringLiteral("FormShadow"))) << created.join(' ').toStdString();
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].kind.toStdString(), "error");
+        EXPECT_EQ(prompts.records[0].text.toStdString(), fault.message.toStdString());
+        EXPECT_TRUE(tav::testing::InTheProgramsWords(prompts.records[0].text));
+        EXPECT_TRUE(errors.contains(database)) << errors.toStdString();
     }
 }
 

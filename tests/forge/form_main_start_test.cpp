@@ -13,6 +13,7 @@
 #include "platform/shell_open.h"
 #include "platform/prompts.h"
 #include "support/local_http_server.h"
+#include "support/product_database_faults.h"
 #include "support/prompt_placement.h"
 #include "support/screen_case.h"
 
@@ -333,6 +334,49 @@ TEST_F(StartTest, AProgramFolderThatCannotBeUsedEndsTheProgramAtOnce)
     EXPECT_FALSE(run.started);
     EXPECT_TRUE(run.created.isEmpty());
     EXPECT_TRUE(log->calls.isEmpty());
+}
+
+// A product database the start cannot open, or amend as it makes its forms,
+// ends the program before its window shows, told once in the program's
+// words by the start's exception display; the path and the database's own
+// words go to the error output.
+TEST_F(StartTest, AProductDatabaseTheStartCannotUseEndsTheProgramInItsOwnWords)
+{
+    const QString database = Path("db/product.cdb");
+    const QStringList madeBefore = kForgeFormOrder.mid(0, kForgeFormOrder.indexOf("DataModule_Manager"));
+    for (const ProductDatabaseStartFault &fault : ProductDatabaseStartFaults()) {
+        SCOPED_TRACE(fault.name);
+        QFile::remove(database);
+        const std::shared_ptr<void> kept = fault.make(database);
+        log->calls.clear();
+        ScriptedPrompts prompts;
+        ForgeStart start;
+        start.splashMilliseconds = 0;
+        start.advertBrowser = false;
+        start.neighbours = std::make_unique<RecordingNeighbours>(log);
+        QStringList created;
+        bool started = false;
+        start.created = [&](const QString &name) { created << name; };
+        start.started = [&](TFormMain &window) {
+            started = true;
+            QTimer::singleShot(0, &window, [&window] { window.close(); });
+        };
+        ::testing::internal::CaptureStderr();
+        const int code = RunForge(std::move(start));
+        const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(started);
+        // Only the forms before the database's, and those of the database that came before the fault.
+        EXPECT_TRUE(madeBefore.size() <= created.size() && created.size() < kForgeFormOrder.size() &&
+                    created == kForgeFormOrder.mid(0, created.size()))
+            << created.join(' ').toStdString();
+        ASSERT_EQ(prompts.records.size(), 1u);
+        EXPECT_EQ(prompts.records[0].kind.toStdString(), "error");
+        EXPECT_EQ(prompts.records[0].text.toStdString(), fault.message.toStdString());
+        EXPECT_TRUE(InTheProgramsWords(prompts.records[0].text));
+        EXPECT_TRUE(errors.contains(database)) << errors.toStdString();
+        EXPECT_TRUE(log->calls.isEmpty());
+    }
 }
 
 class CloseTest : public OpenWindowTest {

@@ -33,6 +33,12 @@ def walk_install(w):
                                 capture_output=True, text=True)
         if result.returncode != 0 or result.stdout.strip():
             raise StepFailed(result.stdout + result.stderr)
+    with w.step("the shipped data holds the local pages"):
+        # Shown in place of the web service's pages when it cannot be reached.
+        say = os.path.join(prefix, "share", "tav", "say")
+        missing = [p for p in ("ssno.htm", "veld2010.html") if not os.path.isfile(os.path.join(say, p))]
+        if missing:
+            raise StepFailed(f"not shipped: {missing}")
     program = "tavdesk" if os.path.exists(os.path.join(entries, "tavdesk.desktop")) and \
         os.path.exists(os.path.join(prefix, "lib", "tav", "tavdesk")) else "tavforge"
     before = _tree(prefix)
