@@ -363,8 +363,9 @@ void TFormMain::BuildViewHooks()
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    // The editing tools take their events once they are all built.
-    if (MenuEdit && (OutlineEvent(watched, event) || ListEvent(watched, event))) return true;
+    // The editing tools take their events once they are all built; the
+    // window's keys come before the boxes' own.
+    if (MenuEdit && (ListEvent(watched, event) || OutlineEvent(watched, event))) return true;
     if (watched == EditReflect && event->type() == QEvent::KeyPress) {
         // Digits and backspace only; keys without a character stay the box's own.
         auto *key = static_cast<QKeyEvent *>(event);
