@@ -22,4 +22,6 @@ QValidator::State CharacterFilter::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
+bool IsDigitCharacter(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 }  // namespace tav

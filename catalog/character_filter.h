@@ -17,4 +17,7 @@ private:
     std::function<bool(QChar)> allowed_;
 };
 
+// The digits 0 to 9: whole numbers without a sign, such as sizes in millimetres.
+bool IsDigitCharacter(QChar c);
+
 }  // namespace tav

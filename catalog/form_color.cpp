@@ -3,6 +3,7 @@
 
 #include "catalog/data_module.h"
 #include "platform/bitmap.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 #include "render/colour_swatch.h"
@@ -121,6 +122,7 @@ TFormColor::TFormColor(QWidget *parent) : QDialog(parent)
     ConnectGuarded(Image2, &TColourCardImage::doubleClicked, this, &TFormColor::Image1DblClick);
     ConnectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormColor::SpeedButton1Click);
     ConnectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormColor::SpeedButton2Click);
+    SetDialogDefaultButton(*this, nullptr);
 
     FormCreate();
 }

@@ -1,6 +1,7 @@
 #include "catalog/form_load_type.h"
 #include "platform/guarded_connect.h"
 
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 
 #include <QGridLayout>
@@ -20,7 +21,7 @@ TFormLoadType::TFormLoadType(QWidget *parent) : QDialog(parent)
     RadioButtonLocal->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("确定"), this);
     Button2 = new QPushButton(QStringLiteral("取消"), this);
-    Button1->setDefault(true);
+    SetDialogDefaultButton(*this, nullptr);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(RadioButtonLocal, 0, 0);

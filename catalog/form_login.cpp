@@ -2,6 +2,7 @@
 #include "platform/guarded_connect.h"
 
 #include "catalog/data_module.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 
@@ -28,8 +29,8 @@ TLoginDialog::TLoginDialog(LoginKind kind, const QString &objectName, const QStr
     EditUserPW->setObjectName(QStringLiteral("EditUserPW"));
     EditUserPW->setEchoMode(QLineEdit::Password);
     BitBtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BitBtnOk->setDefault(true);
     BitBtnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    SetDialogDefaultButton(*this, BitBtnOk);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("用户名称"), this), 0, 0);

@@ -5,6 +5,7 @@
 #include "catalog/product_pick.h"
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@ TFormProductIE::TFormProductIE(QWidget *parent) : QDialog(parent)
             [this](int p, int m) { RunGuarded([&] { CppWebBrowserProgressChange(p, m); }); });
     ConnectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormProductIE::SpeedButtonBackClick);
     ConnectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormProductIE::SpeedButtonNextClick);
+    SetDialogDefaultButton(*this, nullptr);
 }
 
 void TFormProductIE::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 #include "catalog/schema_upgrades.h"
 #include "catalog/template_library.h"
 #include "catalog/web_service.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
@@ -143,6 +144,8 @@ TFormSample::TFormSample(Options options, QWidget *parent) : QDialog(parent), op
     ConnectGuarded(SButtonPageDown, &QPushButton::clicked, this, &TFormSample::SButtonPageDownClick);
     ConnectGuarded(SButtonClose, &QPushButton::clicked, this, &TFormSample::SButtonCloseClick);
     ConnectGuarded(EditJump, &QLineEdit::returnPressed, this, &TFormSample::EditJumpEnter);
+    // The slots are pressed by a click only: Enter in the page box jumps.
+    SetDialogDefaultButton(*this, nullptr);
 
     FormCreate();
     ConnectGuarded(ComboBoxStyle, &QComboBox::currentIndexChanged, this, &TFormSample::FilterChange);

@@ -13,6 +13,7 @@
 #include "catalog/product_list.h"
 #include "catalog/schema_upgrades.h"
 #include "platform/bitmap.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 
@@ -182,6 +183,7 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     ConnectGuarded(BitBtnSelect, &QPushButton::clicked, this, &TFormSelParts::BitBtnSelectClick);
     ConnectGuarded(ButtonUpdate, &QPushButton::clicked, this, &TFormSelParts::ButtonUpdateClick);
     ConnectGuarded(BitBtnAddParts, &QPushButton::clicked, this, &TFormSelParts::BitBtnAddPartsClick);
+    SetDialogDefaultButton(*this, nullptr);
 
     FormCreate();
 }

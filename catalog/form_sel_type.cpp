@@ -2,6 +2,7 @@
 #include "platform/guarded_connect.h"
 
 #include "catalog/category_commands.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 
@@ -42,6 +43,7 @@ TFormSelType::TFormSelType(QWidget *parent) : QDialog(parent)
     connect(ComboBoxSubType, &QComboBox::currentIndexChanged, this,
             [this] { RunGuarded([this] { ComboBoxSubTypeChange(); }); });
     ConnectGuarded(ButtonOk, &QPushButton::clicked, this, &TFormSelType::ButtonOkClick);
+    SetDialogDefaultButton(*this, nullptr);
 }
 
 void TFormSelType::showEvent(QShowEvent *event)

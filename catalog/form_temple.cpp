@@ -3,6 +3,7 @@
 
 #include "catalog/data_module.h"
 #include "catalog/id_combo_box.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 
@@ -47,8 +48,8 @@ TFormTemple::TFormTemple(QWidget *parent) : QDialog(parent)
     EditTempleName = new QLineEdit(QStringLiteral("新模板"), this);
     EditTempleName->setObjectName(QStringLiteral("EditTempleName"));
     BitBtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BitBtnOk->setDefault(true);
     BitBtnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    SetDialogDefaultButton(*this, BitBtnOk);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请选择装修风格："), this), 0, 0);

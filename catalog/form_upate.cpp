@@ -4,6 +4,7 @@
 #include "catalog/character_filter.h"
 #include "catalog/data_module.h"
 #include "catalog/update_package.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -59,6 +60,7 @@ TFormUpate::TFormUpate(QWidget *parent) : QDialog(parent)
     layout->addWidget(GroupBox1, 1);
     layout->addWidget(Panel1);
     ConnectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormUpate::SpeedButton1Click);
+    SetDialogDefaultButton(*this, nullptr);
 
     FormCreate();
 }

@@ -7,6 +7,7 @@
 #include "catalog/web_browser.h"
 #include "catalog/web_service.h"
 #include "catalog/web_template_pick.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 
 #include <QHBoxLayout>
@@ -65,6 +66,7 @@ TFormWebTemp::TFormWebTemp(QWidget *parent) : QDialog(parent)
             [this](const QUrl &url) { RunGuarded([&] { CppWebBrowserTempleNavigateError(url); }); });
     ConnectGuarded(SpeedButtonBack, &QPushButton::clicked, this, &TFormWebTemp::SpeedButtonBackClick);
     ConnectGuarded(SpeedButtonNext, &QPushButton::clicked, this, &TFormWebTemp::SpeedButtonNextClick);
+    SetDialogDefaultButton(*this, nullptr);
 }
 
 void TFormWebTemp::showEvent(QShowEvent *event)

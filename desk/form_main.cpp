@@ -1,6 +1,7 @@
 #include "desk/form_main.h"
 
 #include "catalog/advert_banner.h"
+#include "catalog/character_filter.h"
 #include "catalog/connection.h"
 #include "catalog/data_module.h"
 #include "catalog/form_sample.h"
@@ -282,7 +283,11 @@ void TFormMain::BuildRightPanel()
     EditPartsWidth->setObjectName(QStringLiteral("EditPartsWidth"));
     EditPartsHeight = new QLineEdit(QStringLiteral("600"), info);
     EditPartsHeight->setObjectName(QStringLiteral("EditPartsHeight"));
-    for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight}) edit->setFixedWidth(40);
+    for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight}) {
+        edit->setFixedWidth(40);
+        // Whole millimetres: typed or pasted, only the digits stay.
+        edit->setValidator(new CharacterFilter(IsDigitCharacter, edit));
+    }
     sizeRow->addWidget(EditPartsWidth);
     sizeRow->addWidget(new QLabel(QStringLiteral("×"), info));
     sizeRow->addWidget(EditPartsHeight);

@@ -89,15 +89,8 @@ bool TFormMain::ListEvent(QObject *watched, QEvent *event)
 {
     if (!ListBoxPoly || event->type() != QEvent::KeyPress) return false;
     auto *press = static_cast<QKeyEvent *>(event);
-    // The zoom box's keys are the view's.
-    if (watched == EditScaleZoom) return false;
-    if (watched == EditLighten || watched == EditReflect) {
-        QChar c = TypedChar(*press);
-        if (c.isNull()) return false;  // keys without a character (arrows, Delete) are the box's own
-        if (!IsDigitOrBackspace(c) && !(watched == EditLighten && c == QLatin1Char('-'))) c = QChar();
-        return c.isNull();
-    }
-    // The window sees its keys before the focused control does.
+    // The window sees its keys before the focused control does, whichever
+    // control it is: Ctrl+Z undoes from a number box as from the list.
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this) return false;
     const bool arrow = press->key() == Qt::Key_Left || press->key() == Qt::Key_Right ||
@@ -106,16 +99,25 @@ bool TFormMain::ListEvent(QObject *watched, QEvent *event)
     if (arrow && (qobject_cast<QAbstractSlider *>(widget) || qobject_cast<QLineEdit *>(widget))) return false;
     bool consumed = false;
     RunGuarded([&] { consumed = FormShortCut(press->key(), press->modifiers()); });
+    if (consumed) return true;
+    // What the window leaves goes on to the box's own keys (the zoom box's
+    // are the view's).
+    if (watched == EditLighten || watched == EditReflect) {
+        QChar c = TypedChar(*press);
+        if (c.isNull()) return false;  // keys without a character (arrows, Delete) are the box's own
+        if (!IsDigitOrBackspace(c) && !(watched == EditLighten && c == QLatin1Char('-'))) c = QChar();
+        return c.isNull();
+    }
     // The list's own keys move its entry; that selects as a click does, once
     // the list has moved.
-    if (!consumed && watched == ListBoxPoly)
+    if (watched == ListBoxPoly)
         QMetaObject::invokeMethod(
             this,
             [this, before = ItemIndex()] {
                 if (ItemIndex() != before) RunGuarded([this] { ListBoxPolyClick(); });
             },
             Qt::QueuedConnection);
-    return consumed;
+    return false;
 }
 
 bool TFormMain::PictureEvent(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 #include "platform/guarded_connect.h"
 
 #include "catalog/advert_banner.h"
+#include "catalog/character_filter.h"
 #include "catalog/data_module.h"
 #include "catalog/navigate_post.h"
 #include "catalog/newest_material.h"
@@ -271,6 +272,9 @@ void TFormMain::BuildRightPanel()
     beside->setVerticalSpacing(2);
     EditPartsWidth = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
     EditPartsHeight = new QLineEdit(QStringLiteral("600"), GroupBoxProduct);
+    // Whole millimetres: typed or pasted, only the digits stay.
+    for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight})
+        edit->setValidator(new CharacterFilter(IsDigitCharacter, edit));
     beside->addRow(QStringLiteral("宽(mm)"), EditPartsWidth);
     beside->addRow(QStringLiteral("高(mm)"), EditPartsHeight);
     ComboBoxRot = new QComboBox(GroupBoxProduct);
@@ -359,10 +363,10 @@ void TFormMain::BuildViewHooks()
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    // The editing tools take their events once they are all built.
-    if (MenuEdit && (OutlineEvent(watched, event) || ListEvent(watched, event))) return true;
-    if ((watched == EditPartsWidth || watched == EditPartsHeight || watched == EditReflect) &&
-        event->type() == QEvent::KeyPress) {
+    // The editing tools take their events once they are all built; the
+    // window's keys come before the boxes' own.
+    if (MenuEdit && (ListEvent(watched, event) || OutlineEvent(watched, event))) return true;
+    if (watched == EditReflect && event->type() == QEvent::KeyPress) {
         // Digits and backspace only; keys without a character stay the box's own.
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint()) return false;

@@ -84,33 +84,28 @@ void TFormMain::BuildListCommands()
                                 std::pair{Nmungroup, NUngroup}})
         connect(item, &QAction::triggered, action, &QAction::trigger);
 
-    EditEditName->installEventFilter(this);
     qApp->installEventFilter(this);
 }
 
 bool TFormMain::ListEvent(QObject *watched, QEvent *event)
 {
-    if (watched == EditEditName && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            RunGuarded([this] { N2Click(); });
-            return true;
-        }
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress) {
-        // The window sees its keys before the focused control does.
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != this) return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        // Sliders and text boxes keep their arrow keys: a focused side-panel
-        // value steps by one.
-        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up ||
-                           key->key() == Qt::Key_Down;
-        if (arrow && (qobject_cast<QAbstractSlider *>(widget) || qobject_cast<QLineEdit *>(widget))) return false;
-        bool consumed = false;
-        RunGuarded([&] { consumed = FormShortCut(key->key(), key->modifiers()); });
-        return consumed;
+    if (event->type() != QEvent::KeyPress) return false;
+    // The window sees its keys before the focused control does, the name
+    // box's included: Ctrl+Z undoes and Esc takes back a point from there too.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this) return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Sliders and text boxes keep their arrow keys: a focused side-panel
+    // value steps by one.
+    const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up ||
+                       key->key() == Qt::Key_Down;
+    if (arrow && (qobject_cast<QAbstractSlider *>(widget) || qobject_cast<QLineEdit *>(widget))) return false;
+    bool consumed = false;
+    RunGuarded([&] { consumed = FormShortCut(key->key(), key->modifiers()); });
+    if (consumed) return true;
+    if (watched == EditEditName && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        RunGuarded([this] { N2Click(); });
+        return true;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "forge/form_trans.h"
 #include "platform/guarded_connect.h"
 
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
@@ -38,7 +39,6 @@ TTransForm::TTransForm(QWidget *parent) : QDialog(parent)
     RadioButton0->setChecked(true);
     CheckBoxTcopy = new QCheckBox(QStringLiteral("继承透视"), this);
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setAutoDefault(false);
     Editname->setObjectName(QStringLiteral("Editname"));
     EditWidth->setObjectName(QStringLiteral("EditWidth"));
     EditHeight->setObjectName(QStringLiteral("EditHeight"));
@@ -59,6 +59,7 @@ TTransForm::TTransForm(QWidget *parent) : QDialog(parent)
     ConnectGuarded(BitBtn1, &QPushButton::clicked, this, &TTransForm::BitBtn1Click);
     for (QRadioButton *kind : {RadioButton1, RadioButton2})
         ConnectGuarded(kind, &QRadioButton::clicked, this, &TTransForm::RadioButton1Click);
+    SetDialogDefaultButton(*this, nullptr);
 }
 
 void TTransForm::BitBtn1Click()

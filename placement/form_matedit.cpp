@@ -3,6 +3,7 @@
 
 #include "catalog/form_color.h"
 #include "placement/fitted_picture.h"
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
@@ -189,6 +190,7 @@ TFormMatedit::TFormMatedit(Options options, QWidget *parent) : QDialog(parent), 
     });
     UserChangeGate::Attach(TrackBarScale,
                            [this](int position) { RunGuarded([&] { TrackBarScaleChange(position); }); });
+    SetDialogDefaultButton(*this, nullptr);
 }
 
 void TFormMatedit::SetPictures(const QImage &picture)

@@ -1,6 +1,7 @@
 #include "render/form_image_size.h"
 #include "platform/guarded_connect.h"
 
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/input_state.h"
 #include "platform/key_press.h"
@@ -34,7 +35,7 @@ TFormImageSize::TFormImageSize(QWidget *parent) : QDialog(parent)
     CheckBoxSame = new QCheckBox(QStringLiteral("约束比例"), GroupBoxSize);
     CheckBoxSame->setChecked(true);
     ButtonOk = new QPushButton(QStringLiteral("确定"), this);
-    ButtonOk->setDefault(true);
+    SetDialogDefaultButton(*this, nullptr);
 
     auto *grid = new QGridLayout(GroupBoxSize);
     grid->addWidget(new QLabel(QStringLiteral("宽度："), GroupBoxSize), 0, 0);

@@ -1,6 +1,7 @@
 #include "render/form_input.h"
 #include "platform/guarded_connect.h"
 
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 
@@ -28,10 +29,10 @@ TFormInput::TFormInput(QWidget *parent) : QDialog(parent)
     EditInput->installEventFilter(this);
     ButtonOk = new QPushButton(QStringLiteral("确  定"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    ButtonOk->setAutoDefault(false);
     column->addWidget(EditInput);
     column->addWidget(ButtonOk, 0, Qt::AlignHCenter);
     ConnectGuarded(ButtonOk, &QPushButton::clicked, this, &TFormInput::ButtonOkClick);
+    SetDialogDefaultButton(*this, nullptr);
 }
 
 void TFormInput::ButtonOkClick()

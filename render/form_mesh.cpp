@@ -1,6 +1,7 @@
 #include "render/form_mesh.h"
 #include "platform/guarded_connect.h"
 
+#include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
 
@@ -124,7 +125,7 @@ TFormMesh::TFormMesh(QWidget *parent) : QDialog(parent)
     for (QWidget *w : std::initializer_list<QWidget *>{SButtonDevide, SButtonEdit, BitBtnZoomOut, BitBtnZoomIn,
                                                        BitBtnZoom, BitBtnOk, BitBtnFast})
         bar->addWidget(w);
-    for (QPushButton *b : {BitBtnZoomOut, BitBtnZoomIn, BitBtnZoom, BitBtnOk, BitBtnFast}) b->setAutoDefault(false);
+    SetDialogDefaultButton(*this, nullptr);
     PanelBar->adjustSize();
     PanelBar->move(20, 20);
     PanelBar->installEventFilter(this);

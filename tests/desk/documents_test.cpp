@@ -3,6 +3,7 @@
 // commands.
 #include "desk_fixture.h"
 
+#include "catalog/form_sample.h"
 #include "platform/bytes.h"
 #include "platform/prompts.h"
 #include "render/picture_image.h"
@@ -13,6 +14,7 @@
 #include "scene/region_meshes.h"
 #include "scene/scene.h"
 #include "scene/template_document.h"
+#include "support/library_keys.h"
 #include "support/picture_fixtures.h"
 
 #include <QLineEdit>
@@ -218,6 +220,34 @@ TEST_F(DocumentsTest, OpenCommandEmptiesTheOverlayAndTheTemporaryFolder)
     EXPECT_FALSE(window->outlineOverlay.IsDrawnAt(10, 10, kOverlayPenColour));
     EXPECT_FALSE(QFile::exists(Path("temp/temp_polyimage.jpg")));
     EXPECT_TRUE(QFile::exists(Path("temp/sub/keep.png")));
+}
+
+// Enter in the library's page box turns the page; it neither closes the
+// library nor opens a template over the unsaved scheme.
+TEST_F(DocumentsTest, EnterInTheLibrarysPageBoxTurnsThePageOverAnUnsavedScheme)
+{
+    QDir().mkpath(Path("db"));
+    CreateProductDatabase(Path("db/product.cdb"));
+    TDataModule_Manager module;
+    tav::testing::AddSevenTemplates(module);
+    Scene other;
+    BuildScene(other);
+    for (int id = 1; id <= 7; ++id) Write(QStringLiteral("temple/local/%1.tav").arg(id), WriteTemplateDocument(other));
+    // tavdesk's library, without a border.
+    TFormSample::Options options;
+    options.framed = false;
+    options.staging = false;
+    TFormSample sample(options);
+    FormSample = &sample;
+    UsePhoto(QSize(200, 150));
+    Add(Box(QStringLiteral("未保存"), kPlainRegion, QRect(10, 10, 50, 40)));
+
+    ScriptedPrompts prompts;
+    prompts.modals.push_back([&](QDialog &) { return tav::testing::TurnThePageByKeys(sample, prompts); });
+    window->SpeedButtonLocalTemp->click();
+    FormSample = nullptr;
+    EXPECT_TRUE(prompts.modals.empty());
+    EXPECT_EQ(ListTexts(), QStringList{QStringLiteral("未保存")});
 }
 
 TEST_F(DocumentsTest, SaveCommandAsksForAFileAndBeforeReplacingOne)

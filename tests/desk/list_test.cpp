@@ -5,6 +5,7 @@
 #include "platform/input_state.h"
 #include "platform/prompts.h"
 #include "platform/user_change.h"
+#include "render/material_laying.h"
 #include "render/picture_image.h"
 #include "scene/scene.h"
 
@@ -93,6 +94,23 @@ TEST_F(ListTest, CtrlZUndoesOncePerPressOfControl)
     input.controlPressed = true;
     QTest::keyClick(window->ListBoxPoly, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(window->scene().RegionCount(), 2);
+}
+
+// The window sees its keys before the focused control, whichever it is:
+// Ctrl+Z undoes from the number boxes as from the list.
+TEST_F(ListTest, CtrlZUndoesWhereverTheFocusIsInTheWindow)
+{
+    QWidget *const controls[] = {window->ListBoxPoly, window->EditLighten, window->EditReflect,
+                                 window->EditScaleZoom, window->EditPartsWidth};
+    for (QWidget *control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        window->scene().undoStack.clear();
+        window->scene().undoStack.push_back(TextureUndoStep(wall));
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(window->scene().undoStack.empty());
+    }
 }
 
 }  // namespace

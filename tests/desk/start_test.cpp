@@ -175,6 +175,26 @@ TEST_F(DeskStartTest, StartsOnTheFixtureFolderAndOffersTheLibraryOnce)
     EXPECT_EQ(prompts.records.back().text, kCloseQuestion);
 }
 
+// The laying buttons wait for a region: disabled at start, unless a start
+// document was opened, which enables them as every opened scheme does.
+TEST_F(DeskStartTest, TheLayingButtonsStartDisabledUnlessAStartDocumentOpened)
+{
+    MakeDatabase(true);
+    for (const bool document : {false, true}) {
+        SCOPED_TRACE(document ? "with a start document" : "without a start document");
+        if (document) MakeStartDocument();
+        ScriptedPrompts prompts;
+        bool apply = !document, effect = !document;
+        RunProgram(prompts, [&](TFormMain &window) {
+            apply = window.BitBtnApply->isEnabled();
+            effect = window.SpeedButtonEffect->isEnabled();
+            EXPECT_EQ(window.ListBoxPoly->currentRow(), -1);
+        });
+        EXPECT_EQ(apply, document);
+        EXPECT_EQ(effect, document);
+    }
+}
+
 // The start document is centred in the view of the maximised window, on a
 // small screen and a large one.
 TEST_F(DeskStartTest, TheStartDocumentIsCentredInTheMaximisedWindow)

@@ -132,6 +132,11 @@ TEST_F(ViewTest, TheViewPaintsAndReadsClicksByTheZoomRule)
 
 TEST_F(ViewTest, TheProductBoxKeepsThePicturesAspectCentred) { tav::testing::CheckProductBoxKeepsTheAspect(*window); }
 
+TEST_F(ViewTest, TheProductSizeBoxesTakeOnlyDigitsTypedOrPasted)
+{
+    tav::testing::CheckProductSizeBoxesTakeOnlyDigits(*window);
+}
+
 TEST_F(ViewTest, EveryToolBarLabelReadsInEveryStateAsTavforgesDoes)
 {
     tav::testing::CheckToolBarLabelsReadInEveryState(window->ImageBanner->findChildren<QToolButton *>());

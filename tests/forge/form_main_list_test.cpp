@@ -77,6 +77,37 @@ TEST_F(ListWindowTest, CtrlZUndoesOncePerControlPress)
     EXPECT_TRUE(window->scene().undoStack.empty());
 }
 
+// The window sees its keys before the focused control, whichever it is:
+// Ctrl+Z undoes and Esc takes back the last outline point from the name box
+// and the number boxes as from the list.
+TEST_F(ListWindowTest, CtrlZAndEscReachTheWindowFromEveryBox)
+{
+    const RegionPtr a = Add("a");
+    QWidget *const controls[] = {window->ListBoxPoly, window->EditEditName, window->EditLighten,
+                                 window->EditReflect, window->EditBlur,     window->EditPartsWidth,
+                                 window->EditScaleZoom};
+    for (QWidget *control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+        window->scene().undoStack.clear();
+        window->scene().undoStack.push_back(TextureUndoStep(a));
+        window->BitBtnClearClick();
+        window->SpeedButtonStart->click();
+        for (const QPoint p : {QPoint(10, 10), QPoint(50, 10), QPoint(50, 50)})
+            QTest::mouseClick(window->Image1, Qt::LeftButton, {}, p);
+        ASSERT_EQ(window->edit.EditPoints.size(), 3u);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        input.focused = {control};
+        input.controlDown = true;
+        input.controlPressed = true;
+        QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+        input.controlDown = false;
+        EXPECT_TRUE(window->scene().undoStack.empty());
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_EQ(window->edit.EditPoints.size(), 2u);
+    }
+}
+
 // The real keyboard state, as the program runs: the window watches for Control
 // from the start, so the first Ctrl+Z of a run already undoes. Run in a process
 // of its own, where no earlier test has asked about the keyboard yet.

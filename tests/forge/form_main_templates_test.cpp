@@ -11,6 +11,7 @@
 #include "forge/document_links.h"
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
+#include "support/library_keys.h"
 #include "support/prompt_placement.h"
 
 #include <QApplication>
@@ -262,6 +263,32 @@ TEST_F(TemplateCommandsTest, TheLibraryButtonOpensThePickedTemplate)
     FormSample = nullptr;
     linked.neighbours().ToolButtonSampleClick(linked);
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("模板库窗口尚未建立。")});
+}
+
+// Enter in the library's page box turns the page; it neither closes the
+// library nor opens a template over the author's unsaved work.
+TEST_F(TemplateCommandsTest, EnterInTheLibrarysPageBoxTurnsThePageOverUnsavedWork)
+{
+    TFormMain::Options options;
+    options.advertBrowser = false;
+    TFormMain linked(options);
+    ShowStarted(linked);
+    linked.TimerShowWeb->stop();
+    ShowActive(linked);
+    linked.scene().background = NewScenePicture(64, 48);
+    ASSERT_TRUE(linked.neighbours().SaveTemplateDocument(linked, Path("temple/local/1.tav")));
+    for (int id = 2; id <= 7; ++id)
+        ASSERT_TRUE(QFile::copy(Path("temple/local/1.tav"), Path(QStringLiteral("temple/local/%1.tav").arg(id))));
+    AddSevenTemplates(*module);
+    linked.scene().documentPath.clear();
+    linked.scene().AppendRegion(NewRegion(), QStringLiteral("未保存"));
+
+    ScriptedPrompts prompts;
+    prompts.modals = {[&](QDialog &) { return TurnThePageByKeys(*sample, prompts); }};
+    linked.ToolButtonSample->click();
+    EXPECT_TRUE(prompts.modals.empty());
+    EXPECT_EQ(linked.scene().RegionCount(), 1);
+    EXPECT_TRUE(linked.scene().documentPath.isEmpty());
 }
 
 }  // namespace

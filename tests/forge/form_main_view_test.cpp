@@ -124,6 +124,8 @@ TEST_F(EditingWindowTest, TheViewPaintsAndReadsClicksByTheZoomRuleAsTavdesksDoes
 
 TEST_F(ViewTest, TheProductBoxKeepsATallPicturesAspectAsTavdeskDoes) { CheckProductBoxKeepsTheAspect(*window); }
 
+TEST_F(ViewTest, TheProductSizeBoxesTakeOnlyDigitsTypedOrPasted) { CheckProductSizeBoxesTakeOnlyDigits(*window); }
+
 // The product box describes no product here.
 TEST_F(ViewTest, EveryLabelOfTheRightPanelIsWholeOnBothScreensAsTavdesksIs) { CheckRightPanelLabelsAreWhole(*window, [] {}); }
 

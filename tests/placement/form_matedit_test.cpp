@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/input_state.h"
 #include "platform/prompts.h"
+#include "support/dialog_enter.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -131,6 +132,18 @@ TEST_F(FormMateditTest, ToleranceEdit)
     EXPECT_FALSE(RunGuarded([&] { form.ImageMatMouseDown(ViewPointOf({1, 1})); }));
     EXPECT_TRUE(form.Editor().entries.empty());
     EXPECT_EQ(form.EditedPicture(), form.Editor().source);
+}
+
+// Enter in the tolerance box presses no button: "初始效果" would undo the
+// colours chosen so far.
+TEST_F(FormMateditTest, EnterInTheToleranceBoxPressesNoButton)
+{
+    prompts.colors.push_back(QColor(0, 0, 255));
+    form.ImageMatMouseDown(ViewPointOf({1, 1}));
+    const QImage edited = form.EditedPicture();
+    EXPECT_EQ(testing::PressedByEnter(form, *form.EditTolerance), QStringList{});
+    EXPECT_EQ(form.Editor().entries.size(), 1u);
+    EXPECT_EQ(form.EditedPicture(), edited);
 }
 
 TEST_F(FormMateditTest, EntryCommandsWithoutEntriesAndOkWithoutPicture)

@@ -2,6 +2,7 @@
 #include "platform/input_state.h"
 #include "platform/prompts.h"
 #include "render/form_image_size.h"
+#include "support/dialog_enter.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -85,6 +86,15 @@ TEST_F(ImageSizeTest, OnlyDigitsAndBackspaceReachTheBoxes)
         QChar key = c;
         form.EditWidthKeyPress(key);
         EXPECT_TRUE(key.isNull()) << int(c.unicode());
+    }
+}
+
+// The dialog names no default button: Enter in a box presses no "确定".
+TEST_F(ImageSizeTest, EnterInABoxPressesNoButton)
+{
+    for (QLineEdit *box : {form.EditWidth, form.EditHeight}) {
+        EXPECT_EQ(testing::PressedByEnter(form, *box), QStringList{});
+        EXPECT_EQ(form.result(), 0);
     }
 }
 

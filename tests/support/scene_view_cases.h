@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -270,6 +272,28 @@ void CheckProductBoxKeepsTheAspect(Window &window)
         EXPECT_EQ(shown.pixel(p) | 0xFF000000u, red) << p.x() << "," << p.y();
     for (const QPoint p : {QPoint(area.left() - 1, area.center().y()), QPoint(area.right() + 1, area.center().y())})
         EXPECT_NE(shown.pixel(p) | 0xFF000000u, red) << p.x() << "," << p.y();
+}
+
+// The product size boxes hold whole millimetres: letters, "-" and "."
+// typed into them or pasted are left out, the digits stay in their order.
+template <class Window>
+void CheckProductSizeBoxesTakeOnlyDigits(Window &window)
+{
+    QClipboard &clipboard = *QGuiApplication::clipboard();
+    const QString before = clipboard.text();
+    clipboard.setText(QStringLiteral("7b-.8"));
+    for (QLineEdit *box : {window.EditPartsWidth, window.EditPartsHeight}) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_TRUE(box->hasFocus());
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("900a-.5"));
+        EXPECT_EQ(box->text(), QStringLiteral("9005"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("900578"));
+        for (int i = 0; i < 2; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(box->text(), QStringLiteral("9005"));
+    }
+    clipboard.setText(before);
 }
 
 // The scene as the view paints it at 50, 100 and 200 %: each view pixel is

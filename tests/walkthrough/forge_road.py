@@ -239,7 +239,8 @@ def _dialogs(w):
         door_shown()
         object_size()
         w.wait_active("物体尺寸")
-        w.key("Return")
+        # The dialog names no default button: Enter in its boxes presses none.
+        w.press("确定", window="物体尺寸")
         w.wait("the door placed", lambda: not shown_title(w, "物体尺寸") and w.find(name="NodeMove"))
 
     def shadow_settings():
