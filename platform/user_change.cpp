@@ -2,6 +2,7 @@
 #include "platform/input_state.h"
 
 #include <QAbstractSlider>
+#include <QMouseEvent>
 #include <QSpinBox>
 
 namespace tav {
@@ -11,7 +12,10 @@ const char *kByCode = "tavSetByCode";
 }
 
 UserChangeGate::UserChangeGate(QWidget *control, Handler handler)
-    : QObject(control), control_(control), handler_(std::move(handler)) {}
+    : QObject(control), control_(control), handler_(std::move(handler))
+{
+    control->installEventFilter(this);
+}
 
 UserChangeGate *UserChangeGate::Attach(QAbstractSlider *slider, Handler handler)
 {
@@ -55,6 +59,18 @@ void UserChangeGate::Changed(int value)
     }
     pending_ = false;
     handler_(value);
+}
+
+bool UserChangeGate::eventFilter(QObject *watched, QEvent *event)
+{
+    // A slider tells the end of a drag of its handle, but not the end of a
+    // press on its track, nor a spin box the end of a press on its arrow: the
+    // button's release on the control ends them all. The change acts once the
+    // control has taken the release and stopped repeating.
+    if (watched == control_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        QMetaObject::invokeMethod(this, &UserChangeGate::Released, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void UserChangeGate::Released()

@@ -1,8 +1,10 @@
 #pragma once
 // Sliders and number boxes whose value is written into a region or material
 // act only when the user made the change: the control has the focus and the
-// left button is up, so a drag acts once, when it ends. Values set by code
-// through SetByCode never act.
+// left button is up, so a drag acts once, when it ends. A change made while
+// the button is down on the control (a drag, a click on a slider's track or a
+// spin box's arrow, repeated while held) acts once when the button comes up,
+// with the value then reached. Values set by code through SetByCode never act.
 #include <QObject>
 #include <functional>
 
@@ -26,6 +28,9 @@ public:
     // Sets a value without acting on it.
     static void SetByCode(QAbstractSlider *slider, int value);
     static void SetByCode(QSpinBox *box, int value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     UserChangeGate(QWidget *control, Handler handler);

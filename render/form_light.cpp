@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "render/lamp_light.h"
 #include "render/sprites.h"
+#include "render/up_down.h"
 #include "scene/scene.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -43,13 +43,11 @@ TFormLight::TFormLight(QWidget *parent) : QDialog(parent)
     CheckBoxOn->setObjectName(QStringLiteral("CheckBoxOn"));
     EditRadius = new QLineEdit(QStringLiteral("1000"), GroupBox1);
     EditRadius->setObjectName(QStringLiteral("EditRadius"));
-    UpDownXpos = new QScrollBar(Qt::Vertical, GroupBox1);
+    UpDownXpos = new TUpDown(GroupBox1);
     UpDownXpos->setObjectName(QStringLiteral("UpDownXpos"));
     UpDownXpos->setRange(-kUpDownLimit, kUpDownLimit);
     UpDownXpos->setValue(1000);
-    // The upper arrow counts up.
-    UpDownXpos->setInvertedAppearance(true);
-    UpDownXpos->setInvertedControls(true);
+    UpDownXpos->SetBuddy(EditRadius);
     UpDownXpos->setFixedHeight(EditRadius->sizeHint().height());
     LightColor = new QFrame(GroupBox1);
     LightColor->setObjectName(QStringLiteral("LightColor"));
@@ -76,7 +74,7 @@ TFormLight::TFormLight(QWidget *parent) : QDialog(parent)
     LightColor->installEventFilter(this);
     ConnectGuarded(CheckBoxOn, &QCheckBox::clicked, this, &TFormLight::CheckBoxOnClick);
     ConnectGuarded(EditRadius, &QLineEdit::textChanged, this, &TFormLight::EditRadiusChange);
-    connect(UpDownXpos, &QScrollBar::valueChanged, this, [this](int value) {
+    connect(UpDownXpos, &TUpDown::valueChanged, this, [this](int value) {
         RunGuarded([&] { EditRadius->setText(QString::number(value)); });
     });
 }

@@ -14,11 +14,11 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
-class QScrollBar;
 
 namespace tav {
 
 class Scene;
+class TUpDown;
 
 inline const QString kLightRadiusTooSmall = QStringLiteral("照射半径不能小于10mm");
 
@@ -30,7 +30,7 @@ public:
     QGroupBox *GroupBox1 = nullptr;   // "灯光参数"
     QCheckBox *CheckBoxOn = nullptr;  // "开灯"
     QLineEdit *EditRadius = nullptr;  // "照射半径：", millimetres, "1000"
-    QScrollBar *UpDownXpos = nullptr;  // the up-down arrows of EditRadius, -32767..32767
+    TUpDown *UpDownXpos = nullptr;     // the up-down arrows of EditRadius, -32767..32767
     QFrame *LightColor = nullptr;     // "灯光颜色：" swatch, hint "点击选择颜色"
 
     // The light being edited, or none between showings.

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "render/colour_swatch.h"
 #include "render/model_rendering.h"
+#include "render/up_down.h"
 #include "scene/scene.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -28,14 +28,13 @@ namespace tav {
 
 namespace {
 
-QScrollBar *UpDown(QWidget *parent, QLineEdit *box)
+TUpDown *UpDown(QWidget *parent, QLineEdit *box, const QString &name)
 {
-    auto *upDown = new QScrollBar(Qt::Vertical, parent);
+    auto *upDown = new TUpDown(parent);
+    upDown->setObjectName(name);
     upDown->setRange(-kShadowValueLimit, kShadowValueLimit);
     upDown->setValue(10);
-    // The upper arrow counts up.
-    upDown->setInvertedAppearance(true);
-    upDown->setInvertedControls(true);
+    upDown->SetBuddy(box);
     upDown->setFixedHeight(box->sizeHint().height());
     return upDown;
 }
@@ -56,9 +55,9 @@ TFormShadow::TFormShadow(Scene &scene, QWidget *parent) : QDialog(parent), scene
     EditXpos->setObjectName(QStringLiteral("EditXpos"));
     EditYpos->setObjectName(QStringLiteral("EditYpos"));
     EditRadius->setObjectName(QStringLiteral("EditRadius"));
-    UpDownXpos = UpDown(GroupBoxShadow, EditXpos);
-    UpDownYpos = UpDown(GroupBoxShadow, EditYpos);
-    UpDownRadius = UpDown(GroupBoxShadow, EditRadius);
+    UpDownXpos = UpDown(GroupBoxShadow, EditXpos, QStringLiteral("UpDownXpos"));
+    UpDownYpos = UpDown(GroupBoxShadow, EditYpos, QStringLiteral("UpDownYpos"));
+    UpDownRadius = UpDown(GroupBoxShadow, EditRadius, QStringLiteral("UpDownRadius"));
     ShadowColor = new QFrame(GroupBoxShadow);
     ShadowColor->setObjectName(QStringLiteral("ShadowColor"));
     ShadowColor->setToolTip(QStringLiteral("点击选择颜色"));
@@ -68,7 +67,7 @@ TFormShadow::TFormShadow(Scene &scene, QWidget *parent) : QDialog(parent), scene
     BitBtnOk->setDefault(true);
 
     auto *grid = new QGridLayout(GroupBoxShadow);
-    const auto row = [&](int at, const QString &caption, QLineEdit *box, QScrollBar *upDown) {
+    const auto row = [&](int at, const QString &caption, QLineEdit *box, TUpDown *upDown) {
         auto *label = new QLabel(caption, GroupBoxShadow);
         auto *unit = new QLabel(QStringLiteral("像素"), GroupBoxShadow);
         auto *pair = new QHBoxLayout;
@@ -101,8 +100,8 @@ TFormShadow::TFormShadow(Scene &scene, QWidget *parent) : QDialog(parent), scene
     for (QLineEdit *box : {EditXpos, EditYpos, EditRadius})
         connect(box, &QLineEdit::editingFinished, this, [this, box] { RunGuarded([&] { EditXposExit(box); }); });
     // Values are set by code with the signals blocked, so a change is a click.
-    for (QScrollBar *upDown : {UpDownXpos, UpDownYpos, UpDownRadius})
-        connect(upDown, &QScrollBar::valueChanged, this,
+    for (TUpDown *upDown : {UpDownXpos, UpDownYpos, UpDownRadius})
+        connect(upDown, &TUpDown::valueChanged, this,
                 [this, upDown] { RunGuarded([&] { UpDownXposClick(upDown); }); });
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -144,7 +143,7 @@ void TFormShadow::FormShow()
         {EditXpos, c->shadowOffsetX}, {EditYpos, c->shadowOffsetY}, {EditRadius, c->shadowBlur}};
     for (const auto &[box, value] : values) {
         box->setText(QString::number(value));
-        QScrollBar *upDown = box == EditXpos ? UpDownXpos : box == EditYpos ? UpDownYpos : UpDownRadius;
+        TUpDown *upDown = box == EditXpos ? UpDownXpos : box == EditYpos ? UpDownYpos : UpDownRadius;
         const QSignalBlocker quiet(upDown);
         upDown->setValue(std::clamp(value, -kShadowValueLimit, kShadowValueLimit));
     }
@@ -171,7 +170,7 @@ void TFormShadow::CheckBoxCastShadowClick()
     Apply(c);
 }
 
-QLineEdit *TFormShadow::BoxOf(QScrollBar *upDown) const
+QLineEdit *TFormShadow::BoxOf(TUpDown *upDown) const
 {
     if (upDown == UpDownXpos) return EditXpos;
     if (upDown == UpDownYpos) return EditYpos;
@@ -179,7 +178,7 @@ QLineEdit *TFormShadow::BoxOf(QScrollBar *upDown) const
     return nullptr;
 }
 
-void TFormShadow::UpDownXposClick(QScrollBar *upDown)
+void TFormShadow::UpDownXposClick(TUpDown *upDown)
 {
     QLineEdit *box = BoxOf(upDown);
     if (!box) return;
@@ -195,7 +194,7 @@ void TFormShadow::EditXposExit(QLineEdit *box)
     const int32_t typed = StrToInt(box->text());
     const int32_t value = std::clamp(typed, box == EditRadius ? 0 : -kShadowValueLimit, kShadowValueLimit);
     if (value != typed) box->setText(QString::number(value));
-    for (QScrollBar *upDown : {UpDownXpos, UpDownYpos, UpDownRadius})
+    for (TUpDown *upDown : {UpDownXpos, UpDownYpos, UpDownRadius})
         if (BoxOf(upDown) == box) {
             const QSignalBlocker quiet(upDown);
             upDown->setValue(value);

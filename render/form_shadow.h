@@ -15,11 +15,11 @@ class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 
 namespace tav {
 
 class Scene;
+class TUpDown;
 
 // The up-down controls' range, which typed values are held to as well; the
 // blur takes digits only, so it starts at 0.
@@ -33,7 +33,7 @@ public:
     QCheckBox *CheckBoxCastShadow = nullptr;  // "投射阴影"
     QGroupBox *GroupBoxShadow = nullptr;      // "阴影参数"
     QLineEdit *EditXpos = nullptr, *EditYpos = nullptr, *EditRadius = nullptr;
-    QScrollBar *UpDownXpos = nullptr, *UpDownYpos = nullptr, *UpDownRadius = nullptr;
+    TUpDown *UpDownXpos = nullptr, *UpDownYpos = nullptr, *UpDownRadius = nullptr;
     QFrame *ShadowColor = nullptr;  // "阴影颜色：", hint "点击选择颜色"
     QPushButton *BitBtnOk = nullptr;  // "关闭(&O)"
 
@@ -46,7 +46,7 @@ public:
     void CheckBoxCastShadowClick();
     // Leaving one of the three boxes, or a click on its up-down control.
     void EditXposExit(QLineEdit *box);
-    void UpDownXposClick(QScrollBar *upDown);
+    void UpDownXposClick(TUpDown *upDown);
     void EditXposKeyPress(QChar &key);
     void EditRadiusKeyPress(QChar &key);
     void ShadowColorMouseDown();
@@ -59,7 +59,7 @@ protected:
 
 private:
     void Apply(const RegionPtr &region);
-    QLineEdit *BoxOf(QScrollBar *upDown) const;
+    QLineEdit *BoxOf(TUpDown *upDown) const;
     Scene &scene_;
 };
 

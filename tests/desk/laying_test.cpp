@@ -22,6 +22,7 @@
 #include "scene/model_file.h"
 #include "scene/pattern_file.h"
 #include "scene/region_ops.h"
+#include "support/scene_view_cases.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -207,6 +208,16 @@ TEST_F(DeskLayingTest, ReflectionAndOffsetsActOncePerUserChangeOnly)
     EXPECT_EQ(window->scene().undoStack.size(), 1u);
     effect.hide();
     window->FormEffect = nullptr;
+}
+
+// The user's road beside the values set above: the brightness and
+// reflection bars paged by a press on their groove act once, on release.
+TEST_F(DeskWindowTest, AGroovePressOnASidePanelBarActsOnReleaseAsTavforgesDoes)
+{
+    tav::testing::CheckGroovePressesActOnRelease(
+        *window, [this](const QImage &photo) { UsePhoto(photo); },
+        {{window->TrackBarLight, kPlainRegion, &TavPolygon::brightness},
+         {window->TrackBarReflect, kModelRegion, &TavPolygon::reflection}});
 }
 
 // "特效" opens the effect dialog for a focused plain region only.

@@ -1,6 +1,8 @@
 // The authoring window's shadow and effect dialogs and its perspective mesh
 // commands, through the window's own renderer, laying and documents.
 #include "forge_window_fixture.h"
+#include "support/local_http_server.h"
+#include "support/mouse_on_controls.h"
 
 #include "forge/document_links.h"
 #include "render/picture_image.h"
@@ -24,7 +26,9 @@
 namespace tav::testing {
 namespace {
 
-class EffectWindowTest : public EditingWindowTest {
+// The window over its photo, with a product chosen, and the program's own
+// mouse and focus state.
+class EffectWindowByMouseTest : public EditingWindowTest {
 protected:
     void SetUp() override
     {
@@ -57,6 +61,10 @@ protected:
     size_t Layings() const { return window->scene().undoStack.size(); }
 
     ScriptedPrompts prompts;
+};
+
+class EffectWindowTest : public EffectWindowByMouseTest {
+protected:
     FakeInputState input;
 };
 
@@ -109,6 +117,92 @@ TEST_F(EffectWindowTest, EffectButtonOpensOnAPlainRegionAndOpeningLaysNothing)
     });
     window->SpeedButtonEffectClick();
     EXPECT_EQ(Layings(), 2u);
+}
+
+// The author's road beside the values set above: each track bar of the
+// effect dialog paged by a press on its groove beside the handle. The press
+// moves the bar and its box at once and nothing acts while the button is
+// down; the release lays the product again with the offsets reached, or
+// renders the region with the highlight or reflection blur reached, once.
+// Held until the bar has paged on, the release acts once with the value it
+// reached. The wall reflects a chequered photo, so a blur shows.
+TEST_F(EffectWindowByMouseTest, AGroovePressOnAnEffectBarActsOnceOnRelease)
+{
+    QImage photo(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x) photo.setPixel(x, y, ((x / 30 + y / 30) % 2) ? qRgb(230, 220, 200) : qRgb(30, 40, 50));
+    UsePhoto(photo);
+    const RegionPtr wall = Add(QRect(40, 30, 120, 90));
+    wall->reflection = 40;
+    window->RenderAllRegions();
+    Select(0);
+    struct Seen {
+        int layings = 0, renders = 0;
+        QPoint offsets;
+        int highlight = 0, blur = 0;
+    } seen;
+    struct Case {
+        const char *what;
+        QSlider *TFormEffect::*bar;
+        bool lays;  // else renders
+        std::function<int(const Seen &)> value;
+    };
+    const Case cases[] = {
+        {"TrackBarOffsetX", &TFormEffect::TrackBarOffsetX, true, [](const Seen &s) { return s.offsets.x(); }},
+        {"TrackBarOffsetY", &TFormEffect::TrackBarOffsetY, true, [](const Seen &s) { return s.offsets.y(); }},
+        {"TrackBarSpecular", &TFormEffect::TrackBarSpecular, false, [](const Seen &s) { return s.highlight; }},
+        {"TrackBarBlur", &TFormEffect::TrackBarBlur, false, [](const Seen &s) { return s.blur; }}};
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormEffect &>(dialog);
+        ShowActive(form);
+        const auto lay = form.LayAgain;
+        const auto render = form.RerenderRegion;
+        form.LayAgain = [&, lay](const RegionPtr &r) {
+            ++seen.layings;
+            seen.offsets = window->productPanel().EffectOffsets();
+            lay(r);
+        };
+        form.RerenderRegion = [&, render](const RegionPtr &r) {
+            ++seen.renders;
+            seen.highlight = wall->highlightRadius;
+            seen.blur = FormMainRenderView(*window).ReflectionBlur();
+            render(r);
+        };
+        for (const Case &c : cases) {
+            QSlider *bar = form.*c.bar;
+            SCOPED_TRACE(c.what);
+            for (const bool held : {false, true}) {
+                SCOPED_TRACE(held ? "held" : "clicked");
+                const int before = bar->value();
+                const Seen was = seen;
+                const size_t layings = Layings();
+                const QImage frame = window->scenePicture.copy();
+                const QPoint at = GrooveBesideHandle(*bar, TowardsFartherEnd(*bar));
+                PressLeftAt(bar, at);
+                EXPECT_TRUE(bar->hasFocus());
+                EXPECT_NE(bar->value(), before);
+                if (held) WaitFor([&] { return PagedOn(*bar, before); });
+                EXPECT_EQ(seen.layings, was.layings);
+                EXPECT_EQ(seen.renders, was.renders);
+                EXPECT_TRUE(window->scenePicture == frame);
+                ReleaseLeftAt(bar, at);
+                EXPECT_EQ(seen.layings, was.layings + (c.lays ? 1 : 0));
+                EXPECT_EQ(Layings(), layings + (c.lays ? 1 : 0));
+                EXPECT_EQ(seen.renders, was.renders + (c.lays ? 0 : 1));
+                EXPECT_EQ(c.value(seen), bar->value());
+                EXPECT_TRUE(window->scenePicture != frame) << before << " " << bar->value();
+            }
+        }
+        EXPECT_EQ(form.EditOffsetX->text(), QString::number(form.TrackBarOffsetX->value()));
+        EXPECT_EQ(form.EditBlur->text(), QString::number(form.TrackBarBlur->value()));
+        form.LayAgain = lay;
+        form.RerenderRegion = render;
+        form.hide();
+        return 1;
+    });
+    window->SpeedButtonEffectClick();
+    EXPECT_TRUE(prompts.modals.empty());
+    EXPECT_EQ(wall->highlightRadius, window->FormEffect->TrackBarSpecular->value());
 }
 
 TEST_F(EffectWindowTest, ShadowDialogOpensOnModelsAndTheShadowSwitchRepaints)

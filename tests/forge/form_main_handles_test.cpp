@@ -277,6 +277,16 @@ TEST_F(HandlesTest, SidePanelActsOnlyOnTheAuthorsChanges)
     EXPECT_EQ(window->EditPartW->text(), QStringLiteral("2500"));
 }
 
+// The author's road beside the values set above: each track bar of the side
+// panel paged by a press on its groove acts once, when the button comes up.
+TEST_F(EditingWindowTest, AGroovePressOnASidePanelBarActsOnReleaseAsTavdesksDoes)
+{
+    CheckGroovePressesActOnRelease(*window, [this](const QImage &photo) { UsePhoto(photo); },
+                                   {{window->TrackBarLight, kPlainRegion, &TavPolygon::brightness},
+                                    {window->TrackBarReflect, kModelRegion, &TavPolygon::reflection},
+                                    {window->TrackBarBlur, kPlainRegion, &TavPolygon::blur}});
+}
+
 TEST_F(HandlesTest, KindsReactAsTheirTableSays)
 {
     const RegionPtr model = Add(Box(40, 30, 120, 90), kModelRegion);

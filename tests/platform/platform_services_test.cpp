@@ -4,8 +4,12 @@
 #include "platform/qt_translation.h"
 #include "platform/registry.h"
 #include "platform/user_change.h"
+#include "support/mouse_on_controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QStyleOptionSpinBox>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSlider>
@@ -239,6 +243,60 @@ TEST(UserChange, ActsOnlyOnUserChangesAndOnceAfterADrag)
     box.setValue(7);
     UserChangeGate::SetByCode(&box, 8);
     EXPECT_EQ(boxActed, std::vector<int>{7});
+}
+
+// The mouse on the controls, through the window system: whatever the press
+// does while the button is down (pages a slider, drags its handle, steps a
+// spin box), the change acts once, when the button comes up, with the value
+// reached.
+TEST(UserChange, ThePressOfTheMouseActsOnceWhenTheButtonComesUp)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setMinimumWidth(200);
+    auto *box = new QSpinBox;
+    box->setRange(0, 100);
+    layout->addWidget(slider);
+    layout->addWidget(box);
+    std::vector<int> acted;
+    UserChangeGate::Attach(slider, [&](int v) { acted.push_back(v); });
+    UserChangeGate::Attach(box, [&](int v) { acted.push_back(v); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QStyleOptionSpinBox spin;
+    spin.initFrom(box);
+    spin.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    spin.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QPoint boxUp = box->style()->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxUp, box).center();
+    struct Press {
+        const char *what;
+        QWidget *control;
+        std::function<QPoint()> at;
+        QPoint drag;
+    };
+    const Press presses[] = {
+        {"the slider's groove", slider, [&] { return tav::testing::GrooveBesideHandle(*slider); }, {}},
+        {"the slider's handle dragged", slider,
+         [&] { return tav::testing::SliderPart(*slider, QStyle::SC_SliderHandle).center(); }, {40, 0}},
+        {"the spin box's upper arrow", box, [&] { return boxUp; }, {}}};
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.what);
+        acted.clear();
+        const int before = press.control == slider ? slider->value() : box->value();
+        const QPoint at = press.at();
+        tav::testing::PressLeftAt(press.control, at);
+        if (!press.drag.isNull())
+            QTest::mouseMove(window.windowHandle(), press.control->mapTo(&window, at + press.drag));
+        const int reached = press.control == slider ? slider->value() : box->value();
+        EXPECT_NE(reached, before);
+        EXPECT_TRUE(acted.empty());
+        tav::testing::ReleaseLeftAt(press.control, at + press.drag);
+        EXPECT_EQ(acted, std::vector<int>{reached});
+    }
 }
 
 TEST(InputState, ControlPressIsReportedOnce)

@@ -9,7 +9,10 @@
 #include "platform/prompts.h"
 #include "render/form_effect.h"
 #include "render/form_shadow.h"
+#include "render/up_down.h"
 #include "scene/scene.h"
+#include "support/local_http_server.h"
+#include "support/mouse_on_controls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -102,6 +105,75 @@ TEST_F(ShadowDialogTest, ChangedValuesRenderAtOnceUnchangedOnesNever)
         EXPECT_EQ(!a.isNull(), offset);
         EXPECT_EQ(!b.isNull(), blur);
     }
+}
+
+// Each up-down worked by the mouse: the upper arrow counts its box up by one,
+// the lower one down, and the region's field follows and renders at once;
+// a press starts from the number the box shows; the range's ends hold; an
+// arrow held down counts on. The blur's row, hidden in the dialog, is shown
+// for the mouse to reach it.
+TEST_F(ShadowDialogTest, TheArrowsCountAsTheyPointAndActAtOnce)
+{
+    const RegionPtr model = RectRegion(kModelRegion, QRect(0, 0, 20, 20));
+    scene.AppendRegion(model);
+    form.Region = model;
+    form.EditRadius->show();
+    form.UpDownRadius->show();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    struct Row {
+        TUpDown *arrows;
+        QLineEdit *box;
+        int32_t TavPolygon::*field;
+    };
+    const Row rows[] = {{form.UpDownXpos, form.EditXpos, &TavPolygon::shadowOffsetX},
+                        {form.UpDownYpos, form.EditYpos, &TavPolygon::shadowOffsetY},
+                        {form.UpDownRadius, form.EditRadius, &TavPolygon::shadowBlur}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.arrows->objectName().toStdString());
+        const QPoint up = row.arrows->ArrowRect(TUpDown::Arrow::Up).center();
+        const QPoint down = row.arrows->ArrowRect(TUpDown::Arrow::Down).center();
+        int32_t &field = (*model).*row.field;
+        ASSERT_EQ(field, 10);
+        struct Step {
+            const char *what;
+            QPoint at;
+            int32_t value;
+            size_t renders;
+        };
+        rendered.clear();
+        for (const Step &step : {Step{"up", up, 11, 1}, Step{"up", up, 12, 2}, Step{"down", down, 11, 3},
+                                 Step{"down", down, 10, 4}, Step{"down", down, 9, 5}}) {
+            SCOPED_TRACE(step.what);
+            testing::ClickLeftAt(row.arrows, step.at);
+            EXPECT_EQ(row.box->text(), QString::number(step.value));
+            EXPECT_EQ(field, step.value);
+            EXPECT_EQ(rendered.size(), step.renders);
+        }
+        // A number typed into the box counts on from there.
+        row.box->setText(QStringLiteral("20"));
+        testing::ClickLeftAt(row.arrows, up);
+        EXPECT_EQ(field, 21);
+        // The range's end holds.
+        row.box->setText(QString::number(kShadowValueLimit));
+        form.EditXposExit(row.box);
+        rendered.clear();
+        testing::ClickLeftAt(row.arrows, up);
+        EXPECT_EQ(field, kShadowValueLimit);
+        EXPECT_TRUE(rendered.empty());
+        testing::ClickLeftAt(row.arrows, down);
+        EXPECT_EQ(field, kShadowValueLimit - 1);
+        // Held, the lower arrow counts on down, every step acting.
+        rendered.clear();
+        testing::PressLeftAt(row.arrows, down);
+        testing::WaitFor([&] { return field <= kShadowValueLimit - 4; });
+        testing::ReleaseLeftAt(row.arrows, down);
+        EXPECT_EQ(row.box->text(), QString::number(field));
+        EXPECT_EQ(rendered.size(), size_t(kShadowValueLimit - 1 - field));
+        row.box->setText(QStringLiteral("10"));
+        form.EditXposExit(row.box);
+    }
+    form.hide();
 }
 
 TEST_F(ShadowDialogTest, APartIsDrawnThroughItsParentAndTheFocusedValueCountsOnClosing)

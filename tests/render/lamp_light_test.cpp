@@ -9,12 +9,15 @@
 #include "render/lamp_light.h"
 #include "render/renderer.h"
 #include "render/sprites.h"
+#include "render/up_down.h"
 #include "scene/document_services.h"
 #include "scene/bitmap_ops.h"
 #include "scene/geometry.h"
 #include "scene/scene.h"
 #include "scene/stored_records.h"
 #include "scene/template_document.h"
+#include "support/local_http_server.h"
+#include "support/mouse_on_controls.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -371,6 +374,46 @@ TEST_F(LampTest, TheLightDialogSwitchesAndSizesTheLight)
         form.EditRadiusKeyPress(c);
         EXPECT_EQ(!c.isNull(), kept) << int(typed.unicode());
     }
+}
+
+// The radius's arrows worked by the mouse: the upper one counts up by one,
+// the lower one down, each step sizing the light and rendering its lamp at
+// once; held, an arrow counts on.
+TEST_F(LampTest, TheRadiusArrowsCountAsTheyPoint)
+{
+    RegionPtr lamp = Lamp(QStringLiteral("吸顶灯"));
+    TLightObject light;
+    light.owner = lamp;
+    light.radius = 2000.0;
+    BuildGlowSprite(light);
+    TFormLight form;
+    std::vector<RegionPtr> rendered;
+    form.RerenderRegion = [&](const RegionPtr &r) { rendered.push_back(r); };
+    form.Light = &light;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TUpDown *arrows = form.UpDownXpos;
+    const QPoint up = arrows->ArrowRect(TUpDown::Arrow::Up).center();
+    const QPoint down = arrows->ArrowRect(TUpDown::Arrow::Down).center();
+    struct Step {
+        QPoint at;
+        double radius;
+    };
+    for (const Step &step : {Step{up, 2001}, Step{up, 2002}, Step{down, 2001}, Step{down, 2000}}) {
+        testing::ClickLeftAt(arrows, step.at);
+        EXPECT_EQ(light.radius, step.radius);
+        EXPECT_EQ(form.EditRadius->text(), QString::number(step.radius));
+        EXPECT_EQ(light.glowSprite.width(), int(2 * step.radius / 10));
+    }
+    EXPECT_EQ(rendered, std::vector<RegionPtr>(4, lamp));
+
+    testing::PressLeftAt(arrows, up);
+    testing::WaitFor([&] { return light.radius >= 2003; });
+    testing::ReleaseLeftAt(arrows, up);
+    EXPECT_EQ(form.EditRadius->text(), QString::number(light.radius));
+    EXPECT_EQ(rendered.size(), size_t(4 + light.radius - 2000));
+    form.hide();
+    form.Light = nullptr;
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST(ProductTileTest, UnrotatedTilingIsThePaintersRepeat)
     const QImage picture = test::RampPicture(37, 23);
     for (const auto &[productWidth, productHeight, offsetX, offsetY] :
          {std::tuple{200, 150, 0, 0}, {200, 150, 30, -45}, {370, 230, -10, 99}, {970, 610, 50, 50}}) {
-        SCOPED_TRACE(testing::Message() << productWidth << " " << offsetX << " " << offsetY);
+        SCOPED_TRACE(::testing::Message() << productWidth << " " << offsetX << " " << offsetY);
         const QImage tiled = TileProductPicture(*region, nullptr, picture, productWidth, productHeight, 0, offsetX,
                                                 offsetY);
         const QPoint tile = ProductTileSize(*region, 97, 61, productWidth, productHeight);

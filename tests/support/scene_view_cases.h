@@ -9,7 +9,9 @@
 #include "platform/prompts.h"
 #include "render/picture_image.h"
 #include "scene/scene.h"
+#include "support/local_http_server.h"
 #include "support/main_window_fixture.h"
+#include "support/mouse_on_controls.h"
 #include "view/scene_view.h"
 
 #include <QAbstractButton>
@@ -27,6 +29,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -408,6 +411,79 @@ void CheckHandlesFollowThePicture(Window &window)
         chooseTheDoor();
         QTest::mouseClick(tab, Qt::LeftButton);
         dragAndCompare();
+    }
+}
+
+// A track bar of the region side panel, the kind of region it is worked on
+// and the region's field it writes.
+struct SidePanelBar {
+    QSlider *bar;
+    uint8_t kind;
+    int32_t TavPolygon::*field;
+};
+
+// The tab pages that hold the control are turned to by a click on their tab,
+// as a person turns to them.
+inline void TurnToPagesOf(QWidget *control)
+{
+    for (QWidget *page = control; page; page = page->parentWidget()) {
+        QWidget *stack = page->parentWidget();
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (!tabs || tabs->indexOf(page) < 0 || tabs->currentWidget() == page) continue;
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tabs->indexOf(page)).center());
+    }
+}
+
+// The side panel's track bars paged by the mouse: a press on the groove
+// beside the handle moves the bar at once (the bar takes the focus), and the
+// region keeps its value and its picture while the button is down; the
+// release gives the region the bar's value and paints it again. A press
+// held until the bar has paged on gives the value it reached, on release.
+// A plain wall and a model stand on a chequered photo (so a blur shows).
+template <class Window, class UsePhoto>
+void CheckGroovePressesActOnRelease(Window &window, UsePhoto usePhoto, const std::vector<SidePanelBar> &bars)
+{
+    SceneView &view = window.view();
+    Scene &scene = window.scene();
+    QImage photo(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(230, 220, 200) : qRgb(40, 50, 60));
+    usePhoto(photo);
+    const QRect wallBox(20, 20, 160, 120), modelBox(220, 60, 120, 100);
+    RegionPtr wall = Box(QStringLiteral("墙"), kPlainRegion, wallBox, QColor(150, 150, 150));
+    wall->mixFlag = 1;
+    scene.AppendRegion(wall);
+    scene.AppendRegion(Box(QStringLiteral("柜"), kModelRegion, modelBox, QColor(120, 80, 40)));
+    view.RenderAllRegions();
+    ScriptedPrompts prompts;
+    for (const SidePanelBar &c : bars) {
+        SCOPED_TRACE(c.bar->objectName().toStdString());
+        const QRect box = c.kind == kModelRegion ? modelBox : wallBox;
+        const RegionPtr region = scene.RegionAt(c.kind == kModelRegion ? 1 : 0);
+        QTest::mouseClick(view.Image1, Qt::LeftButton, Qt::NoModifier, PictureToView(box.center(), view.zoom));
+        ASSERT_EQ(view.ItemIndex(), c.kind == kModelRegion ? 1 : 0);
+        TurnToPagesOf(c.bar);
+        ASSERT_TRUE(c.bar->isVisible());
+        ASSERT_TRUE(c.bar->isEnabled());
+        int32_t &field = (*region).*c.field;
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(held ? "held" : "clicked");
+            const int32_t before = field;
+            ASSERT_EQ(c.bar->value(), before);
+            const QImage frame = view.scenePicture.copy();
+            const QPoint at = GrooveBesideHandle(*c.bar, TowardsFartherEnd(*c.bar));
+            PressLeftAt(c.bar, at);
+            EXPECT_TRUE(c.bar->hasFocus());
+            EXPECT_NE(c.bar->value(), before);
+            if (held) WaitFor([&] { return PagedOn(*c.bar, before); });
+            EXPECT_EQ(field, before);
+            EXPECT_TRUE(view.scenePicture == frame);
+            ReleaseLeftAt(c.bar, at);
+            EXPECT_EQ(field, c.bar->value());
+            EXPECT_TRUE(view.scenePicture != frame);
+        }
     }
 }
 
