@@ -1,6 +1,27 @@
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+namespace {
+
+// The application remembers which mouse buttons are down. A test that
+// presses a button on a control and ends without releasing it would leave
+// it down for the next test, whose press the toolkit then takes for a move:
+// the buttons are let go between tests, as a person's hand would.
+class ReleaseHeldButtons : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+        if (held == Qt::NoButton) return;
+        QWindow window;
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            if (held & button) QTest::mouseRelease(&window, button);
+    }
+};
+
+}  // namespace
 
 // Every test program runs inside one QApplication on the offscreen platform,
 // so widgets, fonts and images behave as in the programs without a display.
@@ -16,5 +37,6 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseHeldButtons);
     return RUN_ALL_TESTS();
 }
