@@ -268,6 +268,19 @@ def _dialogs(w):
     def cancel(title):
         escape_from(w, title)
 
+    def arrows_then_cancel(title):
+        # The offset's upper arrow counts up, its lower arrow down, each at
+        # once: the shadow ends where it began.
+        arrows = w.widget(name="UpDownXpos", window=title)
+        reads = lambda text: lambda: (e := w.find(name="EditXpos", window=title)) is not None and e.text == text
+        start = w.widget(name="EditXpos", window=title).text
+        up, down = str(int(start) + 1), start
+        w.act_until("the upper arrow", lambda _: w.click(arrows, offset=(0, -arrows.h // 4)), reads(up),
+                    lambda: reads(start)())
+        w.act_until("the lower arrow", lambda _: w.click(arrows, offset=(0, arrows.h // 4)), reads(down),
+                    lambda: reads(up)())
+        escape_from(w, title)
+
     def template_name():
         # Its login first, which the name's dialog follows at once.
         w.click(w.widget(kind="A", name="QMenuBar", text="文件"))
@@ -318,7 +331,7 @@ def _dialogs(w):
         ("the colour chooser", nothing, opening("选择颜色", menu("区域", "边线颜色")), cancel, True),
         ("the about box", nothing, opening("关于软件", menu("帮助", "关于软件")), cancel, True),
         ("物体尺寸", door_shown, object_size, cancel, True),
-        ("阴影设置", door_placed, shadow_settings, cancel, True),
+        ("阴影设置", door_placed, shadow_settings, arrows_then_cancel, True),
         ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
         ("模板名称 after a refused login", nothing, template_name_after_refusal,
          lambda title: w.press("关闭", window=title), True),
