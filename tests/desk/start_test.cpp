@@ -397,28 +397,10 @@ TEST_F(DeskStartTest, AProductDatabaseTheStartCannotUseEndsTheProgramInItsOwnWor
         QFile::remove(database);
         const std::shared_ptr<void> kept = fault.make(database);
         ScriptedPrompts prompts;
-        DeskStart start;
-        start.splashMilliseconds = 0;
-        start.advertBrowser = false;
-        QStringList created;
-        bool started = false;
-        start.created = [&](const QString &name) { created << name; };
-        start.started = [&](TFormMain &window) {
-            started = true;
-            QTimer::singleShot(0, &window, [&window] { window.close(); });
-        };
-        ::testing::internal::CaptureStderr();
-        const int code = RunDesk(std::move(start));
-        const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
-        EXPECT_EQ(code, 1);
-        EXPECT_FALSE(started);
+        const tav::testing::StartRun run = tav::testing::RunStartToItsEnd(DeskStart{}, RunDesk);
+        tav::testing::ExpectEndedInTheProgramsWords(run, prompts, fault, database);
         // Only the forms before the database's, and those of the database that came before the fault.
-        EXPECT_FALSE(created.contains(QStringLiteral("FormShadow"))) << created.join(' ').toStdString();
-        ASSERT_EQ(prompts.records.size(), 1u);
-        EXPECT_EQ(prompts.records[0].kind.toStdString(), "error");
-        EXPECT_EQ(prompts.records[0].text.toStdString(), fault.message.toStdString());
-        EXPECT_TRUE(tav::testing::InTheProgramsWords(prompts.records[0].text));
-        EXPECT_TRUE(errors.contains(database)) << errors.toStdString();
+        EXPECT_FALSE(run.created.contains(QStringLiteral("FormShadow"))) << run.created.join(' ').toStdString();
     }
 }
 

@@ -351,30 +351,13 @@ TEST_F(StartTest, AProductDatabaseTheStartCannotUseEndsTheProgramInItsOwnWords)
         log->calls.clear();
         ScriptedPrompts prompts;
         ForgeStart start;
-        start.splashMilliseconds = 0;
-        start.advertBrowser = false;
         start.neighbours = std::make_unique<RecordingNeighbours>(log);
-        QStringList created;
-        bool started = false;
-        start.created = [&](const QString &name) { created << name; };
-        start.started = [&](TFormMain &window) {
-            started = true;
-            QTimer::singleShot(0, &window, [&window] { window.close(); });
-        };
-        ::testing::internal::CaptureStderr();
-        const int code = RunForge(std::move(start));
-        const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
-        EXPECT_EQ(code, 1);
-        EXPECT_FALSE(started);
+        const StartRun run = RunStartToItsEnd(std::move(start), RunForge);
+        ExpectEndedInTheProgramsWords(run, prompts, fault, database);
         // Only the forms before the database's, and those of the database that came before the fault.
-        EXPECT_TRUE(madeBefore.size() <= created.size() && created.size() < kForgeFormOrder.size() &&
-                    created == kForgeFormOrder.mid(0, created.size()))
-            << created.join(' ').toStdString();
-        ASSERT_EQ(prompts.records.size(), 1u);
-        EXPECT_EQ(prompts.records[0].kind.toStdString(), "error");
-        EXPECT_EQ(prompts.records[0].text.toStdString(), fault.message.toStdString());
-        EXPECT_TRUE(InTheProgramsWords(prompts.records[0].text));
-        EXPECT_TRUE(errors.contains(database)) << errors.toStdString();
+        EXPECT_TRUE(madeBefore.size() <= run.created.size() && run.created.size() < kForgeFormOrder.size() &&
+                    run.created == kForgeFormOrder.mid(0, run.created.size()))
+            << run.created.join(' ').toStdString();
         EXPECT_TRUE(log->calls.isEmpty());
     }
 }

@@ -43,6 +43,25 @@ RegionPtr Lamp(const QString &kind, int w = 40, int h = 20)
     return lamp;
 }
 
+// The light dialog on a ceiling lamp's light of 2000 mm, recording the
+// lamps it renders again.
+struct LightDialog {
+    LightDialog()
+    {
+        light.owner = lamp;
+        light.radius = 2000.0;
+        BuildGlowSprite(light);
+        form.RerenderRegion = [this](const RegionPtr &r) { rendered.push_back(r); };
+        form.Light = &light;
+    }
+    ~LightDialog() { form.Light = nullptr; }
+
+    RegionPtr lamp = Lamp(QStringLiteral("吸顶灯"));
+    TLightObject light;
+    TFormLight form;
+    std::vector<RegionPtr> rendered;
+};
+
 class LampTest : public test::ImagingTest {
 protected:
     void SetUp() override
@@ -316,15 +335,8 @@ TEST_F(LampTest, LightsComeBackFromTheStoredRecordWithinLimits)
 
 TEST_F(LampTest, TheLightDialogSwitchesAndSizesTheLight)
 {
-    RegionPtr lamp = Lamp(QStringLiteral("吸顶灯"));
-    TLightObject light;
-    light.owner = lamp;
-    light.radius = 2000.0;
-    BuildGlowSprite(light);
-    TFormLight form;
-    std::vector<RegionPtr> rendered;
-    form.RerenderRegion = [&](const RegionPtr &r) { rendered.push_back(r); };
-    form.Light = &light;
+    LightDialog dialog;
+    auto &[lamp, light, form, rendered] = dialog;
     form.FormShow();
     EXPECT_EQ(form.EditRadius->text(), QStringLiteral("2000"));
     EXPECT_TRUE(form.CheckBoxOn->isChecked());
@@ -381,15 +393,8 @@ TEST_F(LampTest, TheLightDialogSwitchesAndSizesTheLight)
 // once; held, an arrow counts on.
 TEST_F(LampTest, TheRadiusArrowsCountAsTheyPoint)
 {
-    RegionPtr lamp = Lamp(QStringLiteral("吸顶灯"));
-    TLightObject light;
-    light.owner = lamp;
-    light.radius = 2000.0;
-    BuildGlowSprite(light);
-    TFormLight form;
-    std::vector<RegionPtr> rendered;
-    form.RerenderRegion = [&](const RegionPtr &r) { rendered.push_back(r); };
-    form.Light = &light;
+    LightDialog dialog;
+    auto &[lamp, light, form, rendered] = dialog;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     TUpDown *arrows = form.UpDownXpos;

@@ -4,6 +4,7 @@
 // damaged or not a product database at all, each with the message the start
 // shows before the program ends.
 #include "catalog/product_schema.h"
+#include "platform/prompts.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -124,6 +127,46 @@ inline bool InTheProgramsWords(const QString &text)
 {
     static const QRegularExpression latin(QStringLiteral("[A-Za-z/\\\\]"));
     return !text.contains(latin);
+}
+
+// A program's start run through to its end: the forms it made, whether its
+// window started (it is closed at once), its exit code and error output.
+struct StartRun {
+    int code = 0;
+    bool started = false;
+    QStringList created;
+    QString errors;
+};
+
+template <class Start, class Run>
+StartRun RunStartToItsEnd(Start start, Run run)
+{
+    StartRun result;
+    start.splashMilliseconds = 0;
+    start.advertBrowser = false;
+    start.created = [&result](const QString &name) { result.created << name; };
+    start.started = [&result](auto &window) {
+        result.started = true;
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    };
+    ::testing::internal::CaptureStderr();
+    result.code = run(std::move(start));
+    result.errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    return result;
+}
+
+// The start ended before its window showed, told once in the program's own
+// words by an error box, the database's path on the error output alone.
+inline void ExpectEndedInTheProgramsWords(const StartRun &run, const ScriptedPrompts &prompts,
+                                          const ProductDatabaseStartFault &fault, const QString &database)
+{
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.started);
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompts.records[0].text, fault.message);
+    EXPECT_TRUE(InTheProgramsWords(prompts.records[0].text));
+    EXPECT_TRUE(run.errors.contains(database)) << run.errors.toStdString();
 }
 
 }  // namespace tav::testing
