@@ -339,7 +339,6 @@ QWidget *TFormMain::BuildBottomBar()
     row->addWidget(new QLabel(QStringLiteral("缩放"), bar));
     view_.MakeZoomControls(bar);
     EditScaleZoom->setFixedWidth(44);
-    EditScaleZoom->installEventFilter(this);
     row->addWidget(EditScaleZoom);
     row->addWidget(new QLabel(QStringLiteral("%"), bar));
     TrackBarScale->setPageStep(50);

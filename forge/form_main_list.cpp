@@ -84,6 +84,8 @@ void TFormMain::BuildListCommands()
                                 std::pair{Nmungroup, NUngroup}})
         connect(item, &QAction::triggered, action, &QAction::trigger);
 
+    // The window's one filter: the events of all its controls pass it once,
+    // before the controls' own handling.
     qApp->installEventFilter(this);
 }
 

@@ -183,22 +183,20 @@ void TFormMain::BuildOutlineTools()
     buttons->addWidget(BitBtnApply);
     buttons->addWidget(SpeedButtonEffect);
     form->addRow(buttons);
-    for (QLineEdit *edit : {EditPartsWidth, EditPartsHeight, EditReflect}) edit->installEventFilter(this);
 
     Image1->setMouseTracking(true);
-    // The picture's mouse reaches OutlineEvent through the window's filter of
-    // the application's events (BuildListCommands), which sees every event
-    // of every control first. A filter of Image1's own would hand each press
-    // and release to the handlers a second time: an orthogonal click would
-    // add its straightened point and then the pointer's own.
+    // The events of the picture, the vertex handle, the swatch and the boxes
+    // reach OutlineEvent through the window's filter of the application's
+    // events (BuildListCommands), which sees every event of every control
+    // first. A filter of a control's own would hand each of its events to the
+    // handlers a second time: an orthogonal click would add its straightened
+    // point and then the pointer's own.
     // The vertex handle lies in view pixels over the picture.
     nodebutton->setParent(PanelImage);
     nodebutton->setStyleSheet(QStringLiteral("background:transparent; border:1px solid red;"));
     nodebutton->setCursor(Qt::SizeAllCursor);
     nodebutton->setMouseTracking(true);
     nodebutton->hide();
-    nodebutton->installEventFilter(this);
-    ShapeColor->installEventFilter(this);
     BuildSidePanel();
     BuildListCommands();
     TransForm = new TTransForm(this);

@@ -84,9 +84,6 @@ void TFormMain::BuildSidePanel()
     ConnectGuarded(EditReflect, &QLineEdit::textEdited, this, &TFormMain::EditReflectChange);
     ConnectGuarded(EditBlur, &QLineEdit::textEdited, this, &TFormMain::EditBlurChange);
     ConnectGuarded(TrackBarLight, &QSlider::sliderPressed, this, &TFormMain::TrackBarLightEnter);
-    for (QWidget *control : std::initializer_list<QWidget *>{TrackBarLight, EditLighten, TrackBarReflect, EditReflect,
-                                                             TrackBarBlur, EditBlur, EditPartW, EditPartH})
-        control->installEventFilter(this);
 
     MenuRegion = menuBar()->addMenu(QStringLiteral("区域"));
     N13 = MenuRegion->addAction(QStringLiteral("初始化透视"));

@@ -18,69 +18,41 @@ namespace {
 
 using DialogEnterTest = TemplateTest;
 
+// A dialog made afresh, and the buttons Enter typed into one of its
+// controls must press.
+struct DialogCase {
+    const char *dialog;
+    std::function<void()> check;
+};
+
+template <class Form, class Owner, class Control>
+DialogCase EnterIn(const char *dialog, Control *Owner::*control, const QStringList &pressed)
+{
+    return {dialog, [control, pressed] {
+                Form form;
+                EXPECT_EQ(PressedByEnter(form, *(form.*control)), pressed);
+            }};
+}
+
+
 TEST_F(DialogEnterTest, EnterPressesOnlyTheDefaultButtonADialogNames)
 {
     // A page of templates, so that the slot buttons can be pressed.
     for (int id = 1; id <= 7; ++id) AddTemplate(id, QStringLiteral("模板%1").arg(id));
     ScriptedPrompts prompts;
-    struct Case {
-        const char *dialog;
-        std::function<void(const std::function<void(QDialog &, QWidget &)> &)> enter;
-        QStringList pressed;
-    };
-    const Case cases[] = {
-        {"装修模板, its page box",
-         [](const auto &enter) {
-             TFormSample form;
-             enter(form, *form.EditJump);
-         },
-         {}},
-        {"产品类别选择, its name",
-         [](const auto &enter) {
-             TFormSelType form;
-             enter(form, *form.EditName);
-         },
-         {}},
-        {"选择家居产品, a product's name",
-         [](const auto &enter) {
-             TFormSelParts form;
-             enter(form, *form.EditPartsName);
-         },
-         {}},
-        {"更新打包工具, its version",
-         [](const auto &enter) {
-             TFormUpate form;
-             enter(form, *form.EditVer);
-         },
-         {}},
-        {"产品调用方式, a source",
-         [](const auto &enter) {
-             TFormLoadType form;
-             enter(form, *form.RadioButtonWeb);
-         },
-         {}},
-        {"用户登录, the password",
-         [](const auto &enter) {
-             TFormLogin form;
-             enter(form, *form.EditUserPW);
-         },
-         {QStringLiteral("确定(&O)")}},
-        {"超级用户登录, the password",
-         [](const auto &enter) {
-             TFormSuperLogin form;
-             enter(form, *form.EditUserPW);
-         },
-         {QStringLiteral("确定(&O)")}},
-        {"模板名称, its name",
-         [](const auto &enter) {
-             TFormTemple form;
-             enter(form, *form.EditTempleName);
-         },
-         {QStringLiteral("确定(&O)")}},
-    };
-    for (const Case &c : cases) {
+    for (const DialogCase &c : {
+             EnterIn<TFormSample>("装修模板, its page box", &TFormSample::EditJump, {}),
+             EnterIn<TFormSelType>("产品类别选择, its name", &TFormSelType::EditName, {}),
+             EnterIn<TFormSelParts>("选择家居产品, a product's name", &TFormSelParts::EditPartsName, {}),
+             EnterIn<TFormUpate>("更新打包工具, its version", &TFormUpate::EditVer, {}),
+             EnterIn<TFormLoadType>("产品调用方式, a source", &TFormLoadType::RadioButtonWeb, {}),
+             EnterIn<TFormLogin>("用户登录, the password", &TFormLogin::EditUserPW, {QStringLiteral("确定(&O)")}),
+             EnterIn<TFormSuperLogin>("超级用户登录, the password", &TFormSuperLogin::EditUserPW,
+                                      {QStringLiteral("确定(&O)")}),
+             EnterIn<TFormTemple>("模板名称, its name", &TFormTemple::EditTempleName, {QStringLiteral("确定(&O)")}),
+         }) {
         SCOPED_TRACE(c.dialog);
-        c.enter([&c](QDialog &dialog, QWidget &into) { EXPECT_EQ(PressedByEnter(dialog, into), c.pressed); });
+        c.check();
     }
 }
 
