@@ -1,5 +1,7 @@
 #include "catalog/http_transfer.h"
 
+#include "platform/file_writing.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -11,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <vector>
@@ -82,8 +83,6 @@ public:
     Transfer(const QString &path, const TransferSettings &settings, const TransferEvents &events)
         : path_(path), settings_(settings), events_(events), file_(path)
     {
-        // A failed transfer must never be left in the target's place.
-        file_.setDirectWriteFallback(false);
     }
 
     TransferResult Run(const QUrl &address)
@@ -149,7 +148,7 @@ public:
         delete reply_;
         reply_ = nullptr;
         if (!result_.Ok()) {
-            if (file_.isOpen()) file_.cancelWriting();
+            file_.Discard();
             QFile::remove(path_);
         }
         return result_;
@@ -190,7 +189,7 @@ private:
             return false;
         }
         QDir().mkpath(QFileInfo(path_).absolutePath());
-        const bool created = file_.open(QIODevice::WriteOnly);
+        const bool created = file_.Open();
         if (events_.fileCreated) events_.fileCreated(created);
         if (!created) {
             Stop(TransferOutcome::CreateFailed);
@@ -223,7 +222,7 @@ private:
                 Stop(TransferOutcome::TooLarge);
                 return;
             }
-            if (file_.write(buffer_.data(), got) != got) {
+            if (!file_.Write(buffer_.data(), got)) {
                 Stop(TransferOutcome::WriteFailed);
                 return;
             }
@@ -254,9 +253,9 @@ private:
             result_.outcome = TransferOutcome::Incomplete;
             return;
         }
-        if (!file_.commit()) {
+        if (!file_.Commit()) {
             result_.outcome = TransferOutcome::WriteFailed;
-            result_.error = file_.errorString();
+            result_.error = file_.ErrorString();
             return;
         }
         result_.outcome = TransferOutcome::Complete;
@@ -265,7 +264,7 @@ private:
     QString path_;
     TransferSettings settings_;
     TransferEvents events_;
-    QSaveFile file_;
+    FileWriting file_;
     QPointer<QNetworkReply> reply_;
     TransferResult result_;
     std::vector<char> buffer_;

@@ -2,6 +2,7 @@
 
 #include "catalog/product_files.h"
 #include "platform/bitmap.h"
+#include "platform/file_writing.h"
 #include "platform/errors.h"
 #include "platform/gbk.h"
 #include "platform/program_folder.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace tav {
@@ -117,8 +117,7 @@ namespace {
 
 void WriteOrThrow(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteFileWhole(path, bytes))
         throw TavError(QStringLiteral("无法写入文件 %1。").arg(path));
 }
 

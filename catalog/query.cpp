@@ -2,6 +2,7 @@
 
 #include "catalog/connection.h"
 #include "platform/errors.h"
+#include "platform/file_writing.h"
 #include "platform/numbers.h"
 
 #include <QFile>
@@ -151,12 +152,11 @@ void TField::LoadFromFile(const QString &path)
 
 void TField::SaveToFile(const QString &path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw TavError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = AsBytes();
-    if (file.write(bytes) != bytes.size())
-        throw TavError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    FileWriting file(path);
+    if (!file.Open())
+        throw TavError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.ErrorString()));
+    if (!file.Write(AsBytes()) || !file.Commit())
+        throw TavError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.ErrorString()));
 }
 
 // ---- TQuery ----------------------------------------------------------------

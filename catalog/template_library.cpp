@@ -2,6 +2,7 @@
 
 #include "catalog/data_module.h"
 #include "catalog/database_backup.h"
+#include "platform/file_writing.h"
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
 #include "platform/picture_reading.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -85,11 +85,6 @@ QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const
     return ReadSmallPicture(bytes, nullptr).image;
 }
 
-bool WriteWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 }  // namespace
 
@@ -301,7 +296,7 @@ QString SaveSceneAsTemplate(TDataModule_Manager &module, const NewTemplate &choi
         // nothing after it may take it back.
         thumbnailPath = TemplateThumbnailPath(stem);
         documentPath = TemplateDocumentPath(stem);
-        if (!WriteWhole(thumbnailPath, thumbnail)) {
+        if (!WriteFileWhole(thumbnailPath, thumbnail)) {
             takeBack();
             ShowMessage(QStringLiteral("无法写入模板缩略图：%1").arg(thumbnailPath));
             return {};

@@ -3,6 +3,7 @@
 #include "catalog/data_module.h"
 #include "catalog/template_library.h"
 #include "platform/errors.h"
+#include "platform/file_writing.h"
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "scene/file_helpers.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <archive.h>
@@ -129,9 +129,9 @@ int FillPackageDatabase(TDataModule_Manager &module, const QStringList &sampleId
 
 la_ssize_t WriteToSaveFile(struct archive *, void *client, const void *buffer, size_t length)
 {
-    auto *file = static_cast<QSaveFile *>(client);
-    const qint64 written = file->write(static_cast<const char *>(buffer), static_cast<qint64>(length));
-    return written == static_cast<qint64>(length) ? static_cast<la_ssize_t>(written) : -1;
+    auto *file = static_cast<FileWriting *>(client);
+    return file->Write(static_cast<const char *>(buffer), static_cast<qint64>(length)) ? static_cast<la_ssize_t>(length)
+                                                                                        : -1;
 }
 
 }  // namespace
@@ -164,9 +164,9 @@ bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, c
         error = QStringLiteral("Cannot read \"%1\": %2").arg(sourceFile, source.errorString());
         return false;
     }
-    QSaveFile target(archivePath);
-    if (!target.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.errorString());
+    FileWriting target(archivePath);
+    if (!target.Open()) {
+        error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.ErrorString());
         return false;
     }
 
@@ -177,9 +177,9 @@ bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, c
     // the file's, and never a bare "Unknown error".
     auto failed = [&](const QString &step, const QString &reason) {
         QString why = reason;
-        if (why.isEmpty() && target.error() != QFileDevice::NoError) why = target.errorString();
+        if (why.isEmpty()) why = target.ErrorString();
         error = why.isEmpty() ? step + QStringLiteral(".") : step + QStringLiteral(": ") + why;
-        target.cancelWriting();
+        target.Discard();
         return false;
     };
     auto zipError = [&] {
@@ -209,8 +209,8 @@ bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, c
     if (source.error() != QFileDevice::NoError)
         return failed(QStringLiteral("Cannot read \"%1\"").arg(sourceFile), source.errorString());
     if (archive_write_close(zip.get()) != ARCHIVE_OK) return failed(writing, zipError());
-    if (!target.commit()) {
-        error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.errorString());
+    if (!target.Commit()) {
+        error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.ErrorString());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "demo/demo_room.h"
 
 #include "platform/bitmap.h"
+#include "platform/file_writing.h"
 #include "render/model_insertion.h"
 #include "render/picture_models.h"
 #include "scene/pattern_file.h"
@@ -183,7 +184,7 @@ RegionPtr PictureModel(const QImage &picture, const QString &name, const QString
                        const QString &scratch)
 {
     const QString png = QDir(scratch).filePath(QStringLiteral("model.png"));
-    if (!picture.save(png, "PNG")) return nullptr;
+    if (!WriteFileWhole(png, EncodePng(picture))) return nullptr;
     RegionPtr r = MakePngModel(png);
     if (!r) return nullptr;
     r->name = name;

@@ -1,10 +1,10 @@
 #include "demo/demo_report.h"
 
+#include "platform/file_writing.h"
 #include "platform/gbk.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tav::demo {
 
@@ -73,9 +73,7 @@ bool WriteReportTemplate(const QString &programFolder)
     const QString path = programFolder + QStringLiteral("/report/index.htm");
     if (QFileInfo::exists(path)) return true;
     if (!QDir().mkpath(programFolder + QStringLiteral("/report"))) return false;
-    QSaveFile file(path);
-    const QByteArray bytes = ReportTemplate();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileWhole(path, ReportTemplate());
 }
 
 }  // namespace tav::demo

@@ -1,6 +1,6 @@
 #include "forge/settings_file.h"
 
-#include <QSaveFile>
+#include "platform/file_writing.h"
 
 namespace tav {
 
@@ -24,14 +24,7 @@ QString ColorToString(uint32_t color)
 
 bool WriteSettingsFile(const QString &path, uint32_t outlineColor)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray text = "ServerIP=\r\nLineColor=" + ColorToString(outlineColor).toLatin1();
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileWhole(path, "ServerIP=\r\nLineColor=" + ColorToString(outlineColor).toLatin1());
 }
 
 }  // namespace tav

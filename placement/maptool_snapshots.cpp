@@ -1,12 +1,12 @@
 #include "placement/maptool_snapshots.h"
 
 #include "platform/bitmap.h"
+#include "platform/file_writing.h"
 #include "platform/program_folder.h"
 #include "scene/file_helpers.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace tav {
 
@@ -17,9 +17,7 @@ bool MaptoolSnapshots::Push(const QImage &picture)
     if (!QDir().mkpath(folder)) return false;
     const QString path = folder + QStringLiteral("/%1.bmp").arg(paths_.size() + 1);
     const QByteArray bytes = EncodeBmp(picture);
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return false;
+    if (bytes.isEmpty() || !WriteFileWhole(path, bytes)) return false;
     paths_ << path;
     return true;
 }

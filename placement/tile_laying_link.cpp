@@ -1,5 +1,6 @@
 #include "placement/tile_laying_link.h"
 #include "platform/bitmap.h"
+#include "platform/file_writing.h"
 #include "render/picture_image.h"
 
 #include "catalog/product_files.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace tav {
@@ -90,9 +90,7 @@ void RequestTileLayout(const Scene &scene, int itemIndex, const QString &replySo
     QDir().mkpath(QFileInfo(path).absolutePath());
     // A request that could not be written must not leave an older one to be
     // taken for it.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(request) == request.size() && file.commit();
-    if (!written || !QFileInfo(path).isFile()) {
+    if (!WriteFileWhole(path, request) || !QFileInfo(path).isFile()) {
         ShowMessage(kTileLayingRequestMissing);
         return;
     }

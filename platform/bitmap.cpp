@@ -1,5 +1,7 @@
 #include "platform/bitmap.h"
 
+#include "platform/file_writing.h"
+
 #include "platform/picture_reading.h"
 
 #include <QBuffer>
@@ -116,9 +118,10 @@ QByteArray EncodeBmp(const QImage &image) { return Encode(OpaqueForDisplay(image
 
 bool SaveJpeg(const QImage &image, const QString &path)
 {
-    QImageWriter writer(path, "JPG");
-    writer.setQuality(kJpegQuality);
-    return writer.write(OpaqueForDisplay(image));
+    // Encoded whole first: a picture writer working straight into the file
+    // would empty the older picture before the disk is known to take the new.
+    const QByteArray bytes = EncodeJpeg(image);
+    return !bytes.isEmpty() && WriteFileWhole(path, bytes);
 }
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/file_writing.h"
 #include "platform/numbers.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cstdio>
 #include <functional>
@@ -69,10 +69,7 @@ void KeepDamaged(const QString &file)
 
 bool Save(const QString &file, const QJsonObject &root)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(QJsonDocument(root).toJson());
-    return f.commit();
+    return WriteFileWhole(file, QJsonDocument(root).toJson());
 }
 
 // Every change is a read, an edit and a write of the whole file. The three

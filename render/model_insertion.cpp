@@ -239,7 +239,12 @@ bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::v
         thumbnail = ImageToBitmap(last->texture);
     else if (FitsBox(QRect(lo, hi)) && !scenePicture.isNull())
         thumbnail = CropBitmap(scenePicture, lo.x(), lo.y(), hi.x() - lo.x() + 1, hi.y() - lo.y() + 1);
-    if (!thumbnail.isNull()) SaveJpeg(thumbnail, ModelThumbnailPath(path));
+    // The picture is half of what the author saved: its loss is said as the
+    // model file's would be.
+    if (!thumbnail.isNull() && !SaveJpeg(thumbnail, ModelThumbnailPath(path))) {
+        prompts().Message(QStringLiteral("写文件失败。"));
+        return false;
+    }
     return true;
 }
 

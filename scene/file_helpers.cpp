@@ -1,5 +1,7 @@
 #include "scene/file_helpers.h"
 
+#include "platform/file_writing.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -112,11 +114,15 @@ bool DeleteFolderFiles(const QString &folder)
 
 int CopyFileTo(const QString &source, const QString &target, bool failIfExists)
 {
-    if (QFileInfo::exists(target)) {
-        if (failIfExists) return 0;
-        QFile::remove(target);
-    }
-    return QFile::copy(source, target) ? 1 : 0;
+    if (failIfExists && QFileInfo::exists(target)) return 0;
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) return 0;
+    // An older target stays whole until the copy is.
+    FileWriting to(target);
+    if (!to.Open()) return 0;
+    for (QByteArray chunk; !(chunk = from.read(1 << 20)).isEmpty();)
+        if (!to.Write(chunk)) return 0;
+    return from.error() == QFileDevice::NoError && to.Commit() ? 1 : 0;
 }
 
 bool MayReplaceFile(const QString &path)

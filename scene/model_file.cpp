@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/bytes.h"
+#include "platform/file_writing.h"
 #include "platform/prompts.h"
 #include "platform/picture_limits.h"
 #include "scene/angle_block.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -197,8 +197,7 @@ QByteArray WriteModelBytes(const std::vector<TavPolygon> &records, const TavPoly
 bool SaveModelBytes(const QString &path, const QByteArray &bytes)
 {
     if (bytes.isEmpty()) return false;  // WriteModelBytes has told the user
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!WriteFileWhole(path, bytes)) {
         prompts().Message(kWriteFailed);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "scene/pattern_file.h"
 
 #include "platform/bytes.h"
+#include "platform/file_writing.h"
 #include "platform/picture_reading.h"
 #include "scene/file_helpers.h"
 #include "platform/prompts.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace tav {
 
@@ -38,13 +38,7 @@ bool WritePatternFile(const QString &destination, const QString &imagePath, int3
     out.Bytes(bytes);
     out.U8(0xFF);
 
-    QSaveFile file(destination);
-    if (!MayReplaceFile(destination) || !file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(out.Data()) != out.Size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return MayReplaceFile(destination) && WriteFileWhole(destination, out.Data());
 }
 
 std::optional<QImage> ReadPatternBytes(const QByteArray &bytes, int32_t &tolerance, PatternUse use)

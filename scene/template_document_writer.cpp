@@ -1,4 +1,5 @@
 #include "platform/bitmap.h"
+#include "platform/file_writing.h"
 #include "platform/prompts.h"
 #include "scene/angle_block.h"
 #include "scene/file_helpers.h"
@@ -9,7 +10,6 @@
 #include "scene/template_document.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tav {
 
@@ -166,8 +166,7 @@ bool SaveTemplateDocument(Scene &scene, DocumentServices &services, const QStrin
 
     const QByteArray document = WriteTemplateDocument(scene);
     if (document.isEmpty()) return false;
-    QSaveFile file(path);
-    if (!MayReplaceFile(path) || !file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+    if (!MayReplaceFile(path) || !WriteFileWhole(path, document)) {
         prompts().Message(kWriteFailed);
         return false;
     }

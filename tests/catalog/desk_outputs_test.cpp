@@ -10,6 +10,7 @@
 #include "platform/gbk.h"
 #include "platform/shell_open.h"
 #include "scene/scene.h"
+#include "support/save_in_child.h"
 
 #include <QLineEdit>
 #include <QUrl>
@@ -142,6 +143,64 @@ TEST_F(ProductReportTest, TheEffectPictureAsksBeforeReplacingAFile)
     EXPECT_EQ(LoadPicture(path).size(), QSize(64, 48));
 
     EXPECT_TRUE(SaveEffectPicture(picture).isEmpty());  // cancelled
+}
+
+// 保存效果 over an older picture on a disk that fills up part way: the
+// picture it had stays and the write error is said.
+TEST(EffectPicture, AFullDiskKeepsTheOlderPicture)
+{
+    ExpectFailedSavesKeepTheOlderFile({
+        {"effect picture", QStringLiteral("效果.jpg"),
+         [](const QString &path, int size) {
+             ScriptedPrompts prompts;
+             prompts.files = {path};
+             prompts.answers = {Answer::Yes};  // replace the older picture
+             try {
+                 return SaveEffectPicture(PictureOfJpegSize(size));
+             } catch (const TavError &e) {
+                 return e.message().replace(path, QStringLiteral("<file>"));
+             }
+         },
+         QStringLiteral("无法写入文件 <file>。")},
+    });
+}
+
+// The report writes its picture and its page; a failure of either is said,
+// and what was not written keeps its older bytes.
+TEST_F(ProductReportTest, AFullDiskKeepsTheOlderReportAndPicture)
+{
+    const QString page = Path("report/report.htm");
+    const QString jpeg = Path("report/效果图.jpg");
+    for (const bool pictureFails : {true, false}) {
+        for (const int size : {kBufferedSize, kUnbufferedSize}) {
+            SCOPED_TRACE(::testing::Message() << (pictureFails ? "picture" : "page") << " fails, " << size << " bytes");
+            // A page longer than the picture: the limit lets the picture through and stops the page.
+            QStringList lines = kTemplate;
+            lines.insert(1, QString(size, QLatin1Char('x')));
+            Write("report/index.htm", ToGbk(lines.join("\r\n")));
+            Write("report/report.htm", "older page");
+            Write("report/效果图.jpg", EncodeJpeg(Picture(8, 8, Qt::red)));
+            const QImage shown = pictureFails ? PictureOfJpegSize(size) : Picture(16, 16, Qt::darkCyan);
+            const rlim_t limit = pictureFails ? kFullDiskLimit : static_cast<rlim_t>(EncodeJpeg(shown).size());
+            ASSERT_LT(limit, static_cast<rlim_t>(size));
+            const auto before = FilesIn(Path("report"));
+
+            const auto said = SaveInChild(limit, [&] {
+                try {
+                    return MakeProductReport(scene, shown, details);
+                } catch (const TavError &e) {
+                    return e.message();
+                }
+            });
+            EXPECT_EQ(said, QStringLiteral("无法写入文件 %1。").arg(pictureFails ? jpeg : page));
+            auto after = FilesIn(Path("report"));
+            if (!pictureFails) {
+                EXPECT_EQ(after.value(QStringLiteral("效果图.jpg")), EncodeJpeg(shown));
+                after.insert(QStringLiteral("效果图.jpg"), before.value(QStringLiteral("效果图.jpg")));
+            }
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 class DeskTemplateTest : public TemplateTest {

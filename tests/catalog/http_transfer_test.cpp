@@ -3,6 +3,7 @@
 // rate rule, sizes past the cap are refused before or while the body comes,
 // Esc cancels, and none of them leaves a file.
 #include "catalog/http_transfer.h"
+#include "support/save_in_child.h"
 #include "support/scripted_http_server.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,29 @@ TEST(DownloadedFileName, TakesQueriesRefusesPathsAndLongNames)
     EXPECT_TRUE(IsDownloadedFileName(QString(255, QLatin1Char('a'))));
     EXPECT_FALSE(IsDownloadedFileName(QString(256, QLatin1Char('a'))));
     EXPECT_FALSE(IsDownloadedFileName(QString(86, QChar(0x6A21))));  // 258 bytes
+}
+
+// A download onto a disk that fills up part way ends as a failed write and
+// leaves neither the part that came nor its temporary file; a failed
+// download never leaves a file at its name, the older one included.
+TEST_F(TransferTest, AFullDiskEndsTheDownloadWithNothingLeft)
+{
+    SetDownloadLimits({100000, 400});
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    for (const int size : {testing::kBufferedSize, testing::kUnbufferedSize}) {
+        SCOPED_TRACE(size);
+        server.Body("/package", QByteArray(size, 'p'));
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older package");
+        old.close();
+        const auto said = testing::SaveInChild(testing::kFullDiskLimit, [&] {
+            const TransferResult result = TransferToFile(server.Url("/package"), target);
+            return QString::number(static_cast<int>(result.outcome));
+        });
+        EXPECT_EQ(said, QString::number(static_cast<int>(TransferOutcome::WriteFailed)));
+        ExpectNoFile();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "scene/pattern_file.h"
+#include "support/save_in_child.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -616,6 +617,22 @@ TEST_F(ProductListTest, DetailsAreEditedAndThePhotoPreviewed)
     EXPECT_EQ(Column(QStringLiteral("select * from TableParts"), "MatTypeID"), QStringList{"1"});
     EXPECT_EQ(form.ListView1->item(0)->text(), QStringLiteral("新名"));
     FormHxImage = nullptr;
+}
+
+// A thumbnail made over an older one on a disk that fills up part way: the
+// maker says it failed and the older thumbnail stays.
+TEST(ProductThumbnail, AFullDiskKeepsTheOlderThumbnail)
+{
+    QTemporaryDir sources;
+    const auto source = [&](int size) { return sources.filePath(QStringLiteral("%1.jpg").arg(size)); };
+    for (const int size : {kBufferedSize, kUnbufferedSize}) ASSERT_TRUE(SaveJpeg(PictureOfJpegSize(size), source(size)));
+    ExpectFailedSavesKeepTheOlderFile({
+        {"product thumbnail", QStringLiteral("1-2-3.jpg"),
+         [&](const QString &path, int size) {
+             return QString::number(MakeJpegThumbnail(source(size), path, PictureOfJpegSize(size).width()));
+         },
+         QStringLiteral("0")},
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "catalog_fixture.h"
 
 #include "platform/errors.h"
+#include "support/save_in_child.h"
 
 #include <QFile>
 
@@ -174,6 +175,28 @@ TEST_F(QueryTest, BlobFieldsTravelWholeThroughFiles)
     EXPECT_EQ(f.readAll(), bytes);
     EXPECT_THROW(q().FieldByName(QStringLiteral("SampleData")).SaveToFile(folder.filePath(QStringLiteral("no/such/x"))),
                  TavError);
+}
+
+// A field saved over an older file on a disk that fills up part way: the
+// save throws and the older file stays.
+TEST_F(QueryTest, AFieldSavedOnAFullDiskKeepsTheOlderFile)
+{
+    q().SetSql(QStringLiteral("select * from TableSample"));
+    q().Open();
+    q().Insert();
+    ExpectFailedSavesKeepTheOlderFile({
+        {"field", QStringLiteral("copy.jpg"),
+         [&](const QString &path, int size) {
+             q().FieldByName(QStringLiteral("SamplePic")).SetValue(QByteArray(size, 'f'));
+             try {
+                 q().FieldByName(QStringLiteral("SamplePic")).SaveToFile(path);
+                 return QStringLiteral("saved");
+             } catch (const TavError &e) {
+                 return e.message().section(QLatin1Char('"'), 0, 0);
+             }
+         },
+         QStringLiteral("Cannot write file ")},
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "catalog/form_upate.h"
 #include "catalog/update_package.h"
 #include "scene/registry_helpers.h"
+#include "support/save_in_child.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -280,6 +281,34 @@ TEST_F(FormUpateTest, TheVersionBoxTakesDigitsAndTheMinusWhetherTypedOrPasted)
     EXPECT_EQ(form->EditVer->text(), QStringLiteral("-12"));
     form->EditVer->insert(QStringLiteral("/../3"));
     EXPECT_EQ(form->EditVer->text(), QStringLiteral("-123"));
+}
+
+// An update package packed over an older one on a disk that fills up part
+// way: the packing fails with its reason and the older package stays.
+TEST(UpdatePackageArchive, AFullDiskKeepsTheOlderArchive)
+{
+    // Databases of bytes that do not compress, so the archive is as large as they are.
+    QTemporaryDir sources;
+    const auto source = [&](int size) { return sources.filePath(QStringLiteral("%1.cdb").arg(size)); };
+    for (const int size : {kBufferedSize, kUnbufferedSize}) {
+        QByteArray data(size, '\0');
+        uint32_t seed = 7;
+        for (char &c : data) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        QFile file(source(size));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(data), size);
+    }
+    const QString failed = QStringLiteral("Cannot write the archive");
+    ExpectFailedSavesKeepTheOlderFile({
+        {"package archive", QStringLiteral("update.zip"),
+         [&](const QString &path, int size) {
+             QString error;
+             if (WriteSingleEntryZip(path, QStringLiteral("updatedb/update1.cdb"), source(size), error))
+                 return QStringLiteral("saved");
+             return error.startsWith(failed) ? failed : error;
+         },
+         failed},
+    });
 }
 
 }  // namespace

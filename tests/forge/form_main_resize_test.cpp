@@ -12,6 +12,7 @@
 #include "render/sprites.h"
 #include "scene/stored_records.h"
 #include "scene/template_document.h"
+#include "support/save_in_child.h"
 
 #include <QAction>
 #include <QLabel>
@@ -427,6 +428,24 @@ TEST_F(PictureExportTest, WritesTheScenePictureAtQualityOneHundredAndAsksBeforeO
     prompts.files = {Path("no such folder/x.jpg")};
     window->NSaveImageClick();
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("写文件失败。")});
+}
+
+// 拍照 over an older picture on a disk that fills up part way: the write
+// error is said and the older picture stays.
+TEST_F(PictureExportTest, AFullDiskKeepsTheOlderPicture)
+{
+    ExpectFailedSavesKeepTheOlderFile({
+        {"picture export", QStringLiteral("effect.jpg"),
+         [&](const QString &path, int size) {
+             SetPhoto(PictureOfJpegSize(size));
+             ScriptedPrompts prompts;
+             prompts.files = {path};
+             prompts.answers = {Answer::Yes};  // replace the older picture
+             window->NSaveImageClick();
+             return prompts.Texts().join(QLatin1Char('|'));
+         },
+         QStringLiteral("文件已存在，是否覆盖原文件？|写文件失败。")},
+    });
 }
 
 using TempFilesTest = LinkedWindowTest;

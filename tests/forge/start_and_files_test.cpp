@@ -3,6 +3,7 @@
 #include "forge/start_document.h"
 #include "scene/temp_folder.h"
 #include "platform/program_folder.h"
+#include "support/save_in_child.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,20 @@ TEST_F(ProgramFolderTest, SettingsFileHoldsExactlyTheTwoLines)
     ASSERT_TRUE(WriteSettingsFile(path, 0x0000FF));
     EXPECT_EQ(ReadAll(path), QByteArray("ServerIP=\r\nLineColor=clRed"));
     EXPECT_FALSE(WriteSettingsFile(dir.path() + "/absent/tavdesk.ini", 0));
+}
+
+// The settings file written at close onto a disk that fills up part way: the
+// close goes on without a word, as when the file cannot be created, and the
+// older file keeps its lines.
+TEST_F(ProgramFolderTest, ASettingsFileOnAFullDiskKeepsTheOlderLines)
+{
+    const QString path = dir.path() + "/tavdesk.ini";
+    ASSERT_TRUE(WriteSettingsFile(path, 0x000000));
+    const auto before = testing::FilesIn(dir.path());
+    // Its two lines are some thirty bytes: the limit stops them half way.
+    EXPECT_EQ(testing::SaveInChild(12, [&] { return WriteSettingsFile(path, 0x0000FF) ? "written" : "not written"; }),
+              QStringLiteral("not written"));
+    EXPECT_EQ(testing::FilesIn(dir.path()), before);
 }
 
 }  // namespace

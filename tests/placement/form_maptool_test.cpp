@@ -2,11 +2,13 @@
 // the perspective correction's mode, the keys and the close box, the files.
 #include "maptool_test_support.h"
 #include "placement/form_maptool.h"
+#include "placement/maptool_snapshots.h"
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
 #include "render/form_image_size.h"
 #include "scene/bitmap_ops.h"
 #include "scene/model_file.h"
+#include "support/save_in_child.h"
 
 #include <QApplication>
 #include <QDir>
@@ -359,6 +361,43 @@ TEST_F(FormMaptoolTest, SavingAsAModelFile)
     form->SpeedButtonModelClick();
     ASSERT_TRUE(GetModelExtent(path, width, height));
     EXPECT_EQ(width, 400);
+}
+
+// 保存图像 over an older picture on a disk that fills up part way: the write
+// error is said and the older picture stays.
+TEST_F(FormMaptoolTest, SavingAsJpegOnAFullDiskKeepsTheOlderPicture)
+{
+    testing::ExpectFailedSavesKeepTheOlderFile({
+        {"pattern generator picture", QStringLiteral("tile.jpg"),
+         [&](const QString &path, int size) {
+             ScriptedPrompts shown;
+             shown.files = {path};
+             form->TakeNewPicture(testing::PictureOfJpegSize(size));
+             form->SButtonSaveClick();
+             return shown.Texts().join(QLatin1Char('|'));
+         },
+         QStringLiteral("写文件失败。")},
+    });
+}
+
+// A snapshot for undo over an older one of that number, on a full disk: the
+// step is not taken and the older snapshot keeps its bytes.
+TEST_F(FormMaptoolTest, ASnapshotOnAFullDiskKeepsTheOlderOne)
+{
+    for (const int side : {30, 120}) {  // about 3 KB and 43 KB of bitmap
+        SCOPED_TRACE(side);
+        QDir().mkpath(QFileInfo(SnapshotPath(1)).absolutePath());
+        QFile older(SnapshotPath(1));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older snapshot");
+        older.close();
+        const auto before = testing::FilesIn(QFileInfo(SnapshotPath(1)).absolutePath());
+        MaptoolSnapshots snapshots;
+        EXPECT_EQ(testing::SaveInChild(testing::kFullDiskLimit,
+                                       [&] { return snapshots.Push(AsymmetricPicture(side, side)) ? "taken" : "not taken"; }),
+                  QStringLiteral("not taken"));
+        EXPECT_EQ(testing::FilesIn(QFileInfo(SnapshotPath(1)).absolutePath()), before);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "scene/scene.h"
+#include "support/save_in_child.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -169,6 +170,32 @@ TEST_F(TileLayingTest, ARequestThatCannotBeWrittenStartsNothing)
     QDir().mkpath(dir.filePath("temp/outerboundary.xml"));  // a folder in the file's place
     RequestTileLayout(scene, 0, "socket");
     EXPECT_EQ(prompts.Texts(), QStringList{kTileLayingRequestMissing});
+}
+
+// A request written over an older one on a disk that fills up part way: the
+// command says the request is missing, starts nothing, and the older request
+// keeps its bytes.
+TEST_F(TileLayingTest, ARequestOnAFullDiskKeepsTheOlderOneAndStartsNothing)
+{
+    Scene scene;
+    scene.AppendRegion(Region(3000, 2800, QString()), "wall");
+    const QString request = dir.filePath("temp/outerboundary.xml");
+    QDir().mkpath(QFileInfo(request).absolutePath());
+    QFile older(request);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older request");
+    older.close();
+    const auto before = testing::FilesIn(QFileInfo(request).absolutePath());
+    // The request is a few hundred bytes: the limit stops it half way.
+    const rlim_t limit = static_cast<rlim_t>(TileLayingRequest(*scene.RegionAt(0)).size() / 2);
+    EXPECT_EQ(testing::SaveInChild(limit,
+                                   [&] {
+                                       ScriptedPrompts shown;
+                                       RequestTileLayout(scene, 0, "socket");
+                                       return shown.Texts().join(QLatin1Char('|'));
+                                   }),
+              kTileLayingRequestMissing);
+    EXPECT_EQ(testing::FilesIn(QFileInfo(request).absolutePath()), before);
 }
 
 TEST(TileLayingReplyTextTest, EndsAtTheFirstZeroOrTheData)

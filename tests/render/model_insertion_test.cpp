@@ -12,6 +12,7 @@
 #include "scene/model_file.h"
 #include "scene/region_ops.h"
 #include "scene/scene.h"
+#include "support/save_in_child.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -314,6 +315,56 @@ TEST_F(ModelInsertionTest, WrittenRegionReadsBackAsOneModel)
     EXPECT_FALSE(back.regions[0]->lightMap.isNull());
     EXPECT_EQ(ModelThumbnailPath(QStringLiteral("/a/b.C2D")), QStringLiteral("/a/b.jpg"));
     EXPECT_EQ(ModelThumbnailPath(QStringLiteral("/a/b.jpg")), QStringLiteral("/a/b.jpg.jpg"));
+}
+
+// 保存模型 writes the model file and its picture beside it; on a disk that
+// fills up part way a failure of either is said, and what was not written
+// keeps its older bytes.
+TEST_F(SaveSelectionTest, AFullDiskKeepsTheOlderModelAndPicture)
+{
+    for (const bool modelFails : {true, false}) {
+        for (const int size : {testing::kBufferedSize, testing::kUnbufferedSize}) {
+            SCOPED_TRACE(::testing::Message() << (modelFails ? "model" : "picture") << " fails, " << size << " bytes");
+            // The region covers the scene picture, which becomes the model's picture.
+            const QImage shown = testing::PictureOfJpegSize(size);
+            const int side = shown.width();
+            const auto scene = [&] {
+                auto made = std::make_unique<Scene>();
+                RegionPtr chair = Region(QStringLiteral("椅子"), kModelRegion);
+                const std::vector<QPoint> corners{QPoint(0, 0), QPoint(side - 1, 0), QPoint(side - 1, side - 1),
+                                                  QPoint(0, side - 1)};
+                chair->SetSingleContour(corners);
+                chair->quad = {corners[0], corners[1], corners[2], corners[3]};
+                if (modelFails) chair->texture = shown;
+                made->AppendRegion(chair);
+                return made;
+            };
+            QTemporaryDir probe;
+            const QString probed = QDir(probe.path()).filePath(QStringLiteral("m.c2d"));
+            ASSERT_TRUE(SaveSelectionAsModel(*scene(), services, {0}, shown, probed));
+            const QByteArray model = testing::ReadAll(probed);
+            const rlim_t limit = modelFails ? testing::kFullDiskLimit : static_cast<rlim_t>(model.size());
+            ASSERT_LT(limit, static_cast<rlim_t>(testing::ReadAll(ModelThumbnailPath(probed)).size()));
+
+            QTemporaryDir folder;
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("椅子.c2d"));
+            WriteAll(path, "older model");
+            WriteAll(ModelThumbnailPath(path), EncodeJpeg(Picture(8, 8, Qt::red)));
+            const auto before = testing::FilesIn(folder.path());
+            const auto said = testing::SaveInChild(limit, [&] {
+                ScriptedPrompts shownPrompts;
+                const bool saved = SaveSelectionAsModel(*scene(), services, {0}, shown, path);
+                return shownPrompts.Texts().join(QLatin1Char('|')) + (saved ? "(saved)" : "(failed)");
+            });
+            EXPECT_EQ(said, QStringLiteral("写文件失败。(failed)"));
+            auto after = testing::FilesIn(folder.path());
+            if (!modelFails) {
+                EXPECT_EQ(after.value(QStringLiteral("椅子.c2d")), model);
+                after.insert(QStringLiteral("椅子.c2d"), before.value(QStringLiteral("椅子.c2d")));
+            }
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 }  // namespace

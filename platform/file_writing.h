@@ -1,0 +1,48 @@
+#pragma once
+// The one way a file of the system is written: into a temporary file beside
+// it, which replaces it only once every byte has reached the disk. A write
+// that fails part way (a full disk, a size limit, a folder that went away)
+// leaves the older file as it was and nothing beside it.
+//
+// QSaveFile alone is not enough: a buffered write of a few kilobytes reports
+// its full size, the failure shows only when the buffer is flushed, and
+// commit() still renames the short temporary file over the original. So the
+// file is opened unbuffered (each write's count is what the disk took), every
+// count is checked, then flush(), then the commit.
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+namespace tav {
+
+// Writes `bytes` as the whole content of `path`; false when it could not, the
+// file at `path` then being what it was before.
+bool WriteFileWhole(const QString &path, const QByteArray &bytes);
+
+// A file written in parts (a download, an archive as it is packed). Discarded
+// unless Commit() succeeds; after a failed Write() it takes nothing more.
+class FileWriting {
+public:
+    explicit FileWriting(const QString &path);
+    ~FileWriting();
+    FileWriting(const FileWriting &) = delete;
+    FileWriting &operator=(const FileWriting &) = delete;
+
+    bool Open();
+    bool IsOpen() const { return file_.isOpen(); }
+    bool Write(const char *data, qint64 size);
+    bool Write(const QByteArray &bytes) { return Write(bytes.constData(), bytes.size()); }
+    // Replaces the target with what was written; false (and the target kept)
+    // when any write failed or the file could not be completed.
+    bool Commit();
+    // Drops what was written; the target stays as it was.
+    void Discard();
+    QString ErrorString() const;
+
+private:
+    QSaveFile file_;
+    bool failed_ = false;
+    QString error_;
+};
+
+}  // namespace tav
