@@ -1,6 +1,6 @@
 // Selection by clicking the picture: the current region, the list's rows,
 // the buttons, the pop-up menu, the hint, the outline and the handles, at
-// zoom 1 and 0.5; selection by the list's keys, and the arrow keys' nudge.
+// zoom 1 and 0.5; the arrow keys' nudge whatever has the focus.
 #include "desk_fixture.h"
 
 #include "platform/prompts.h"
@@ -216,12 +216,6 @@ TEST_F(DeskWindowTest, AClickOutsideEveryRegionChoosesNone)
 {
     UsePhoto(QSize(400, 300));
     tav::testing::CheckClicksOutsideEveryRegion(*window);
-}
-
-TEST_F(DeskWindowTest, KeysMovingTheListsEntrySelectItAsAClickDoes)
-{
-    UsePhoto(QSize(400, 300));
-    tav::testing::CheckListKeysSelectAsAClick(*window);
 }
 
 // The rotation box cannot use Right: the press goes on to its parents. The

@@ -90,8 +90,9 @@ void CheckOneArrowPressNudgesOnce(Window &window, const std::vector<NudgeCase> &
 // Four walls listed, the second chosen by a click; Home, End, PageUp and
 // PageDown in the list move its current entry, and that selects the entry's
 // region as a click does: it is the current region and the only row
-// selected, the side panel shows its brightness, and a brightness typed
-// into the panel's box then goes to it, no other region changing.
+// selected, the side panel shows its brightness, the handles stand on it,
+// and a brightness typed into the panel's box then goes to it, no other
+// region changing.
 template <class Window>
 void CheckListKeysSelectAsAClick(Window &window)
 {
@@ -124,6 +125,11 @@ void CheckListKeysSelectAsAClick(Window &window)
         EXPECT_EQ(view.SelectedEntries(), std::vector<int>{c.entry});
         EXPECT_EQ(scene.FindRegionIndex(scene.CurrentRegion.lock()), c.entry);
         EXPECT_EQ(view.EditLighten->text(), QString::number(chosen->brightness));
+        // Where the window shows a wall's handles, they stand on its corners.
+        if (view.node1->isVisible()) {
+            EXPECT_EQ(view.HandleToImagePoint(0).x(), chosen->quad[0].x());
+            EXPECT_EQ(view.HandleToImagePoint(0).y(), chosen->quad[0].y());
+        }
 
         std::vector<int32_t> others;
         for (int i = 0; i < scene.RegionCount(); ++i) others.push_back(scene.RegionAt(i)->brightness);
