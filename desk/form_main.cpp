@@ -461,6 +461,7 @@ void TFormMain::BuildViewHooks()
     };
     view_.hooks.scrolled = [this] { PlaceModelHandles(false); };
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawSelectionOverlay(region); };
+    view_.hooks.entryKeyed = [this] { ListBoxPolyClick(); };
 }
 
 // --- creation, showing, closing ----------------------------------------------------------
@@ -639,6 +640,9 @@ void TFormMain::NEditPolyClick()
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key press acts once, where it first arrives: not again on its way
+    // up through the parents of a control that left it.
+    if (FurtherKeyDelivery(watched, *event)) return QMainWindow::eventFilter(watched, event);
     if (ListEvent(watched, event) || PictureEvent(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -101,22 +101,13 @@ bool TFormMain::ListEvent(QObject *watched, QEvent *event)
     RunGuarded([&] { consumed = FormShortCut(press->key(), press->modifiers()); });
     if (consumed) return true;
     // What the window leaves goes on to the box's own keys (the zoom box's
-    // are the view's).
+    // and the list's are the view's).
     if (watched == EditLighten || watched == EditReflect) {
         QChar c = TypedChar(*press);
         if (c.isNull()) return false;  // keys without a character (arrows, Delete) are the box's own
         if (!IsDigitOrBackspace(c) && !(watched == EditLighten && c == QLatin1Char('-'))) c = QChar();
         return c.isNull();
     }
-    // The list's own keys move its entry; that selects as a click does, once
-    // the list has moved.
-    if (watched == ListBoxPoly)
-        QMetaObject::invokeMethod(
-            this,
-            [this, before = ItemIndex()] {
-                if (ItemIndex() != before) RunGuarded([this] { ListBoxPolyClick(); });
-            },
-            Qt::QueuedConnection);
     return false;
 }
 

@@ -358,10 +358,14 @@ void TFormMain::BuildViewHooks()
     };
     view_.hooks.scrolled = [this] { neighbours_->PlaceQuadHandles(*this); };
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawRegionOutline(region); };
+    view_.hooks.entryKeyed = [this] { ListBoxPolyClick(); };
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key press acts once, where it first arrives: not again on its way
+    // up through the parents of a control that left it.
+    if (FurtherKeyDelivery(watched, *event)) return QMainWindow::eventFilter(watched, event);
     // The editing tools take their events once they are all built; the
     // window's keys come before the boxes' own.
     if (MenuEdit && (ListEvent(watched, event) || OutlineEvent(watched, event))) return true;

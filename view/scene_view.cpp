@@ -188,6 +188,7 @@ void SceneView::MakeRegionList(QWidget *parent)
     ListBoxPoly->setDragEnabled(true);
     ListBoxPoly->setAcceptDrops(true);
     ListBoxPoly->setDragDropMode(QAbstractItemView::DragDrop);
+    ListBoxPoly->installEventFilter(this);
     ListBoxPoly->viewport()->installEventFilter(this);
     MirrorScene();
 }
@@ -378,8 +379,20 @@ bool SceneView::eventFilter(QObject *watched, QEvent *event)
 
 bool SceneView::ListEvent(QObject *watched, QEvent *event)
 {
-    if (!ListBoxPoly || watched != ListBoxPoly->viewport()) return false;
+    if (!ListBoxPoly) return false;
     const QEvent::Type type = event->type();
+    if (watched == ListBoxPoly && type == QEvent::KeyPress) {
+        // The list moves its entry itself, after its filters; a key the
+        // window took never gets here.
+        QMetaObject::invokeMethod(
+            this,
+            [this, before = ItemIndex()] {
+                if (ItemIndex() != before && hooks.entryKeyed) RunGuarded([this] { hooks.entryKeyed(); });
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    if (watched != ListBoxPoly->viewport()) return false;
     if (type == QEvent::DragEnter || type == QEvent::DragMove) {
         auto *drag = static_cast<QDropEvent *>(event);
         drag->setDropAction(Qt::MoveAction);

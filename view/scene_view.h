@@ -60,6 +60,9 @@ struct SceneViewHooks {
     // after that paint, so the children painted in the same pass are shown
     // too).
     std::function<void()> firstPainted;
+    // After a key of the region list moved its current entry: the window
+    // selects that entry as a click on it does.
+    std::function<void()> entryKeyed;
     // After the zoom bar changed the zoom.
     std::function<void()> zoomChanged;
     // After a typed zoom has been applied and handed to the bar.
@@ -192,6 +195,11 @@ public:
     void RenderAfterHandles(const RegionPtr &region);
 
     // --- the region list ------------------------------------------------------------
+    // A key of the list (an arrow, Home, End, the page keys) moves its
+    // current entry as the list's own; that selects the entry as a click
+    // does (hooks.entryKeyed), so the entry, the outline and the side panel
+    // name one region.
+    //
     // The list box's focused entry (-1 for none), and setting it without
     // changing which entries are selected.
     int ItemIndex() const;

@@ -4,6 +4,7 @@
 // names as its own (the names of the forms' components and handlers). A main
 // window derives from it after QMainWindow, hands it the settings of its view
 // and has the handlers the view's events reach.
+#include "platform/key_press_delivery.h"
 #include "scene/scene.h"
 #include "view/scene_view.h"
 
@@ -54,6 +55,12 @@ protected:
     virtual void NodeMoveMouseUp() = 0;
     // What the window's first paint does not wait for, run once it is shown.
     virtual void AfterFirstPaint() = 0;
+
+    // The window's filter of the application's events asks this of every
+    // event first: true for a key press going on from the control it reached
+    // to that control's parents, which the window's keys leave alone, so
+    // that one press acts once whatever control has the focus.
+    bool FurtherKeyDelivery(QObject *watched, const QEvent &event) { return keyPresses_.Further(watched, event); }
 
 public:
     // --- the view's controls ---------------------------------------------------------
@@ -131,6 +138,7 @@ private:
     std::vector<std::function<void()>> afterFirstPaint_;
     bool firstPaintDone_ = false;
     QSize openSize_;
+    KeyPressDelivery keyPresses_;
 
 protected:
     void PrepareOverlay(OutlineOverlay &overlay, TImage *image) { view_.PrepareOverlay(overlay, image); }

@@ -1,6 +1,6 @@
 // Selection by clicking the picture: the current region, the list's rows,
 // the buttons, the pop-up menu, the hint, the outline and the handles, at
-// zoom 1 and 0.5.
+// zoom 1 and 0.5; the arrow keys' nudge whatever has the focus.
 #include "desk_fixture.h"
 
 #include "platform/prompts.h"
@@ -9,7 +9,10 @@
 #include "render/picture_image.h"
 #include "render/region_list_commands.h"
 #include "scene/scene.h"
+#include "support/key_press_cases.h"
 #include "support/scene_view_cases.h"
+
+#include <QComboBox>
 
 #include <QFrame>
 #include <QLabel>
@@ -213,6 +216,16 @@ TEST_F(DeskWindowTest, AClickOutsideEveryRegionChoosesNone)
 {
     UsePhoto(QSize(400, 300));
     tav::testing::CheckClicksOutsideEveryRegion(*window);
+}
+
+// The rotation box cannot use Right: the press goes on to its parents. The
+// product's width box is a text box: it keeps its arrow keys.
+TEST_F(DeskWindowTest, OneArrowPressNudgesAModelOnceWhateverHasTheFocus)
+{
+    UsePhoto(QSize(400, 300));
+    tav::testing::CheckOneArrowPressNudgesOnce(
+        *window, {{"Right in the rotation box", 0, window->ComboBoxRot, Qt::Key_Right, {1, 0}},
+                  {"Up in the width box", 0, window->EditPartsWidth, Qt::Key_Up, {0, 0}}});
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// The selection of the authoring window by a click on the picture, as the
-// design program's (the cases both windows share).
+// The selection of the authoring window by a click on the picture and by
+// the region list's keys, and the arrow keys' nudge, as the design
+// program's (the cases both windows share).
 #include "forge_window_fixture.h"
 
+#include "support/key_press_cases.h"
 #include "support/scene_view_cases.h"
+
+#include <QComboBox>
 
 namespace tav::testing {
 namespace {
@@ -19,6 +23,14 @@ protected:
 };
 
 TEST_F(SelectionTest, AClickOutsideEveryRegionChoosesNone) { CheckClicksOutsideEveryRegion(*window); }
+
+TEST_F(SelectionTest, KeysMovingTheListsEntrySelectItAsAClickDoes) { CheckListKeysSelectAsAClick(*window); }
+
+// The side panel's width box is a text box: it keeps its arrow keys.
+TEST_F(SelectionTest, OneArrowPressNudgesAModelOnceWhateverHasTheFocus)
+{
+    CheckOneArrowPressNudgesOnce(*window, {{"Up in the width box", 0, window->EditPartW, Qt::Key_Up, {0, 0}}});
+}
 
 }  // namespace
 }  // namespace tav::testing
