@@ -421,5 +421,53 @@ TEST_F(LampTest, TheRadiusArrowsCountAsTheyPoint)
     form.Light = nullptr;
 }
 
+// The lower arrow pressed at the least radius: the step is refused with a
+// warning, and the button is let go while the warning stands, so the release
+// goes to the warning, not to the dialog behind it. The press ends with the
+// warning: it is said once, nothing repeats afterwards and the next click on
+// an arrow steps, wherever the button was let go.
+TEST_F(LampTest, ThePressRefusedAtTheLeastRadiusEndsWithItsWarning)
+{
+    const struct {
+        const char *letGo;
+        bool onTheArrow;
+    } cases[] = {{"over the arrow pressed", true}, {"away from the arrows", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.letGo);
+        LightDialog dialog;
+        auto &[lamp, light, form, rendered] = dialog;
+        light.radius = kMinLightRadius;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TUpDown *arrows = form.UpDownXpos;
+        const QPoint down = arrows->ArrowRect(TUpDown::Arrow::Down).center();
+        const QPoint up = arrows->ArrowRect(TUpDown::Arrow::Up).center();
+        ScriptedPrompts prompts;
+        prompts.whileShown = [&] {
+            if (c.onTheArrow)
+                testing::ReleaseLeftAt(arrows, down);
+            else
+                testing::ReleaseLeftAt(form.CheckBoxOn, form.CheckBoxOn->rect().center());
+            EXPECT_FALSE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+        };
+        testing::PressLeftAt(arrows, down);
+        prompts.whileShown = nullptr;
+        // Long enough for a held arrow to have repeated a few times.
+        const QStyle *style = arrows->style();
+        QTest::qWait(style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold) +
+                     4 * style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate));
+        EXPECT_EQ(prompts.Texts(), QStringList{kLightRadiusTooSmall});
+        EXPECT_EQ(light.radius, kMinLightRadius);
+        EXPECT_EQ(form.EditRadius->text(), QString::number(kMinLightRadius));
+        EXPECT_TRUE(light.on);
+
+        testing::ClickLeftAt(arrows, up);
+        EXPECT_EQ(light.radius, kMinLightRadius + 1);
+        EXPECT_EQ(form.EditRadius->text(), QString::number(kMinLightRadius + 1));
+        EXPECT_EQ(prompts.Texts().size(), 1);
+        form.hide();
+    }
+}
+
 }  // namespace
 }  // namespace tav
