@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
+#include <QList>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -26,14 +27,22 @@ protected:
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && HoldsAPress(watched))
-                held_ = static_cast<QWidget *>(watched);
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && HoldsAPress(watched)) {
+                held_.removeAll(nullptr);
+                held_.append(static_cast<QWidget *>(watched));
+            }
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) held_ = nullptr;
+            // The release goes to the control the press went to.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) held_.removeAll(watched);
             break;
         case QEvent::WindowUnblocked:
-            if (held_ && !inputState().LeftButtonDown()) EndLater(std::exchange(held_, nullptr));
+            // With the button up, no press is held any longer: those still
+            // waiting lost their release to the window that has gone, even
+            // when the person then pressed and let go on that window (its
+            // button that closed it).
+            if (!inputState().LeftButtonDown())
+                for (const QPointer<QWidget> &control : std::exchange(held_, {})) EndLater(control);
             break;
         default:
             break;
@@ -47,6 +56,7 @@ private:
     // never interrupts the press it ends.
     static void EndLater(QPointer<QWidget> control)
     {
+        if (!control) return;
         QMetaObject::invokeMethod(
             control,
             [control] {
@@ -59,7 +69,8 @@ private:
             Qt::QueuedConnection);
     }
 
-    QPointer<QWidget> held_;
+    // Controls a press went to whose release has not come, in order.
+    QList<QPointer<QWidget>> held_;
 };
 
 }  // namespace

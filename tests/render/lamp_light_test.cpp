@@ -19,8 +19,10 @@
 #include "support/local_http_server.h"
 #include "support/mouse_on_controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -431,7 +433,10 @@ TEST_F(LampTest, ThePressRefusedAtTheLeastRadiusEndsWithItsWarning)
     const struct {
         const char *letGo;
         bool onTheArrow;
-    } cases[] = {{"over the arrow pressed", true}, {"away from the arrows", false}};
+        bool thenClickTheMessage;  // its button, as a person closes it
+    } cases[] = {{"over the arrow pressed", true, false},
+                 {"away from the arrows", false, false},
+                 {"over the arrow, the message's button clicked", true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.letGo);
         LightDialog dialog;
@@ -449,6 +454,11 @@ TEST_F(LampTest, ThePressRefusedAtTheLeastRadiusEndsWithItsWarning)
             else
                 testing::ReleaseLeftAt(form.CheckBoxOn, form.CheckBoxOn->rect().center());
             EXPECT_FALSE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+            if (c.thenClickTheMessage) {
+                auto *ok = new QPushButton(QStringLiteral("确定"), QApplication::activeModalWidget());
+                ok->show();
+                testing::ClickLeftAt(ok, ok->rect().center());
+            }
         };
         testing::PressLeftAt(arrows, down);
         prompts.whileShown = nullptr;
