@@ -16,6 +16,7 @@
 #include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
+#include "platform/wheel_focus.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -114,6 +115,9 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     EditPartsPrice = new QLineEdit(GroupBox2);
     ComboBoxMatType = new QComboBox(GroupBox2);
     for (QLineEdit *edit : {EditPartsName, EditPartsNumber, EditPartsSpecs, EditPartsPrice}) edit->setReadOnly(true);
+    // Their choices are read by a later command (the kind by 添加产品, the
+    // rest by 更新信息 too): a wheel passing over them changes none.
+    for (QComboBox *box : {ComboBoxSubType, ComboBoxSales, ComboBoxMatType}) WheelOnlyWithFocus(box);
     auto *details = new QGridLayout(GroupBox2);
     details->addWidget(ImageParts, 0, 0, 6, 1);
     const std::pair<const char *, QWidget *> rows[] = {{"名称：", EditPartsName},   {"商家：", ComboBoxSales},

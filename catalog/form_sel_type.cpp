@@ -5,6 +5,7 @@
 #include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/prompts.h"
+#include "platform/wheel_focus.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,6 +29,8 @@ TFormSelType::TFormSelType(QWidget *parent) : QDialog(parent)
     ComboBoxMemo = new QComboBox(this);
     ComboBoxMemo->addItems(ModelKinds());
     ComboBoxMemo->setCurrentIndex(0);
+    // Read when the dialog is confirmed: a wheel passing over them changes neither.
+    for (QComboBox *box : {ComboBoxSubType, ComboBoxMemo}) WheelOnlyWithFocus(box);
     EditName = new QLineEdit(QStringLiteral("新类别"), this);
     ButtonOk = new QPushButton(QStringLiteral("确  定"), this);
 

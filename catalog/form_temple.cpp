@@ -6,6 +6,7 @@
 #include "platform/dialog_buttons.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "platform/wheel_focus.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,6 +46,8 @@ TFormTemple::TFormTemple(QWidget *parent) : QDialog(parent)
     ComboBoxStyle->setObjectName(QStringLiteral("ComboBoxStyle"));
     ComboBoxSales = new QComboBox(this);
     ComboBoxSales->setObjectName(QStringLiteral("ComboBoxSales"));
+    // Read when the dialog is confirmed: a wheel passing over them changes neither.
+    for (QComboBox *box : {ComboBoxStyle, ComboBoxSales}) WheelOnlyWithFocus(box);
     EditTempleName = new QLineEdit(QStringLiteral("新模板"), this);
     EditTempleName->setObjectName(QStringLiteral("EditTempleName"));
     BitBtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);

@@ -25,6 +25,7 @@
 #include "platform/prompts.h"
 #include "platform/shell_open.h"
 #include "platform/user_change.h"
+#include "platform/wheel_focus.h"
 #include "render/imaging_library.h"
 #include "render/picture_image.h"
 #include "render/renderer.h"
@@ -308,6 +309,8 @@ void TFormMain::BuildRightPanel()
     ComboBoxRot = new QComboBox(GroupBoxRight);
     ComboBoxRot->addItems({"0", "90", "45", "135", "180", "270"});
     ComboBoxRot->setCurrentIndex(0);
+    // Read when a material is laid: a wheel passing over it changes nothing.
+    WheelOnlyWithFocus(ComboBoxRot);
     CheckBoxMix = new QCheckBox(QStringLiteral("叠加底图"), GroupBoxRight);
     CheckBoxMix->setChecked(true);
     CheckBoxMix->hide();

@@ -28,6 +28,7 @@
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
+#include "platform/wheel_focus.h"
 #include "render/imaging_library.h"
 #include "render/renderer.h"
 #include "scene/text_helpers.h"
@@ -279,6 +280,8 @@ void TFormMain::BuildRightPanel()
     beside->addRow(QStringLiteral("高(mm)"), EditPartsHeight);
     ComboBoxRot = new QComboBox(GroupBoxProduct);
     ComboBoxRot->addItems({"0", "90", "45", "135", "180", "270"});
+    // Read when a material is laid: a wheel passing over it changes nothing.
+    WheelOnlyWithFocus(ComboBoxRot);
     beside->addRow(QStringLiteral("旋转"), ComboBoxRot);
     CheckBoxFit = new QCheckBox(QStringLiteral("整铺"), GroupBoxProduct);
     CheckBoxMirror = new QCheckBox(QStringLiteral("镜像"), GroupBoxProduct);

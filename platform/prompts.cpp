@@ -1,4 +1,5 @@
 #include "platform/prompts.h"
+#include "platform/held_press.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -18,6 +19,11 @@
 namespace tav {
 
 namespace {
+// A prompt opened from inside a press (a value the press stepped to and the
+// program refuses) takes the press's release: made with the application, the
+// watch is there before any press.
+Q_COREAPP_STARTUP_FUNCTION(EndPressesHeldAcrossModalWindows)
+
 QtPrompts &QtInstance()
 {
     static QtPrompts instance;
@@ -310,14 +316,26 @@ QStringList ScriptedPrompts::Texts() const
     return out;
 }
 
+void ScriptedPrompts::Stand()
+{
+    if (!whileShown) return;
+    QWidget box(PromptParent(), Qt::Dialog);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.resize(120, 60);
+    box.show();
+    whileShown();
+}
+
 void ScriptedPrompts::Message(const QString &text, const QString &caption, Icon)
 {
     records.push_back({QStringLiteral("message"), text, caption, PromptParent()});
+    Stand();
 }
 
 Answer ScriptedPrompts::Ask(const QString &text, const QString &caption, Buttons buttons, Icon)
 {
     records.push_back({QStringLiteral("ask"), text, caption, PromptParent()});
+    Stand();
     if (answers.empty()) return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     const Answer a = answers.front();
     answers.pop_front();
@@ -327,6 +345,7 @@ Answer ScriptedPrompts::Ask(const QString &text, const QString &caption, Buttons
 void ScriptedPrompts::ShowError(const QString &text, const QString &caption)
 {
     records.push_back({QStringLiteral("error"), text, caption, PromptParent()});
+    Stand();
 }
 
 QString ScriptedPrompts::ChooseFile(const FileDialogRequest &request)

@@ -149,6 +149,10 @@ public:
     std::vector<Record> records;
     // Every file dialog's request, in order (ChooseFile and ChooseFiles).
     std::vector<FileDialogRequest> fileRequests;
+    // When set, runs while each message, question and error stands, with a
+    // modal window in front of the others as QtPrompts' box would be: what
+    // it delivers through the window system to a window behind is blocked.
+    std::function<void()> whileShown;
 
     // Texts of every message and error shown, in order.
     QStringList Texts() const;
@@ -163,6 +167,7 @@ public:
     int ShowModal(QDialog &form) override;
 
 private:
+    void Stand();
     Prompts *previous_ = nullptr;
 };
 

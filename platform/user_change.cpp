@@ -1,5 +1,6 @@
 #include "platform/user_change.h"
 #include "platform/input_state.h"
+#include "platform/wheel_focus.h"
 
 #include <QAbstractSlider>
 #include <QMouseEvent>
@@ -15,6 +16,8 @@ UserChangeGate::UserChangeGate(QWidget *control, Handler handler)
     : QObject(control), control_(control), handler_(std::move(handler))
 {
     control->installEventFilter(this);
+    // The wheel over a control without the focus would move it without acting.
+    WheelOnlyWithFocus(control);
 }
 
 UserChangeGate *UserChangeGate::Attach(QAbstractSlider *slider, Handler handler)

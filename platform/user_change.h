@@ -5,6 +5,8 @@
 // the button is down on the control (a drag, a click on a slider's track or a
 // spin box's arrow, repeated while held) acts once when the button comes up,
 // with the value then reached. Values set by code through SetByCode never act.
+// The wheel moves the control only while it has the focus (WheelOnlyWithFocus):
+// without it the control, its box and what it sets stay as they are.
 #include <QObject>
 #include <functional>
 

@@ -108,6 +108,9 @@ void TUpDown::mousePressEvent(QMouseEvent *event)
         }
     }
     triggerAction(StepOf(arrow));
+    // The step may have opened a message that took the release: the press
+    // has ended, and nothing repeats.
+    if (pressed_ != arrow) return;
     Repeat(true);
     update();
 }

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "scene/pattern_file.h"
+#include "support/mouse_on_controls.h"
 #include "support/save_in_child.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -142,6 +144,34 @@ TEST_F(ProductListTest, ListsShowThumbnailsBlankCellsAndTheLimit)
     // The materials of that master type are few enough.
     EXPECT_EQ(FillMasterPartsList(&list, QStringLiteral("2"), 2), 1);
     EXPECT_EQ(list.count(), 0);
+}
+
+// The wheel over the dialog's choices while the category tree has the focus
+// changes none of them: the kind stays the chosen category's (装饰材料), and
+// a later 添加产品 asks for that kind's pictures, not a model's files.
+TEST_F(ProductListTest, TheWheelOverAChoiceWithoutTheFocusLeavesIt)
+{
+    ScriptedPrompts prompts;
+    TFormSelParts form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QStringLiteral("链子")));
+    form.ComboBoxSales->setCurrentIndex(1);
+    form.ComboBoxMatType->setCurrentIndex(1);
+    ASSERT_EQ(form.ComboBoxSubType->currentText(), QStringLiteral("装饰材料"));
+    for (QComboBox *box : {form.ComboBoxSubType, form.ComboBoxSales, form.ComboBoxMatType}) {
+        SCOPED_TRACE(box->currentText().toStdString());
+        ASSERT_TRUE(box->isEnabled());
+        form.TreeViewParts->setFocus();
+        const int shown = box->currentIndex();
+        TurnWheelAt(box, box->rect().center(), 1);
+        EXPECT_EQ(box->currentIndex(), shown);
+        EXPECT_TRUE(form.TreeViewParts->hasFocus());
+    }
+    ClickLeftAt(form.BitBtnAddParts, form.BitBtnAddParts->rect().center());
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(prompts.fileRequests[0].filter, QStringLiteral("请选择*.jpg (*.jpg)"));
 }
 
 TEST_F(ProductListTest, JpegThumbnailsAreAHundredPixelsWide)

@@ -220,6 +220,16 @@ TEST_F(DeskWindowTest, AGroovePressOnASidePanelBarActsOnReleaseAsTavforgesDoes)
          {window->TrackBarReflect, kModelRegion, &TavPolygon::reflection}});
 }
 
+// The wheel over a side panel's bar without the focus moves nothing; on a
+// focused bar it acts at once.
+TEST_F(DeskWindowTest, TheWheelOverASidePanelBarMovesItOnlyWithTheFocus)
+{
+    tav::testing::CheckTheWheelMovesOnlyAFocusedBar(
+        *window, [this](const QImage &photo) { UsePhoto(photo); },
+        {{window->TrackBarLight, kPlainRegion, &TavPolygon::brightness, window->EditLighten},
+         {window->TrackBarReflect, kModelRegion, &TavPolygon::reflection, window->EditReflect}});
+}
+
 // "特效" opens the effect dialog for a focused plain region only.
 TEST_F(DeskLayingTest, EffectButtonOpensTheDialogForAPlainRegion)
 {

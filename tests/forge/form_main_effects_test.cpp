@@ -14,7 +14,9 @@
 #include "scene/bitmap_ops.h"
 #include "scene/region_meshes.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +205,76 @@ TEST_F(EffectWindowByMouseTest, AGroovePressOnAnEffectBarActsOnceOnRelease)
     window->SpeedButtonEffectClick();
     EXPECT_TRUE(prompts.modals.empty());
     EXPECT_EQ(wall->highlightRadius, window->FormEffect->TrackBarSpecular->value());
+}
+
+// The wheel over an effect bar while another control of the dialog has the
+// focus moves neither the bar nor its box, lays nothing and renders nothing:
+// the offsets, highlight and blur in force stay what the bars show. With the
+// focus on the bar, a notch acts at once, as an arrow key does.
+TEST_F(EffectWindowByMouseTest, TheWheelOverAnEffectBarMovesItOnlyWithTheFocus)
+{
+    const RegionPtr wall = Add(QRect(40, 30, 120, 90));
+    wall->reflection = 40;
+    window->RenderAllRegions();
+    Select(0);
+    int acts = 0;
+    struct Case {
+        const char *what;
+        QSlider *TFormEffect::*bar;
+        QLineEdit *TFormEffect::*box;
+        std::function<int()> inForce;
+    };
+    const Case cases[] = {
+        {"TrackBarOffsetX", &TFormEffect::TrackBarOffsetX, &TFormEffect::EditOffsetX,
+         [&] { return window->productPanel().EffectOffsets().x(); }},
+        {"TrackBarOffsetY", &TFormEffect::TrackBarOffsetY, &TFormEffect::EditOffsetY,
+         [&] { return window->productPanel().EffectOffsets().y(); }},
+        {"TrackBarSpecular", &TFormEffect::TrackBarSpecular, nullptr, [&] { return int(wall->highlightRadius); }},
+        {"TrackBarBlur", &TFormEffect::TrackBarBlur, &TFormEffect::EditBlur,
+         [&] { return FormMainRenderView(*window).ReflectionBlur(); }}};
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormEffect &>(dialog);
+        ShowActive(form);
+        const auto lay = form.LayAgain;
+        const auto render = form.RerenderRegion;
+        form.LayAgain = [&, lay](const RegionPtr &r) {
+            ++acts;
+            lay(r);
+        };
+        form.RerenderRegion = [&, render](const RegionPtr &r) {
+            ++acts;
+            render(r);
+        };
+        for (const Case &c : cases) {
+            QSlider *bar = form.*c.bar;
+            SCOPED_TRACE(c.what);
+            const int before = bar->value();
+            EXPECT_EQ(c.inForce(), before);
+            form.BumpButtons->buttons().first()->setFocus();
+            const QImage frame = window->scenePicture.copy();
+            TurnWheelAt(bar, bar->rect().center(), 3);
+            EXPECT_EQ(bar->value(), before);
+            if (c.box) {
+                EXPECT_EQ((form.*c.box)->text(), QString::number(before));
+            }
+            EXPECT_EQ(c.inForce(), before);
+            EXPECT_EQ(acts, 0);
+            EXPECT_TRUE(window->scenePicture == frame);
+
+            bar->setFocus();
+            TurnWheelAt(bar, bar->rect().center(), TowardsFartherEnd(*bar) ? 1 : -1);
+            EXPECT_NE(bar->value(), before);
+            EXPECT_EQ(c.inForce(), bar->value());
+            EXPECT_EQ(acts, 1);
+            acts = 0;
+        }
+        form.LayAgain = lay;
+        form.RerenderRegion = render;
+        form.hide();
+        return 1;
+    });
+    window->SpeedButtonEffectClick();
+    EXPECT_TRUE(prompts.modals.empty());
 }
 
 TEST_F(EffectWindowTest, ShadowDialogOpensOnModelsAndTheShadowSwitchRepaints)

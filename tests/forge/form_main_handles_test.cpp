@@ -287,6 +287,18 @@ TEST_F(EditingWindowTest, AGroovePressOnASidePanelBarActsOnReleaseAsTavdesksDoes
                                     {window->TrackBarBlur, kPlainRegion, &TavPolygon::blur}});
 }
 
+// The wheel over a side panel's bar without the focus moves nothing; on a
+// focused bar it acts at once.
+TEST_F(EditingWindowTest, TheWheelOverASidePanelBarMovesItOnlyWithTheFocus)
+{
+    CheckTheWheelMovesOnlyAFocusedBar(
+        *window, [this](const QImage &photo) { UsePhoto(photo); },
+        {{window->TrackBarLight, kPlainRegion, &TavPolygon::brightness, window->EditLighten},
+         {window->TrackBarReflect, kModelRegion, &TavPolygon::reflection, window->EditReflect},
+         {window->TrackBarReflect, kPlainRegion, &TavPolygon::reflection, window->EditReflect},
+         {window->TrackBarBlur, kPlainRegion, &TavPolygon::blur, window->EditBlur}});
+}
+
 TEST_F(HandlesTest, KindsReactAsTheirTableSays)
 {
     const RegionPtr model = Add(Box(40, 30, 120, 90), kModelRegion);

@@ -8,6 +8,7 @@
 #include "platform/input_state.h"
 #include "platform/prompts.h"
 #include "support/dialog_enter.h"
+#include "support/mouse_on_controls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -202,6 +203,33 @@ TEST_F(FormMateditTest, TheScaleActsOnlyOnTheUsersChange)
     const QImage twice = ScaledTexture(texture, 200);
     EXPECT_EQ(form.EditedPicture().pixel(3, 3), twice.pixel(3, 3));
     EXPECT_EQ(form.EditedPicture().pixel(5, 0), laid.pixel(5, 0));  // the other area stays
+}
+
+// The wheel over the scale while another control has the focus moves
+// neither the bar nor its box, and the texture keeps its scale and picture.
+TEST_F(FormMateditTest, TheWheelOverTheScaleWithoutTheFocusMovesNothing)
+{
+    QTemporaryDir dir;
+    QImage texture(8, 4, QImage::Format_RGB32);
+    texture.fill(qRgb(200, 100, 0));
+    ASSERT_TRUE(texture.save(dir.filePath("t.bmp"), "BMP"));
+    form.RadioButtonBmp->setChecked(true);
+    prompts.files.push_back(dir.filePath("t.bmp"));
+    form.ImageMatMouseDown(ViewPointOf({1, 1}));
+    ASSERT_EQ(form.Editor().entries.size(), 1u);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const int scale = form.Editor().entries[0].scale;
+    const QString shown = form.EditScale->text();
+    const int position = form.TrackBarScale->value();
+    const QImage laid = form.EditedPicture();
+    form.EditTolerance->setFocus();
+    testing::TurnWheelAt(form.TrackBarScale, form.TrackBarScale->rect().center(), 3);
+    EXPECT_TRUE(form.EditTolerance->hasFocus());
+    EXPECT_EQ(form.TrackBarScale->value(), position);
+    EXPECT_EQ(form.EditScale->text(), shown);
+    EXPECT_EQ(form.Editor().entries[0].scale, scale);
+    EXPECT_EQ(form.EditedPicture(), laid);
 }
 
 // tavdesk's editor, with the colour cards of a database holding one

@@ -2,6 +2,7 @@
 // and dialogs are its children, and a form made once stands over it while
 // shown, so a window manager keeps them above it.
 #include "platform/prompts.h"
+#include "support/mouse_on_controls.h"
 #include "support/prompt_placement.h"
 #include "support/screen_case.h"
 
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -265,6 +268,73 @@ TEST(QtPromptsOverTheirCaller, ACallingWindowTakesThePlaceOfTheActiveOne)
     }
     ShowActiveWindow(other);
     EXPECT_EQ(PromptParent(), &other);
+}
+
+// A press that opens a message, let go while the message stands (the
+// release goes to the message, not to the control behind it): the press
+// ends with the message. Nothing repeats, a button let go over the message
+// is not clicked, and the next click acts once. (A control that has the
+// focus ends its press itself when the message takes the focus; these do
+// not, as tool buttons and up-down arrows take none.)
+TEST(PressesHeldAcrossAPrompt, EndWithThePrompt)
+{
+    struct Control {
+        const char *what;
+        std::function<QWidget *(QWidget &, int &acts)> make;
+        std::function<QPoint(QWidget *)> at;
+        int actsOfThePress;
+    };
+    const auto button = [](bool repeating) {
+        return [repeating](QWidget &window, int &acts) -> QWidget * {
+            auto *b = new QPushButton(QStringLiteral("按钮"), &window);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoRepeat(repeating);
+            QObject::connect(b, &QPushButton::pressed, [] { ShowMessage(QStringLiteral("按下")); });
+            QObject::connect(b, &QPushButton::clicked, [&acts] { ++acts; });
+            return b;
+        };
+    };
+    const auto centre = [](QWidget *w) { return w->rect().center(); };
+    const Control controls[] = {
+        {"a button", button(false), centre, 0},
+        {"a repeating button", button(true), centre, 0},
+        {"a slider's track",
+         [](QWidget &window, int &acts) -> QWidget * {
+             auto *slider = new QSlider(Qt::Horizontal, &window);
+             slider->setRange(0, 100);
+             QObject::connect(slider, &QSlider::valueChanged, [&acts] {
+                 ++acts;
+                 ShowMessage(QStringLiteral("改变"));
+             });
+             return slider;
+         },
+         [](QWidget *w) { return tav::testing::GrooveBesideHandle(*static_cast<QSlider *>(w)); }, 1}};
+    for (const Control &c : controls) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(240, 80);
+        int acts = 0;
+        QWidget *control = c.make(window, acts);
+        control->setGeometry(20, 20, 200, 30);
+        ShowActiveWindow(window);
+        const QPoint at = c.at(control);
+        ScriptedPrompts prompts;
+        prompts.whileShown = [&] { tav::testing::ReleaseLeftAt(control, at); };
+        tav::testing::PressLeftAt(control, at);
+        prompts.whileShown = nullptr;
+        // Long enough for a held control to have repeated a few times.
+        QTest::qWait(control->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold) +
+                     4 * control->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate));
+        EXPECT_EQ(prompts.Texts().size(), 1);
+        EXPECT_EQ(acts, c.actsOfThePress);
+        if (auto *b = qobject_cast<QPushButton *>(control)) {
+            EXPECT_FALSE(b->isDown());
+        }
+
+        tav::testing::ClickLeftAt(control, at);
+        EXPECT_EQ(acts, c.actsOfThePress + 1);
+        EXPECT_EQ(prompts.Texts().size(), 2);
+    }
 }
 
 }  // namespace

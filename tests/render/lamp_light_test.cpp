@@ -19,8 +19,10 @@
 #include "support/local_http_server.h"
 #include "support/mouse_on_controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -419,6 +421,62 @@ TEST_F(LampTest, TheRadiusArrowsCountAsTheyPoint)
     EXPECT_EQ(rendered.size(), size_t(4 + light.radius - 2000));
     form.hide();
     form.Light = nullptr;
+}
+
+// The lower arrow pressed at the least radius: the step is refused with a
+// warning, and the button is let go while the warning stands, so the release
+// goes to the warning, not to the dialog behind it. The press ends with the
+// warning: it is said once, nothing repeats afterwards and the next click on
+// an arrow steps, wherever the button was let go.
+TEST_F(LampTest, ThePressRefusedAtTheLeastRadiusEndsWithItsWarning)
+{
+    const struct {
+        const char *letGo;
+        bool onTheArrow;
+        bool thenClickTheMessage;  // its button, as a person closes it
+    } cases[] = {{"over the arrow pressed", true, false},
+                 {"away from the arrows", false, false},
+                 {"over the arrow, the message's button clicked", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.letGo);
+        LightDialog dialog;
+        auto &[lamp, light, form, rendered] = dialog;
+        light.radius = kMinLightRadius;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TUpDown *arrows = form.UpDownXpos;
+        const QPoint down = arrows->ArrowRect(TUpDown::Arrow::Down).center();
+        const QPoint up = arrows->ArrowRect(TUpDown::Arrow::Up).center();
+        ScriptedPrompts prompts;
+        prompts.whileShown = [&] {
+            if (c.onTheArrow)
+                testing::ReleaseLeftAt(arrows, down);
+            else
+                testing::ReleaseLeftAt(form.CheckBoxOn, form.CheckBoxOn->rect().center());
+            EXPECT_FALSE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+            if (c.thenClickTheMessage) {
+                auto *ok = new QPushButton(QStringLiteral("确定"), QApplication::activeModalWidget());
+                ok->show();
+                testing::ClickLeftAt(ok, ok->rect().center());
+            }
+        };
+        testing::PressLeftAt(arrows, down);
+        prompts.whileShown = nullptr;
+        // Long enough for a held arrow to have repeated a few times.
+        const QStyle *style = arrows->style();
+        QTest::qWait(style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold) +
+                     4 * style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate));
+        EXPECT_EQ(prompts.Texts(), QStringList{kLightRadiusTooSmall});
+        EXPECT_EQ(light.radius, kMinLightRadius);
+        EXPECT_EQ(form.EditRadius->text(), QString::number(kMinLightRadius));
+        EXPECT_TRUE(light.on);
+
+        testing::ClickLeftAt(arrows, up);
+        EXPECT_EQ(light.radius, kMinLightRadius + 1);
+        EXPECT_EQ(form.EditRadius->text(), QString::number(kMinLightRadius + 1));
+        EXPECT_EQ(prompts.Texts().size(), 1);
+        form.hide();
+    }
 }
 
 }  // namespace

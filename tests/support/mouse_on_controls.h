@@ -14,7 +14,35 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+// The toolkit's test module has no mouse wheel; this is the entry through
+// which a window system hands the toolkit a wheel turn (exported, but its
+// header is not installed).
+class QWindowSystemInterface {
+public:
+    static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global, QPoint pixelDelta,
+                                 QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
+                                 Qt::MouseEventSource source);
+};
+
 namespace tav::testing {
+
+// Notches of the mouse wheel turned with the pointer over a point of the
+// control (away from the person: up), through its window as the window
+// system delivers them: the toolkit gives the focus by the controls' own
+// policies and passes a wheel a control ignores on to its parent.
+inline void TurnWheelAt(QWidget *control, QPoint at, int notches)
+{
+    QWidget *window = control->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    const QPoint local = control->mapTo(window, at);
+    const QPoint global = control->mapToGlobal(at);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWindowSystemInterface::handleWheelEvent(window->windowHandle(), local, global, QPoint(),
+                                                 QPoint(0, notches > 0 ? 120 : -120), Qt::NoModifier,
+                                                 Qt::NoScrollPhase, Qt::MouseEventNotSynthesized);
+        QCoreApplication::processEvents();
+    }
+}
 
 inline void PressLeftAt(QWidget *control, QPoint at)
 {

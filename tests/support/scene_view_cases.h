@@ -420,6 +420,7 @@ struct SidePanelBar {
     QSlider *bar;
     uint8_t kind;
     int32_t TavPolygon::*field;
+    QLineEdit *box = nullptr;  // the number box beside it
 };
 
 // The tab pages that hold the control are turned to by a click on their tab,
@@ -441,30 +442,52 @@ inline void TurnToPagesOf(QWidget *control)
 // release gives the region the bar's value and paints it again. A press
 // held until the bar has paged on gives the value it reached, on release.
 // A plain wall and a model stand on a chequered photo (so a blur shows).
+// A plain wall (region 0) and a model (region 1) on a chequered photo
+// (so a blur shows); the boxes they stand in.
+struct WallAndModel {
+    QRect wall{20, 20, 160, 120}, model{220, 60, 120, 100};
+};
+
 template <class Window, class UsePhoto>
-void CheckGroovePressesActOnRelease(Window &window, UsePhoto usePhoto, const std::vector<SidePanelBar> &bars)
+WallAndModel PutWallAndModel(Window &window, UsePhoto usePhoto)
 {
-    SceneView &view = window.view();
-    Scene &scene = window.scene();
     QImage photo(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x)
             photo.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(230, 220, 200) : qRgb(40, 50, 60));
     usePhoto(photo);
-    const QRect wallBox(20, 20, 160, 120), modelBox(220, 60, 120, 100);
-    RegionPtr wall = Box(QStringLiteral("墙"), kPlainRegion, wallBox, QColor(150, 150, 150));
+    const WallAndModel boxes;
+    RegionPtr wall = Box(QStringLiteral("墙"), kPlainRegion, boxes.wall, QColor(150, 150, 150));
     wall->mixFlag = 1;
-    scene.AppendRegion(wall);
-    scene.AppendRegion(Box(QStringLiteral("柜"), kModelRegion, modelBox, QColor(120, 80, 40)));
-    view.RenderAllRegions();
+    window.scene().AppendRegion(wall);
+    window.scene().AppendRegion(Box(QStringLiteral("柜"), kModelRegion, boxes.model, QColor(120, 80, 40)));
+    window.view().RenderAllRegions();
+    return boxes;
+}
+
+// The region of the bar's kind chosen by a click on the picture, and the
+// tab pages that hold the bar turned to; the region.
+template <class Window>
+RegionPtr ChooseRegionForBar(Window &window, const WallAndModel &boxes, const SidePanelBar &c)
+{
+    SceneView &view = window.view();
+    const bool model = c.kind == kModelRegion;
+    QTest::mouseClick(view.Image1, Qt::LeftButton, Qt::NoModifier,
+                      PictureToView((model ? boxes.model : boxes.wall).center(), view.zoom));
+    EXPECT_EQ(view.ItemIndex(), model ? 1 : 0);
+    TurnToPagesOf(c.bar);
+    return window.scene().RegionAt(model ? 1 : 0);
+}
+
+template <class Window, class UsePhoto>
+void CheckGroovePressesActOnRelease(Window &window, UsePhoto usePhoto, const std::vector<SidePanelBar> &bars)
+{
+    SceneView &view = window.view();
+    const WallAndModel boxes = PutWallAndModel(window, usePhoto);
     ScriptedPrompts prompts;
     for (const SidePanelBar &c : bars) {
         SCOPED_TRACE(c.bar->objectName().toStdString());
-        const QRect box = c.kind == kModelRegion ? modelBox : wallBox;
-        const RegionPtr region = scene.RegionAt(c.kind == kModelRegion ? 1 : 0);
-        QTest::mouseClick(view.Image1, Qt::LeftButton, Qt::NoModifier, PictureToView(box.center(), view.zoom));
-        ASSERT_EQ(view.ItemIndex(), c.kind == kModelRegion ? 1 : 0);
-        TurnToPagesOf(c.bar);
+        const RegionPtr region = ChooseRegionForBar(window, boxes, c);
         ASSERT_TRUE(c.bar->isVisible());
         ASSERT_TRUE(c.bar->isEnabled());
         int32_t &field = (*region).*c.field;
@@ -484,6 +507,41 @@ void CheckGroovePressesActOnRelease(Window &window, UsePhoto usePhoto, const std
             EXPECT_EQ(field, c.bar->value());
             EXPECT_TRUE(view.scenePicture != frame);
         }
+    }
+}
+
+// The mouse wheel over a side panel's track bar while the region list has
+// the focus: the bar, its number box and the region stay as they were, and
+// so does the picture; the wheel goes on past the bar. With the focus on
+// the bar, the wheel moves it and the region takes the value at once, as
+// from an arrow key.
+template <class Window, class UsePhoto>
+void CheckTheWheelMovesOnlyAFocusedBar(Window &window, UsePhoto usePhoto, const std::vector<SidePanelBar> &bars)
+{
+    SceneView &view = window.view();
+    const WallAndModel boxes = PutWallAndModel(window, usePhoto);
+    ScriptedPrompts prompts;
+    for (const SidePanelBar &c : bars) {
+        SCOPED_TRACE(c.bar->objectName().toStdString());
+        const RegionPtr region = ChooseRegionForBar(window, boxes, c);
+        ASSERT_TRUE(c.bar->isVisible());
+        ASSERT_TRUE(c.bar->isEnabled());
+        const int32_t &field = (*region).*c.field;
+        const int32_t before = field;
+        view.ListBoxPoly->setFocus();
+        const QImage frame = view.scenePicture.copy();
+        TurnWheelAt(c.bar, c.bar->rect().center(), 3);
+        EXPECT_TRUE(view.ListBoxPoly->hasFocus());
+        EXPECT_EQ(c.bar->value(), before);
+        EXPECT_EQ(c.box->text(), QString::number(before));
+        EXPECT_EQ(field, before);
+        EXPECT_TRUE(view.scenePicture == frame);
+
+        c.bar->setFocus();
+        TurnWheelAt(c.bar, c.bar->rect().center(), TowardsFartherEnd(*c.bar) ? 1 : -1);
+        EXPECT_NE(c.bar->value(), before);
+        EXPECT_EQ(field, c.bar->value());
+        EXPECT_EQ(c.box->text(), QString::number(field));
     }
 }
 
