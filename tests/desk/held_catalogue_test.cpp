@@ -53,8 +53,9 @@ protected:
         QDir().mkpath(Path("product/maps"));
         QImage photo(120, 90, QImage::Format_RGB32);
         photo.fill(QColor(40 * id, 80, 160));
-        ASSERT_TRUE(photo.save(Path("product/jpg/" + number + ".jpg")));
-        ASSERT_TRUE(WritePatternFile(Path("product/maps/" + number + ".h2d"), Path("product/jpg/" + number + ".jpg"), 10));
+        const QString photoPath = Path("product/jpg/" + number + ".jpg");
+        ASSERT_TRUE(photo.save(photoPath));
+        ASSERT_TRUE(WritePatternFile(Path("product/maps/" + number + ".h2d"), photoPath, 10));
     }
 
     ScriptedPrompts prompts;
