@@ -58,7 +58,9 @@ private:
 void OpenConnection(TConnection &connection);
 
 // How long a statement waits for the other program's lock on the same file
-// before it fails.
-inline constexpr int kBusyTimeoutMs = 5000;
+// before it fails: another program's write holds it for moments, while a
+// window whose command waits paints nothing, so a program holding the file
+// for good is told within a second.
+inline constexpr int kBusyTimeoutMs = 1000;
 
 }  // namespace tav

@@ -27,6 +27,13 @@ QString MachineFaultWords(MachineFault fault)
     return QStringLiteral("读写文件出错");
 }
 
+QString StatementFaultMessage(const QString &detail)
+{
+    const MachineFault fault = FaultOfDatabase(detail);
+    return (fault == MachineFault::Other ? QStringLiteral("读写产品数据库出错") : MachineFaultWords(fault)) +
+           QStringLiteral("。");
+}
+
 QString ProductDatabaseStartMessage(const QString &path, const QString &detail)
 {
     QString words;

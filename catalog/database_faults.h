@@ -21,6 +21,12 @@ MachineFault FaultOfDatabase(const QString &message);
 // The fault in a few words ("产品数据库被占用或只读").
 QString MachineFaultWords(MachineFault fault);
 
+// What the person is told of a statement the database refused, the database
+// having said `detail`: a fault of this machine in its few words
+// ("产品数据库被占用或只读。"), any other as a failed read or write of the
+// product database; never the statement or the database's words.
+QString StatementFaultMessage(const QString &detail);
+
 // What a program tells when its start cannot use the product database at
 // `path`, the database having said `detail`: the fault in the program's
 // words ("软件无法启动：产品数据库被占用或只读。"), without the path or the

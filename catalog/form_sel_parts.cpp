@@ -230,11 +230,6 @@ void TFormSelParts::showEvent(QShowEvent *event)
 
 void TFormSelParts::FormShow()
 {
-    if (NeedTreeRebuild) {
-        RebuildTree();
-        TreeViewParts->expandAll();
-    }
-    NeedTreeRebuild = false;
     const bool picking = SelMode != 0;
     ListView1->setToolTip(picking ? QStringLiteral("双击将产品加入场景") : QString());
     BitBtnAddParts->setVisible(!picking);
@@ -244,17 +239,34 @@ void TFormSelParts::FormShow()
     for (QLineEdit *edit : {EditPartsName, EditPartsSpecs, EditPartsPrice}) edit->setReadOnly(picking);
     ComboBoxSales->setEnabled(!picking);
     ComboBoxMatType->setEnabled(!picking);
+    ListView1->setEnabled(true);
+    // The controls of the mode come first: a tree the database does not give
+    // now leaves the dialog of its mode, empty, to read it at its next showing.
+    if (NeedTreeRebuild) {
+        RebuildTree();
+        TreeViewParts->expandAll();
+    }
     if (!picking) {
         const QString number = EditPartsNumber->text();
         const QString photo = ProductFile(kProductJpgFolder, number, QStringLiteral(".jpg"));
         if (IsPlainFileName(number) && QFileInfo::exists(photo)) ShowDetailPicture(LoadPicture(photo));
     }
-    ListView1->setEnabled(true);
 }
 
 void TFormSelParts::RebuildTree()
 {
-    FillCategoryTree(DataModule(), TreeViewParts, SelMode);
+    try {
+        FillCategoryTree(DataModule(), TreeViewParts, SelMode);
+    } catch (...) {
+        // The tree of another mode must not stand in this mode's place; the
+        // dialog reads it again when it is next shown.
+        NeedTreeRebuild = true;
+        const QSignalBlocker quiet(TreeViewParts);
+        TreeViewParts->clear();
+        ListView1->clear();
+        throw;
+    }
+    NeedTreeRebuild = false;
     // An empty tree chooses no node, so nothing refills the list.
     if (!TreeViewParts->currentItem()) ListView1->clear();
 }
@@ -271,7 +283,16 @@ void TFormSelParts::TreeViewPartsChange()
     if (NModStype) NModStype->setEnabled(subType);
     ListView1->clearSelection();
     if (subType) {
-        FillPartsList(ListView1, NodeId(node), BadModelFiles());
+        try {
+            FillPartsList(ListView1, NodeId(node), BadModelFiles());
+        } catch (...) {
+            // No list of another category stays beside this one, and the
+            // category is no longer chosen, so choosing it again reads it.
+            ListView1->clear();
+            const QSignalBlocker quiet(TreeViewParts);
+            TreeViewParts->setCurrentItem(nullptr);
+            throw;
+        }
         CurTypeName = node->text(0);
         LabelSubName->setText(QStringLiteral("当前类别：") + CurTypeName);
         ComboBoxSubType->setEnabled(true);
@@ -426,7 +447,14 @@ void TFormSelParts::ListView1Change(QListWidgetItem *item)
     q.SetSql(QStringLiteral("select P.*,B.PartsSubType from TableParts P,TableSales S,TablePartsSubType B where "
                             "S.SalesID=P.SalesID and B.PSTypeID=P.PSTypeID and P.PartsID=?"),
              {CurPartsID});
-    q.Open();
+    try {
+        q.Open();
+    } catch (...) {
+        // The product is no longer chosen, so choosing it again reads it.
+        const QSignalBlocker quiet(ListView1);
+        ListView1->clearSelection();
+        throw;
+    }
     // A product the query does not find (its merchant row has gone) shows
     // empty details: the panel must not keep the product chosen before, or
     // a pick would take that one.

@@ -103,9 +103,15 @@ public:
         stall.setInterval(std::max(1, settings_.limits.stallMs));
         QObject::connect(&stall, &QTimer::timeout, &loop, [this] { Stop(TransferOutcome::Stalled); });
         // Bursts that each satisfy the stall rule can still be too slow to
-        // ever finish; the rate window counts everything that came in it.
+        // ever finish; the rate window counts everything that came in it. It
+        // runs from the answer's headers: until they come the stall rule
+        // alone holds, and the time the server took to answer is not taken
+        // from its body's first window.
         QTimer window;
         window.setInterval(std::max(1, settings_.limits.rateWindowMs));
+        const auto answered = [this, &window] {
+            if (headersSeen_ && !stopped_ && !window.isActive()) window.start();
+        };
         QObject::connect(&window, &QTimer::timeout, &loop, [this] {
             if (!reply_) return;
             const int64_t arrived = std::max<int64_t>(arrived_, received_ + reply_->bytesAvailable());
@@ -115,13 +121,16 @@ public:
             }
             windowStart_ = arrived;
         });
-        QObject::connect(reply_, &QNetworkReply::metaDataChanged, &loop, [this, &stall] {
-            if (Headers()) stall.start();
+        QObject::connect(reply_, &QNetworkReply::metaDataChanged, &loop, [this, &stall, &answered] {
+            if (!Headers()) return;
+            stall.start();
+            answered();
         });
-        QObject::connect(reply_, &QNetworkReply::readyRead, &loop, [this, &stall] {
+        QObject::connect(reply_, &QNetworkReply::readyRead, &loop, [this, &stall, &answered] {
             // Bytes count as they arrive, read or still waiting to make up a chunk.
             ReadAvailable(false);
             if (!reply_) return;
+            answered();
             const int64_t arrived = received_ + reply_->bytesAvailable();
             if (arrived > arrived_) sinceStall_ += arrived - arrived_;
             arrived_ = std::max(arrived_, arrived);
@@ -136,7 +145,6 @@ public:
         WaitFilter filter(settings_.userInput);
         if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(&filter);
         stall.start();
-        window.start();
         if (!reply_->isFinished()) loop.exec(QEventLoop::AllEvents);
         if (QCoreApplication *app = QCoreApplication::instance()) app->removeEventFilter(&filter);
         stall.stop();

@@ -10,7 +10,8 @@
 //    (headers then silence, a trickle, a body that never ends);
 //  - when a rate window passes with less than its bytes received (a body
 //    that comes in bursts just large enough for the stall rule, slower than
-//    1 KB/s on average over two minutes);
+//    1 KB/s on average over two minutes); the windows run from the answer's
+//    headers;
 //  - when the announced or the received size passes the cap;
 //  - when the user presses Esc (CancelTransfers);
 //  - when the file cannot be created or written.

@@ -1,6 +1,7 @@
 #include "catalog/query.h"
 
 #include "catalog/connection.h"
+#include "catalog/database_faults.h"
 #include "platform/errors.h"
 #include "platform/file_writing.h"
 #include "platform/numbers.h"
@@ -35,9 +36,12 @@ QString Quoted(const QString &identifier)
     return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
+// The statement and the database's own words are the error's account, for
+// the error output; the person is told the fault in the program's words.
 [[noreturn]] void Fail(const QSqlQuery &query, const QString &statement)
 {
-    throw DatabaseError(query.lastError().text().trimmed() + QStringLiteral("\n") + statement);
+    const QString words = query.lastError().text().trimmed();
+    throw DatabaseError(words + QStringLiteral("\n") + statement, StatementFaultMessage(words));
 }
 
 void Execute(QSqlQuery &query, const QString &statement, const QVariantList &params)

@@ -8,13 +8,20 @@
 
 namespace tav {
 
-// Base of the errors this system raises itself; the message is user text.
+// Base of the errors this system raises itself; the message is user text,
+// unless the error comes with words of its own for the person: then the
+// message is the whole account (statements, paths, another program's
+// words) and goes to the error output only.
 class TavError : public std::runtime_error {
 public:
     explicit TavError(const QString &message);
+    TavError(const QString &message, const QString &told);
     QString message() const { return message_; }
+    // What the person is told.
+    QString told() const { return told_.isEmpty() ? message_ : told_; }
 private:
     QString message_;
+    QString told_;
 };
 
 // The class library's conversion error of a bad number text.
@@ -36,8 +43,9 @@ public:
 };
 
 // Shows an exception the way the class library did: its message in an error
-// box captioned with the application's title. A foreign exception shows an
-// empty message.
+// box captioned with the application's title. An error with words of its own
+// for the person shows those, its message going to the error output. A
+// foreign exception shows an empty message.
 void ShowException(const std::exception_ptr &error);
 
 // Runs a handler body; anything it throws goes to ShowException.

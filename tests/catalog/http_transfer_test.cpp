@@ -80,6 +80,9 @@ TEST_F(TransferTest, StallsEndByTheStallRuleAndLeaveNoFile)
 
 // Bursts that each pass the stall rule but stay below the rate over a
 // window end there; a body that keeps the rate goes on through many windows.
+// The windows run from the headers and the first burst comes with them, so
+// the first window holds it however late the server answers: at once, or
+// only after a window's time has passed.
 TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
 {
     TransferLimits limits;
@@ -88,19 +91,30 @@ TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
     limits.rateWindowBytes = 15000;
     SetDownloadLimits(limits);
     // 6,300 bytes in a window, each burst more than the stall rule asks.
-    server.On("/bursts", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, -1, QByteArray(4200, 'b'), 200); });
-    // 30,000 bytes in a window, for about seven windows.
-    server.On("/steady", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 200000, QByteArray(10000, 's'), 100); });
+    const auto bursts = [](QTcpSocket *s) {
+        ScriptedHttpServer::Trickle(s, -1, QByteArray(4200, 'b'), 200);
+        s->write(QByteArray(4200, 'b'));
+    };
+    server.On("/bursts", bursts);
+    server.On("/late-bursts", [bursts, limits](QTcpSocket *s) {
+        QTimer::singleShot(2 * limits.rateWindowMs, s, [bursts, s] { bursts(s); });
+    });
+    // 60,000 bytes in a window, four times the rate, for about seven windows.
+    server.On("/steady", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 400000, QByteArray(10000, 's'), 50); });
     // Were the rule missing, the bursts would go on for ever, until the test
     // run's timeout.
-    TransferResult result = TransferToFile(server.Url("/bursts"), target);
-    EXPECT_EQ(result.outcome, TransferOutcome::TooSlow);
-    EXPECT_GE(result.received, 4200);
-    EXPECT_LT(result.received, limits.rateWindowBytes);
-    ExpectNoFile();
+    TransferResult result;
+    for (const QByteArray path : {"/bursts", "/late-bursts"}) {
+        SCOPED_TRACE(path.toStdString());
+        result = TransferToFile(server.Url(path), target);
+        EXPECT_EQ(result.outcome, TransferOutcome::TooSlow);
+        EXPECT_GE(result.received, 4200);
+        EXPECT_LT(result.received, limits.rateWindowBytes);
+        ExpectNoFile();
+    }
     result = TransferToFile(server.Url("/steady"), target);
     EXPECT_EQ(result.outcome, TransferOutcome::Complete);
-    EXPECT_EQ(result.received, 200000);
+    EXPECT_EQ(result.received, 400000);
 }
 
 TEST_F(TransferTest, SizesPastTheCapAreRefused)

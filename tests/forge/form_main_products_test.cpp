@@ -21,6 +21,7 @@
 #include "scene/model_file.h"
 #include "scene/pattern_file.h"
 #include "scene/region_ops.h"
+#include "support/held_catalogue_road.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -124,6 +126,14 @@ protected:
             (web ? loadType.RadioButtonWeb : loadType.RadioButtonLocal)->setChecked(true);
             return 1;
         });
+    }
+    // The window's start done, its library offer called off: the tests that
+    // wait for windows would meet them in their middle.
+    void StartWindow()
+    {
+        ShowStarted(*window);
+        window->TimerShowWeb->stop();
+        prompts.records.clear();
     }
     QSlider *Reflect() { return window->findChild<QSlider *>(QStringLiteral("TrackBarReflect")); }
     QLineEdit *ReflectText() { return window->findChild<QLineEdit *>(QStringLiteral("EditReflect")); }
@@ -451,6 +461,83 @@ TEST_F(ProductWindowTest, CatalogueTabsFillTheirTreeOnceAndListByCaption)
     AddPart(999, "M999", "模型999", "600*600", 20, 1, NoFiles);
     window->TreeViewModelChange();
     EXPECT_EQ(window->ListViewModel->count(), 0);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+}
+
+// A product database held by another program after a good start: the
+// catalogue dialog and the catalogue tabs tell it in the program's words and
+// read again once it is free.
+TEST_F(ProductWindowTest, AHeldDatabaseIsToldInTheProgramsWordsAndThePickGoesThroughOnceItIsFree)
+{
+    AddPart(1, "T1", QStringLiteral("米黄"), "800*400", 10, 1);
+    AddPart(2, "W1", QStringLiteral("橡木"), "800*400", 11, 1);
+    AddPart(3, "W2", QStringLiteral("枫木"), "800*400", 11, 1);
+    StartWindow();
+    // "选择材料" stands on the material tab.
+    auto *tabs = window->PageControlRight->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    ClickLeftAt(tabs, tabs->tabRect(window->PageControlRight->indexOf(window->TabSheetMat)).center());
+    for (const auto &c : HeldCatalogueCases()) {
+        SCOPED_TRACE(c.name);
+        FormSelParts = nullptr;
+        selParts = std::make_unique<TFormSelParts>();
+        FormSelParts = selParts.get();
+        window->productInfo.clear();
+        HeldCatalogueRoad road(*selParts, prompts, Path("db/product.cdb"), QStringLiteral("木地板"),
+                               QStringLiteral("橡木"));
+        road.Run(c, [this] {
+            ASSERT_TRUE(window->BitBtnParts->isVisible());
+            ClickLeftAt(window->BitBtnParts, window->BitBtnParts->rect().center());
+        });
+        EXPECT_EQ(window->productInfo,
+                  QStringLiteral("PartsName=橡木&PartsNumber=W1&SalesName=甲商家&PartsSpecs=800*400&FanSheXiShu=30"));
+    }
+}
+
+TEST_F(ProductWindowTest, AHeldDatabaseLeavesTheCatalogueTabsToBeReadAgain)
+{
+    AddPart(1, "T1", QStringLiteral("米黄"), "800*400", 10, 1);
+    AddPart(2, "W1", QStringLiteral("橡木"), "800*400", 11, 1);
+    AddPart(3, "W2", QStringLiteral("枫木"), "800*400", 11, 1);
+    StartWindow();
+    auto *tabs = window->PageControlRight->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    const auto visit = [&](QWidget *tab) {
+        const int index = window->PageControlRight->indexOf(tab);
+        ClickLeftAt(tabs, tabs->tabRect(index).center());
+    };
+    const auto chooseCategory = [&](const QString &caption) {
+        QTreeWidgetItem *node = FindItem(window->TreeViewParts, caption);
+        if (node) ClickLeftAt(window->TreeViewParts->viewport(), window->TreeViewParts->visualItemRect(node).center());
+    };
+    // What the person is told while another program holds the database, and the error output.
+    const auto whileHeld = [&](const std::function<void()> &act) {
+        prompts.records.clear();
+        ::testing::internal::CaptureStderr();
+        {
+            HeldByAnotherProgram held(Path("db/product.cdb"));
+            EXPECT_TRUE(held.held());
+            act();
+        }
+        const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(prompts.Texts(), QStringList{kDatabaseHeldMessage}) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("database is locked"))) << errors.toStdString();
+        prompts.records.clear();
+    };
+
+    // The tab's first visit: no tree; the next visit reads it.
+    whileHeld([&] { visit(window->TabSheetMat); });
+    EXPECT_EQ(window->TreeViewParts->topLevelItemCount(), 0);
+    visit(window->TabSheetPoly);
+    visit(window->TabSheetMat);
+    EXPECT_EQ(Captions(window->ListViewParts), QStringList{QStringLiteral("米黄")});
+
+    // A category chosen while held lists nothing, not the category before;
+    // choosing it again lists it.
+    whileHeld([&] { chooseCategory(QStringLiteral("木地板")); });
+    EXPECT_EQ(window->ListViewParts->count(), 0);
+    chooseCategory(QStringLiteral("木地板"));
+    EXPECT_EQ(Captions(window->ListViewParts), (QStringList{QStringLiteral("枫木"), QStringLiteral("橡木")}));
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
 }
 
