@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QVariant>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace tav {
@@ -28,10 +29,8 @@ bool BackupDatabase(TConnection &connection, const QString &target)
         if (backup) ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
     }
     ok = sqlite3_close(copy) == SQLITE_OK && ok;
-    if (ok) {
-        QFile::remove(target);
-        ok = QFile::rename(partial, target);
-    }
+    // Replaced in one step: a rename that fails leaves the older backup.
+    if (ok) ok = std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0;
     if (!ok) QFile::remove(partial);
     return ok;
 }

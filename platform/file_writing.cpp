@@ -1,11 +1,24 @@
 #include "platform/file_writing.h"
 
+#include <QFile>
+
 namespace tav {
 
 bool WriteFileWhole(const QString &path, const QByteArray &bytes)
 {
     FileWriting file(path);
     return file.Open() && file.Write(bytes) && file.Commit();
+}
+
+bool CopyFileWhole(const QString &source, const QString &target)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) return false;
+    FileWriting to(target);
+    if (!to.Open()) return false;
+    for (QByteArray chunk; !(chunk = from.read(1 << 20)).isEmpty();)
+        if (!to.Write(chunk)) return false;
+    return from.error() == QFileDevice::NoError && to.Commit();
 }
 
 FileWriting::FileWriting(const QString &path) : file_(path)

@@ -19,6 +19,11 @@ namespace tav {
 // file at `path` then being what it was before.
 bool WriteFileWhole(const QString &path, const QByteArray &bytes);
 
+// Copies the file at `source` whole to `target` by the same road; false when
+// the source cannot be read or the copy not completed, `target` then being
+// what it was before.
+bool CopyFileWhole(const QString &source, const QString &target);
+
 // A file written in parts (a download, an archive as it is packed). Discarded
 // unless Commit() succeeds; after a failed Write() it takes nothing more.
 class FileWriting {

@@ -1,5 +1,6 @@
 #include "platform/installed_layout.h"
 
+#include "platform/file_writing.h"
 #include "platform/program_folder.h"
 
 #include <QDir>
@@ -48,12 +49,9 @@ bool CopyShippedData(const QString &from, const QString &to, QString *error)
             continue;
         }
         if (QFileInfo::exists(target)) continue;
-        // Copied under a temporary name first, so an interrupted first start
-        // never leaves half a database or document under its real name.
-        const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(path, part) || !QFile::rename(part, target)) {
-            QFile::remove(part);
+        // Copied whole or not at all, so an interrupted first start or a full
+        // disk never leaves half a database or document under its real name.
+        if (!CopyFileWhole(path, target)) {
             if (error) *error = QStringLiteral("写文件失败。") + QLatin1Char(' ') + target;
             return false;
         }

@@ -115,14 +115,8 @@ bool DeleteFolderFiles(const QString &folder)
 int CopyFileTo(const QString &source, const QString &target, bool failIfExists)
 {
     if (failIfExists && QFileInfo::exists(target)) return 0;
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly)) return 0;
     // An older target stays whole until the copy is.
-    FileWriting to(target);
-    if (!to.Open()) return 0;
-    for (QByteArray chunk; !(chunk = from.read(1 << 20)).isEmpty();)
-        if (!to.Write(chunk)) return 0;
-    return from.error() == QFileDevice::NoError && to.Commit() ? 1 : 0;
+    return CopyFileWhole(source, target) ? 1 : 0;
 }
 
 bool MayReplaceFile(const QString &path)

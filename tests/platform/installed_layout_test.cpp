@@ -1,6 +1,7 @@
 #include "platform/installed_layout.h"
 
 #include "platform/program_folder.h"
+#include "support/save_in_child.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,24 @@ TEST(InstalledLayout, ShippedDataFillsOnlyWhatTheUserFolderLacks)
     EXPECT_FALSE(QFileInfo::exists(user.path() + "/.tav-shipped"));
     EXPECT_FALSE(QFileInfo(user.path() + "/say/link").exists());
     EXPECT_TRUE(QDir(user.path()).entryList({"*.part"}, QDir::Files).isEmpty());
+}
+
+// A first start on a disk that fills up part way through a shipped file
+// says so and leaves no part of that file, under its name or beside it:
+// the next start copies it again.
+TEST(InstalledLayout, AShippedFileTheDiskCannotHoldIsLeftOut)
+{
+    for (const int size : {tav::testing::kBufferedSize, tav::testing::kUnbufferedSize}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir shipped, user;
+        Write(shipped.path() + "/db/product.cdb", QByteArray(size, 'd'));
+        const auto said = tav::testing::SaveInChild(tav::testing::kFullDiskLimit, [&] {
+            QString error;
+            return CopyShippedData(shipped.path(), user.path(), &error) ? QStringLiteral("copied") : error;
+        });
+        EXPECT_EQ(said, QStringLiteral("写文件失败。 ") + user.path() + "/db/product.cdb");
+        EXPECT_TRUE(tav::testing::FilesIn(user.path() + "/db").isEmpty());
+    }
 }
 
 // Outside an installation the program folder is left as it is, and a suite
