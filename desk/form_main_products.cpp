@@ -12,6 +12,7 @@
 #include "placement/form_matedit.h"
 #include "placement/product_choice.h"
 #include "platform/errors.h"
+#include "platform/file_writing.h"
 #include "platform/guarded_connect.h"
 #include "platform/input_state.h"
 #include "platform/numbers.h"
@@ -176,8 +177,8 @@ void TFormMain::SpeedButtonAddClick()
         if (IsPlainFileName(number) && QFileInfo(file).isFile()) {
             QDir().mkpath(ProgramPath(QStringLiteral("\\product\\xjpg")));
             const QString target = ProductFile(kProductXjpgFolder, number, QStringLiteral(".jpg"));
-            QFile::remove(target);
-            QFile::copy(file, target);
+            // The older picture stays unless the new one is copied whole.
+            CopyFileWhole(file, target);
         }
     }
     BitBtnApplyClick();
