@@ -6,6 +6,7 @@ import os
 
 from PIL import Image
 
+from light_dialog import radius_held_below_its_floor
 from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from, shown as shown_title
 from walk import StepFailed, check_document
 
@@ -17,13 +18,8 @@ TITLE = "模板工具"
 BACK_WALL, RIGHT_WALL, DOOR = (500, 300), (900, 300), (545, 380)
 MATERIAL = "蓝色马赛克"
 # The demo's ceiling lamp, dropped on a photo point of the ceiling, and a
-# point of it clear of its handles; the light dialog's refusal of a radius
-# below its floor; and how many maps the program writes, after that refusal
-# is closed, without it coming back (a held arrow would have stepped again
-# by then several times over).
+# point of it clear of its handles.
 LAMP, CEILING, ON_LAMP = "圆形吸顶灯", (500, 90), (450, 100)
-RADIUS_REFUSAL = "照射半径不能小于10mm"
-QUIET_MAPS = 12
 
 
 def walk_forge(w):
@@ -306,48 +302,6 @@ def _dialogs(w):
                     lambda: reads(up)())
         escape_from(w, title)
 
-    def radius_held_below_its_floor(title):
-        # The radius at its floor, 10: the lower arrow held down steps below
-        # it, and the refusal opens inside the press; the button is let go
-        # while the refusal stands. Once it is closed the arrow does not go
-        # on stepping into a refusal after refusal, and the next click steps.
-        arrows = w.widget(name="UpDownXpos", window=title)
-        box = w.widget(name="EditRadius", window=title)
-        reads = lambda text: lambda: (e := w.find(name="EditRadius", window=title)) is not None and e.text == text
-        refused = lambda: w.find(name="qt_msgbox_label", text=RADIUS_REFUSAL) is not None
-        # A ceiling lamp's light starts at 2000; down to 10 through 1000 and
-        # 100, so that no number on the way is refused (the box takes digits
-        # and Delete, not Backspace).
-        w.act_until(f"{box.name} to take the focus", lambda _: w.click(box), lambda: w.focus() == box.name,
-                    lambda: w.focus() != box.name)
-        if box.text != "2000":
-            raise StepFailed(f"the ceiling lamp's radius reads {box.text}")
-        w.act_until("the radius at 1000", lambda _: w.key("Home", "shift+Right", "1"), reads("1000"), reads("2000"))
-        w.act_until("the radius at 100", lambda _: w.key("End", "Left", "Delete"), reads("100"), reads("1000"))
-        w.act_until("the radius at 10", lambda _: w.key("End", "Left", "Delete"), reads("10"), reads("100"))
-        w.wait_active(title)
-
-        def hold(attempt):
-            if attempt:
-                w.xdo("mouseup", 1)
-            w.move(arrows.centre[0], arrows.centre[1] + arrows.h // 4)
-            w.xdo("mousedown", 1)
-        w.act_until("the refusal, the lower arrow held", hold, refused, lambda: not refused() and reads("10")())
-        refusal = w.widget(name="qt_msgbox_label", text=RADIUS_REFUSAL)
-        w.xdo("mouseup", 1)
-        w.press("确定", "OK", window=refusal.window)
-        mark = w.generation()
-
-        def quiet():
-            if refused():
-                raise StepFailed("the refusal came again after it was closed")
-            return w.generation() >= mark + QUIET_MAPS
-        w.wait("the dialog going on without a refusal", quiet)
-        if not reads("10")():
-            raise StepFailed(f"the radius reads {w.find(name='EditRadius', window=title).text} after the refusal")
-        w.act_until("the upper arrow", lambda _: w.click(arrows, offset=(0, -arrows.h // 4)), reads("11"), reads("10"))
-        escape_from(w, title)
-
     def template_name():
         # Its login first, which the name's dialog follows at once.
         w.click(w.widget(kind="A", name="QMenuBar", text="文件"))
@@ -399,7 +353,7 @@ def _dialogs(w):
         ("the about box", nothing, opening("关于软件", menu("帮助", "关于软件")), cancel, True),
         ("物体尺寸", door_shown, object_size, cancel, True),
         ("阴影设置", door_placed, shadow_settings, arrows_then_cancel, True),
-        ("灯光设置", lamp_placed, light_settings, radius_held_below_its_floor, True),
+        ("灯光设置", lamp_placed, light_settings, lambda title: radius_held_below_its_floor(w, title), True),
         ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
         ("模板名称 after a refused login", nothing, template_name_after_refusal,
          lambda title: w.press("关闭", window=title), True),
