@@ -135,10 +135,12 @@ def _walk(w):
         _open_kind(w, "吸顶灯", "家具灯饰")
         _choose_product(w, "吸顶灯", LAMP, LAMP_NUMBER)
         _drag_product(w, photo(*LAMP_AT), lambda: w.find(kind="I", name="ListBoxPoly", text=LAMP))
-        # The picture's menu is the one its last left click chose.
+        # The picture's menu is the one its last left click chose; the
+        # pointer stays on the lamp for the right click (a move to where it
+        # stands already keeps xdotool waiting for it).
         w.click(photo(*ON_LAMP))
         w.wait("the lamp selected", lambda: _selected(w, LAMP))
-        w.click(photo(*ON_LAMP), button=3)
+        w.xdo("click", 3)
         w.click(w.widget(kind="A", name="PopupMenuModel", text="灯光设置"))
         radius_held_below_its_floor(w, "灯光设置")
     with w.step("recolour the left wall from the colour cards"):
