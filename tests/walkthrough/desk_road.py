@@ -1,8 +1,9 @@
 """tavdesk as a salesperson uses it: start, take a template from the library
 offered after start-up, click a wall, pick a material, lay it, drag the demo
-door onto the wall, recolour another surface, save the scheme, save the
-effect picture, make the product report, hand the scene to tavforge and
-close through the save question."""
+door onto the wall, hang the demo ceiling lamp and set its light's radius,
+recolour another surface, save the scheme, save the effect picture, make the
+product report, hand the scene to tavforge and close through the save
+question."""
 import contextlib
 import os
 import signal
@@ -11,12 +12,14 @@ import subprocess
 
 from PIL import ImageGrab
 
+from light_dialog import radius_held_below_its_floor
 from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from
 from walk import StepFailed, check_picture
 
 TEMPLATE = "空白房间"
 MATERIAL, MATERIAL_NUMBER = "蓝色马赛克", "5-1005-1"
 DOOR, DOOR_NUMBER = "实木门", "6-2001-1"
+LAMP, LAMP_NUMBER = "圆形吸顶灯", "9-2004-1"
 BACK_WALL, LEFT_WALL = "背景墙", "左墙"
 DESK_TITLE = "映川家居雅筑2D D2013专业版"
 FORGE_TITLE = "模板工具"
@@ -24,6 +27,8 @@ FORGE_TITLE = "模板工具"
 # patches of the back wall clear of the door and of the left wall clear of
 # its window.
 DOOR_AT = (345, 235)
+# Where the ceiling lamp is hung from, and a point of it clear of its handles.
+LAMP_AT, ON_LAMP = (512, 40), (490, 55)
 BACK_PATCH = [(x, y) for x in range(470, 681, 30) for y in range(200, 421, 30)]
 LEFT_PATCH = [(x, y) for x in range(236, 286, 12) for y in range(230, 381, 30)]
 # The colour card swatch that recolours the left wall: 橄榄绿.
@@ -123,6 +128,21 @@ def _walk(w):
         _choose_product(w, "门", DOOR, DOOR_NUMBER)
     with w.step("drag the door onto the back wall"):
         _drag_product(w, photo(*DOOR_AT), lambda: w.find(kind="I", name="ListBoxPoly", text=DOOR))
+    with w.step("place the ceiling lamp; its radius's lower arrow held at 10 warns once"):
+        w.click(w.widget(name="BitBtnModel"))
+        w.press("确定", window="产品调用方式")
+        w.wait_active("选择家居产品")
+        _open_kind(w, "吸顶灯", "家具灯饰")
+        _choose_product(w, "吸顶灯", LAMP, LAMP_NUMBER)
+        _drag_product(w, photo(*LAMP_AT), lambda: w.find(kind="I", name="ListBoxPoly", text=LAMP))
+        # The picture's menu is the one its last left click chose; the
+        # pointer stays on the lamp for the right click (a move to where it
+        # stands already keeps xdotool waiting for it).
+        w.click(photo(*ON_LAMP))
+        w.wait("the lamp selected", lambda: _selected(w, LAMP))
+        w.xdo("click", 3)
+        w.click(w.widget(kind="A", name="PopupMenuModel", text="灯光设置"))
+        radius_held_below_its_floor(w, "灯光设置")
     with w.step("recolour the left wall from the colour cards"):
         before = _colour(w, photo, LEFT_PATCH)
         w.click(photo(*LEFT_PATCH[len(LEFT_PATCH) // 2]))

@@ -6,6 +6,7 @@ import os
 
 from PIL import Image
 
+from light_dialog import radius_held_below_its_floor
 from painting import MainWindowPainting, StartWatch, banner_drawn, escape_from, shown as shown_title
 from walk import StepFailed, check_document
 
@@ -16,6 +17,9 @@ TITLE = "模板工具"
 # door dropped on the back wall.
 BACK_WALL, RIGHT_WALL, DOOR = (500, 300), (900, 300), (545, 380)
 MATERIAL = "蓝色马赛克"
+# The demo's ceiling lamp, dropped on a photo point of the ceiling, and a
+# point of it clear of its handles.
+LAMP, CEILING, ON_LAMP = "圆形吸顶灯", (500, 90), (450, 100)
 
 
 def walk_forge(w):
@@ -222,17 +226,20 @@ def _dialogs(w):
     def nothing():
         pass
 
-    def door_shown():
-        # The 模型 tab's demo door, its branch opened.
+    def model_shown(kind, product):
+        # The 模型 tab's demo model, its branch opened.
         w.click(w.widget(kind="T", text="模型"))
-        shown = lambda: w.find(kind="I", name="TreeViewModel", text="门") is not None
+        shown = lambda: w.find(kind="I", name="TreeViewModel", text=kind) is not None
         if not shown():
             def expand(attempt):
                 w.click(w.widget(kind="I", name="TreeViewModel", text="家具灯饰"))
                 w.key("Right")
             w.act_until("the kinds of 家具灯饰", expand, shown, lambda: not shown())
-        w.click(w.widget(kind="I", name="TreeViewModel", text="门"))
-        w.widget(kind="I", name="ListViewModel", text="实木门")
+        w.click(w.widget(kind="I", name="TreeViewModel", text=kind))
+        w.widget(kind="I", name="ListViewModel", text=product)
+
+    def door_shown():
+        model_shown("门", "实木门")
 
     def door_placed():
         # The door placed (its size taken as asked) on the back wall.
@@ -248,11 +255,11 @@ def _dialogs(w):
         w.click(w.widget(kind="A", name="PopupMenu2", text="阴影设置"))
         return "阴影设置"
 
-    def object_size():
+    def object_size(product="实木门", point=BACK_WALL):
         # The door dragged onto the back wall asks its size.
         def drag(attempt):
-            x0, y0 = w.widget(kind="I", name="ListViewModel", text="实木门").centre
-            x1, y1 = photo(BACK_WALL)
+            x0, y0 = w.widget(kind="I", name="ListViewModel", text=product).centre
+            x1, y1 = photo(point)
             w.move(x0, y0)
             w.xdo("mousedown", 1)
             for i in range(1, 17):
@@ -264,6 +271,20 @@ def _dialogs(w):
         asked = lambda: shown_title(w, "物体尺寸")
         w.act_until("the size asked", drag, asked, lambda: not asked())
         return "物体尺寸"
+
+    def lamp_placed():
+        # The ceiling lamp placed (its size taken as asked) on the ceiling.
+        model_shown("吸顶灯", LAMP)
+        object_size(LAMP, CEILING)
+        w.wait_active("物体尺寸")
+        w.press("确定", window="物体尺寸")
+        w.gone("the size dialog", window="物体尺寸")
+
+    def light_settings():
+        # The lamp's own menu, which alone offers 灯光设置.
+        w.click(photo(ON_LAMP), button=3)
+        w.click(w.widget(kind="A", name="PopupMenu2", text="灯光设置"))
+        return "灯光设置"
 
     def cancel(title):
         escape_from(w, title)
@@ -332,6 +353,7 @@ def _dialogs(w):
         ("the about box", nothing, opening("关于软件", menu("帮助", "关于软件")), cancel, True),
         ("物体尺寸", door_shown, object_size, cancel, True),
         ("阴影设置", door_placed, shadow_settings, arrows_then_cancel, True),
+        ("灯光设置", lamp_placed, light_settings, lambda title: radius_held_below_its_floor(w, title), True),
         ("模板名称 and its login", nothing, template_name, lambda title: w.press("关闭", window=title), True),
         ("模板名称 after a refused login", nothing, template_name_after_refusal,
          lambda title: w.press("关闭", window=title), True),
