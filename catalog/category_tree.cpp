@@ -2,6 +2,7 @@
 
 #include "catalog/data_module.h"
 
+#include <QListWidget>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <vector>
@@ -112,6 +113,18 @@ const CategoryNode *FirstLeaf(const std::list<CategoryNode> &roots)
 QString NodeId(const QTreeWidgetItem *item) { return item ? item->data(0, Qt::UserRole).toString() : QString(); }
 
 bool IsSubTypeNode(const QTreeWidgetItem *item) { return item && item->parent(); }
+
+void ReadChosenCategory(QTreeWidget *tree, QListWidget *list, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (...) {
+        list->clear();
+        const QSignalBlocker quiet(tree);
+        tree->setCurrentItem(nullptr);
+        throw;
+    }
+}
 
 bool FillCategoryTree(TDataModule_Manager &module, QTreeWidget *tree, int filter)
 {

@@ -3,8 +3,10 @@
 // them, possibly nested. Read apart from any widget, then put into any tree
 // widget (the catalogue dialog's and the main window's panels).
 #include <QString>
+#include <functional>
 #include <list>
 
+class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -40,6 +42,12 @@ bool IsSubTypeNode(const QTreeWidgetItem *item);
 // chooses the first leaf, which fires them once. Returns true.
 bool FillCategoryTree(QTreeWidget *tree, int filter);
 bool FillCategoryTree(TDataModule_Manager &module, QTreeWidget *tree, int filter);
+
+// Runs `read`, which lists the products of the tree's chosen category into
+// `list`. When the read throws, no list of another category stays beside
+// the tree and the category is no longer chosen, so choosing it again reads
+// it; the error goes on to the caller.
+void ReadChosenCategory(QTreeWidget *tree, QListWidget *list, const std::function<void()> &read);
 
 // The PSTypeName of a sub type, empty when there is none.
 QString GetSubTypeName(TDataModule_Manager &module, const QString &subTypeId);

@@ -283,16 +283,8 @@ void TFormSelParts::TreeViewPartsChange()
     if (NModStype) NModStype->setEnabled(subType);
     ListView1->clearSelection();
     if (subType) {
-        try {
-            FillPartsList(ListView1, NodeId(node), BadModelFiles());
-        } catch (...) {
-            // No list of another category stays beside this one, and the
-            // category is no longer chosen, so choosing it again reads it.
-            ListView1->clear();
-            const QSignalBlocker quiet(TreeViewParts);
-            TreeViewParts->setCurrentItem(nullptr);
-            throw;
-        }
+        ReadChosenCategory(TreeViewParts, ListView1,
+                           [&] { FillPartsList(ListView1, NodeId(node), BadModelFiles()); });
         CurTypeName = node->text(0);
         LabelSubName->setText(QStringLiteral("当前类别：") + CurTypeName);
         ComboBoxSubType->setEnabled(true);

@@ -2,8 +2,8 @@
 
 #include "catalog/product_files.h"
 #include "platform/bitmap.h"
-#include "platform/file_writing.h"
 #include "platform/errors.h"
+#include "platform/file_writing.h"
 #include "platform/gbk.h"
 #include "platform/program_folder.h"
 #include "platform/shell_open.h"

@@ -2,8 +2,8 @@
 
 #include "catalog/data_module.h"
 #include "catalog/database_backup.h"
-#include "platform/file_writing.h"
 #include "platform/bitmap.h"
+#include "platform/file_writing.h"
 #include "platform/numbers.h"
 #include "platform/picture_reading.h"
 #include "platform/program_folder.h"
@@ -84,7 +84,6 @@ QImage ReadThumbnail(TDataModule_Manager &module, const QString &sampleId, const
     }
     return ReadSmallPicture(bytes, nullptr).image;
 }
-
 
 }  // namespace
 

@@ -464,7 +464,6 @@ void TFormMain::BuildViewHooks()
     };
     view_.hooks.scrolled = [this] { PlaceModelHandles(false); };
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawSelectionOverlay(region); };
-    view_.hooks.entryKeyed = [this] { ListBoxPolyClick(); };
 }
 
 // --- creation, showing, closing ----------------------------------------------------------

@@ -102,7 +102,7 @@ public:
     void ClearListSelection();
     void DrawSelectionOverlay(TavPolygon r);
     void DrawModelOverlay(const TavPolygon &member);
-    void ListBoxPolyClick();
+    void ListBoxPolyClick() override;
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     // --- model handles (form_main_handles.cpp) ------------------------------------

@@ -361,7 +361,6 @@ void TFormMain::BuildViewHooks()
     };
     view_.hooks.scrolled = [this] { neighbours_->PlaceQuadHandles(*this); };
     view_.hooks.outlineRegion = [this](const TavPolygon &region) { DrawRegionOutline(region); };
-    view_.hooks.entryKeyed = [this] { ListBoxPolyClick(); };
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)

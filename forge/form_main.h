@@ -118,7 +118,7 @@ public:
     // overlays and hides every handle.
     bool ResetEditState();
     void BitBtnClearClick();
-    void ListBoxPolyClick();
+    void ListBoxPolyClick() override;
     void ShowPictureModelHandles();
     // Mouse handlers of the picture area (view points of Image1; `screen`
     // is the pointer's screen position, for panning).

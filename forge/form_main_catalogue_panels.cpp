@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <QListWidget>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -76,19 +75,12 @@ void ListCategory(QTreeWidget *tree, QListWidget *list, int kind)
     // Emptying the tree chooses no node: nothing to list.
     if (!node) return;
     list->clearSelection();
-    try {
+    ReadChosenCategory(tree, list, [&] {
         if (IsSubTypeNode(node))
             FillPartsList(list, NodeId(node));
         else
             FillPartsListByMasterType(list, NodeId(node), kind);
-    } catch (...) {
-        // No list of another category stays below this one, and the
-        // category is no longer chosen, so choosing it again reads it.
-        list->clear();
-        const QSignalBlocker quiet(tree);
-        tree->setCurrentItem(nullptr);
-        throw;
-    }
+    });
     SortItemsByCaption(list);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/bitmap.h"
 
 #include "platform/file_writing.h"
-
 #include "platform/picture_reading.h"
 
 #include <QBuffer>

@@ -21,6 +21,7 @@ SceneViewForm::SceneViewForm(SceneViewSettings settings) : view_(scene_, setting
     view_.hooks.handleReleased = [this](int k, Qt::MouseButton button, bool inside) { node1MouseUp(k, button, inside); };
     view_.hooks.moveHandleMoved = [this](Qt::MouseButtons held, int x, int y) { NodeMoveMouseMove(held, x, y); };
     view_.hooks.moveHandleReleased = [this] { NodeMoveMouseUp(); };
+    view_.hooks.entryKeyed = [this] { ListBoxPolyClick(); };
 }
 
 void SceneViewForm::OpenWithinScreen(QSize size)

@@ -47,12 +47,14 @@ protected:
 
     // The window's handlers of the view's events: its first showing and
     // resizes, a perspective handle released (k 0..7, inside it or not),
-    // the move handle's drag.
+    // the move handle's drag, the region list's entry chosen (a click, or a
+    // key moving it).
     virtual void FormShow() = 0;
     virtual void FormResize() = 0;
     virtual void node1MouseUp(int k, Qt::MouseButton button, bool inside) = 0;
     virtual void NodeMoveMouseMove(Qt::MouseButtons buttons, int x, int y) = 0;
     virtual void NodeMoveMouseUp() = 0;
+    virtual void ListBoxPolyClick() = 0;
     // What the window's first paint does not wait for, run once it is shown.
     virtual void AfterFirstPaint() = 0;
 
