@@ -113,29 +113,21 @@ QStringList ReadGbkLines(const QString &path)
     return lines;
 }
 
-namespace {
-
-void WriteOrThrow(const QString &path, const QByteArray &bytes)
-{
-    if (!WriteFileWhole(path, bytes))
-        throw TavError(QStringLiteral("无法写入文件 %1。").arg(path));
-}
-
-}  // namespace
-
 QString MakeProductReport(const Scene &scene, const QImage &scenePicture, const ReportDetails &details)
 {
     QStringList lines = ReadGbkLines(ProgramPath(kReportTemplate));
-    // The picture is written before its placeholder is filled, as the page
-    // names a file that must be there.
     const QString picture = ProgramPath(kReportPicture);
     const QByteArray jpeg = EncodeJpeg(scenePicture);
     if (jpeg.isEmpty()) throw TavError(QStringLiteral("场景中没有图片。"));
-    WriteOrThrow(picture, jpeg);
     FillReportTemplate(lines, details, ProductReportRows(scene));
 
+    // The page names its picture: the two are replaced together, so a page
+    // never stands beside another report's picture.
     const QString page = ProgramPath(kReportPage);
-    WriteOrThrow(page, ToGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    FilesTogether files;
+    if (!files.Write(picture, jpeg) ||
+        !files.Write(page, ToGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) || !files.Commit())
+        throw TavError(QStringLiteral("无法写入文件 %1。").arg(files.FailedPath()));
     ShellOpen(QUrl::fromLocalFile(page).toString());
     return page;
 }

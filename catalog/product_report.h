@@ -61,9 +61,10 @@ void FillReportTemplate(QStringList &lines, const ReportDetails &details, const 
 QStringList ReadGbkLines(const QString &path);
 
 // HtmlReport: reads the template, writes the effect picture and the report
-// below "\report\" and opens the report in the user's browser. A missing
-// template or folder or a file that cannot be written throws TavError; the
-// report is then not opened. The report's path.
+// below "\report\", replaced together, and opens the report in the user's
+// browser. A missing template or folder or a file that cannot be written
+// throws TavError, both older files then being as they were; the report is
+// then not opened. The report's path.
 QString MakeProductReport(const Scene &scene, const QImage &scenePicture, const ReportDetails &details);
 
 }  // namespace tav

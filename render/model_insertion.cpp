@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/errors.h"
+#include "platform/file_writing.h"
 #include "platform/gbk.h"
 #include "platform/prompts.h"
 #include "render/blur_helpers.h"
@@ -232,20 +233,22 @@ bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::v
     }
     const RegionPtr &last = saved.back();
     const TavPolygonEx *angles = last->kind == kPictureModel ? scene.AngleRecordOf(last.get()) : nullptr;
-    if (!SaveModelBytes(path, WriteModelBytes(records, angles))) return false;
+    const QByteArray model = WriteModelBytes(records, angles);
+    if (model.isEmpty()) return false;  // WriteModelBytes has said why
 
     QImage thumbnail;
     if (last->kind == kPictureModel)
         thumbnail = ImageToBitmap(last->texture);
     else if (FitsBox(QRect(lo, hi)) && !scenePicture.isNull())
         thumbnail = CropBitmap(scenePicture, lo.x(), lo.y(), hi.x() - lo.x() + 1, hi.y() - lo.y() + 1);
-    // The picture is half of what the author saved: its loss is said as the
-    // model file's would be.
-    if (!thumbnail.isNull() && !SaveJpeg(thumbnail, ModelThumbnailPath(path))) {
-        prompts().Message(QStringLiteral("写文件失败。"));
-        return false;
-    }
-    return true;
+    const QByteArray picture = thumbnail.isNull() ? QByteArray() : EncodeJpeg(thumbnail);
+    // The picture is half of what the author saved: the two are replaced
+    // together, and the loss of either is said as the model file's would be.
+    FilesTogether files;
+    const bool written = (thumbnail.isNull() || !picture.isEmpty()) && files.Write(path, model) &&
+                         (thumbnail.isNull() || files.Write(ModelThumbnailPath(path), picture)) && files.Commit();
+    if (!written) prompts().Message(QStringLiteral("写文件失败。"));
+    return written;
 }
 
 }  // namespace tav

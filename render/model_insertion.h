@@ -48,7 +48,8 @@ QString ModelThumbnailPath(const QString &modelPath);
 // a burn-in clears the selection, so the save then stops with "没有选中区域。".
 // Composite parents and shadow regions are left out; a picture model goes
 // only alone. Saved regions other than picture models are flattened in the
-// scene. True when the file was written.
+// scene. The model file and its thumbnail are replaced together; true when
+// they were, false after "写文件失败。" with both as they were.
 bool SaveSelectionAsModel(Scene &scene, DocumentServices &services, const std::vector<int> &selectedEntries,
                           const QImage &scenePicture, const QString &path);
 

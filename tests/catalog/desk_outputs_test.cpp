@@ -165,8 +165,9 @@ TEST(EffectPicture, AFullDiskKeepsTheOlderPicture)
     });
 }
 
-// The report writes its picture and its page; a failure of either is said,
-// and what was not written keeps its older bytes.
+// The report writes its picture and its page, replaced together: a failure
+// of either is said, and both keep their older bytes, the picture too when
+// only the page failed.
 TEST_F(ProductReportTest, AFullDiskKeepsTheOlderReportAndPicture)
 {
     const QString page = Path("report/report.htm");
@@ -193,12 +194,14 @@ TEST_F(ProductReportTest, AFullDiskKeepsTheOlderReportAndPicture)
                 }
             });
             EXPECT_EQ(said, QStringLiteral("无法写入文件 %1。").arg(pictureFails ? jpeg : page));
-            auto after = FilesIn(Path("report"));
-            if (!pictureFails) {
-                EXPECT_EQ(after.value(QStringLiteral("效果图.jpg")), EncodeJpeg(shown));
-                after.insert(QStringLiteral("效果图.jpg"), before.value(QStringLiteral("效果图.jpg")));
-            }
-            EXPECT_EQ(after, before);
+            EXPECT_EQ(FilesIn(Path("report")), before);
+
+            // With room both are replaced, and nothing else is left beside them.
+            EXPECT_EQ(MakeProductReport(scene, shown, details), page);
+            const auto after = FilesIn(Path("report"));
+            EXPECT_EQ(after.keys(), before.keys());
+            EXPECT_EQ(after.value(QStringLiteral("效果图.jpg")), EncodeJpeg(shown));
+            EXPECT_NE(after.value(QStringLiteral("report.htm")), before.value(QStringLiteral("report.htm")));
         }
     }
 }

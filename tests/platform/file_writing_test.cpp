@@ -1,5 +1,6 @@
-// The one way files are written, and the writers of this layer, on a disk
-// that fills up part way through a save over an older file.
+// The one way files are written, and the writers of this layer, when the
+// disk does not take a save over an older file: it fills up part way, a sync
+// fails, a second file cannot replace its target.
 #include "platform/bitmap.h"
 #include "platform/file_writing.h"
 #include "platform/registry.h"
@@ -13,6 +14,15 @@ using namespace tav::testing;
 namespace {
 
 QString Said(bool ok) { return ok ? QStringLiteral("saved") : QStringLiteral("failed"); }
+
+// The second file of a pair: the picture beside a model.
+QString SecondOf(const QString &path) { return QFileInfo(path).dir().filePath(QStringLiteral("a.jpg")); }
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
 
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
 const QString kKey = QStringLiteral("Software\\\\T");
@@ -33,6 +43,18 @@ TEST(FileWriting, AWriteThatFailsPartWayKeepsTheOlderFileAndLeavesNothing)
              return Said(file.Commit() && ok);
          },
          Said(false)},
+        {"files together, the second too large", QStringLiteral("a.c2d"),
+         [](const QString &path, int size) {
+             FilesTogether files;
+             const bool saved = files.Write(path, "new model") &&
+                                files.Write(SecondOf(path), QByteArray(size, 'n')) && files.Commit();
+             return Said(saved) + (saved ? QString() : QFileInfo(files.FailedPath()).fileName());
+         },
+         Said(false) + "a.jpg",
+         [](const QString &path) {
+             WriteAll(path, "older model");
+             WriteAll(SecondOf(path), "older picture");
+         }},
         {"picture", QStringLiteral("a.jpg"),
          [](const QString &path, int size) { return Said(SaveJpeg(PictureOfJpegSize(size), path)); }, Said(false),
          [](const QString &path) { ASSERT_TRUE(SaveJpeg(PictureOfJpegSize(600), path)); }},
@@ -49,4 +71,65 @@ TEST(FileWriting, AWriteThatFailsPartWayKeepsTheOlderFileAndLeavesNothing)
              ASSERT_TRUE(RegistryStore(path).Set(kRoot, kKey, QStringLiteral("old"), value));
          }},
     });
+}
+
+// A folder may report a failed write only when the file is synced (a network
+// folder); no test can make that fault for real, so the road's own hook makes
+// the sync fail. Each writer then discards its temporary file: the older
+// files keep their bytes and nothing is left beside them.
+TEST(FileWriting, AFailedSyncKeepsTheOlderFileAndLeavesNothing)
+{
+    const std::vector<std::pair<const char *, std::function<bool(const QString &folder)>>> saves = {
+        {"whole file", [](const QString &folder) { return WriteFileWhole(folder + "/a.c2d", "new"); }},
+        {"file in parts",
+         [](const QString &folder) {
+             FileWriting file(folder + "/a.c2d");
+             return file.Open() && file.Write("new") && file.Commit();
+         }},
+        {"files together",
+         [](const QString &folder) {
+             FilesTogether files;
+             return files.Write(folder + "/a.c2d", "new") && files.Write(folder + "/a.jpg", "new") && files.Commit();
+         }},
+    };
+    for (const auto &[name, save] : saves) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        WriteAll(dir.filePath("a.c2d"), "older model");
+        WriteAll(dir.filePath("a.jpg"), "older picture");
+        const auto before = FilesIn(dir.path());
+        {
+            FailingSyncForTests failing;
+            EXPECT_FALSE(save(dir.path()));
+        }
+        EXPECT_EQ(FilesIn(dir.path()), before);
+        EXPECT_TRUE(save(dir.path()));
+        EXPECT_EQ(FilesIn(dir.path()).value("a.c2d"), "new");
+    }
+}
+
+// A target that cannot be replaced after another was (its folder moved away
+// between the writes and the commit): the one replaced gets its older file
+// back, or goes when it was not there before, and nothing is left beside it.
+TEST(FilesTogether, AReplacementThatFailsPutsBackWhatWasReplaced)
+{
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "older model" : "no model before");
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        ASSERT_TRUE(root.mkpath("models") && root.mkpath("pictures"));
+        if (older) WriteAll(root.filePath("models/a.c2d"), "older model");
+        WriteAll(root.filePath("pictures/a.jpg"), "older picture");
+        const auto models = FilesIn(root.filePath("models"));
+        const auto pictures = FilesIn(root.filePath("pictures"));
+
+        FilesTogether files;
+        ASSERT_TRUE(files.Write(root.filePath("models/a.c2d"), "new model"));
+        ASSERT_TRUE(files.Write(root.filePath("pictures/a.jpg"), "new picture"));
+        ASSERT_TRUE(root.rename("pictures", "moved"));
+        EXPECT_FALSE(files.Commit());
+        EXPECT_EQ(files.FailedPath(), root.filePath("pictures/a.jpg"));
+        EXPECT_EQ(FilesIn(root.filePath("models")), models);
+        EXPECT_EQ(FilesIn(root.filePath("moved")), pictures);
+    }
 }

@@ -317,9 +317,9 @@ TEST_F(ModelInsertionTest, WrittenRegionReadsBackAsOneModel)
     EXPECT_EQ(ModelThumbnailPath(QStringLiteral("/a/b.jpg")), QStringLiteral("/a/b.jpg.jpg"));
 }
 
-// 保存模型 writes the model file and its picture beside it; on a disk that
-// fills up part way a failure of either is said, and what was not written
-// keeps its older bytes.
+// 保存模型 writes the model file and its picture beside it, replaced
+// together: on a disk that fills up part way a failure of either is said, and
+// both keep their older bytes, the model too when only its picture failed.
 TEST_F(SaveSelectionTest, AFullDiskKeepsTheOlderModelAndPicture)
 {
     for (const bool modelFails : {true, false}) {
@@ -357,12 +357,14 @@ TEST_F(SaveSelectionTest, AFullDiskKeepsTheOlderModelAndPicture)
                 return shownPrompts.Texts().join(QLatin1Char('|')) + (saved ? "(saved)" : "(failed)");
             });
             EXPECT_EQ(said, QStringLiteral("写文件失败。(failed)"));
-            auto after = testing::FilesIn(folder.path());
-            if (!modelFails) {
-                EXPECT_EQ(after.value(QStringLiteral("椅子.c2d")), model);
-                after.insert(QStringLiteral("椅子.c2d"), before.value(QStringLiteral("椅子.c2d")));
-            }
-            EXPECT_EQ(after, before);
+            EXPECT_EQ(testing::FilesIn(folder.path()), before);
+
+            // With room both are replaced, and nothing else is left beside them.
+            ASSERT_TRUE(SaveSelectionAsModel(*scene(), services, {0}, shown, path));
+            const auto after = testing::FilesIn(folder.path());
+            EXPECT_EQ(after.keys(), before.keys());
+            EXPECT_EQ(after.value(QStringLiteral("椅子.c2d")), model);
+            EXPECT_EQ(after.value(QStringLiteral("椅子.jpg")), testing::ReadAll(ModelThumbnailPath(probed)));
         }
     }
 }
