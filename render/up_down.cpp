@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -139,5 +140,7 @@ void TUpDown::mouseReleaseEvent(QMouseEvent *event)
     pressed_ = Arrow::None;
     update();
 }
+
+void TUpDown::wheelEvent(QWheelEvent *event) { event->ignore(); }
 
 }  // namespace tav
