@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "platform/wheel_focus.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -148,6 +149,7 @@ TFormSample::TFormSample(Options options, QWidget *parent) : QDialog(parent), op
     SetDialogDefaultButton(*this, nullptr);
 
     FormCreate();
+    for (QComboBox *filter : {ComboBoxStyle, ComboBoxSales}) WheelOnlyWithFocus(filter);
     ConnectGuarded(ComboBoxStyle, &QComboBox::currentIndexChanged, this, &TFormSample::FilterChange);
     ConnectGuarded(ComboBoxSales, &QComboBox::currentIndexChanged, this, &TFormSample::FilterChange);
 }

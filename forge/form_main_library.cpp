@@ -11,6 +11,7 @@
 #include "platform/program_folder.h"
 #include "platform/program_launch.h"
 #include "platform/prompts.h"
+#include "platform/wheel_focus.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +48,7 @@ void TFormMain::BuildDecorationLibrary()
     ComboBoxPartsType = new QComboBox(TabSheetCurtain);
     ComboBoxPartsType->setObjectName(QStringLiteral("ComboBoxPartsType"));
     ComboBoxPartsType->addItems(LibraryCategories());
+    WheelOnlyWithFocus(ComboBoxPartsType);
     row->addWidget(ComboBoxPartsType, 1);
     qobject_cast<QVBoxLayout *>(TabSheetCurtain->layout())->insertLayout(0, row);
     ListViewCurtain->setToolTip(QStringLiteral("按鼠标左键拖拽至图中"));

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "platform/wheel_focus.h"
 #include "render/form_image_size.h"
 #include "render/model_insertion.h"
 #include "scene/bitmap_ops.h"
@@ -179,6 +180,8 @@ void TFormMaptool::BuildForm()
     TrackBarThick->setObjectName(QStringLiteral("TrackBarThick"));
     TrackBarThick->setRange(1, 10);
     TrackBarThick->setValue(1);
+    // 描边 reads the width later, and the bar shows no number.
+    WheelOnlyWithFocus(TrackBarThick);
     thick->addWidget(TrackBarThick);
     ops->addLayout(thick, 4, 0, 1, 2);
     column->addWidget(GroupBox2);

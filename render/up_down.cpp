@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -139,5 +140,7 @@ void TUpDown::mouseReleaseEvent(QMouseEvent *event)
     pressed_ = Arrow::None;
     update();
 }
+
+void TUpDown::wheelEvent(QWheelEvent *event) { event->ignore(); }
 
 }  // namespace tav

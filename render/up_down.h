@@ -5,7 +5,10 @@
 // A press starts from the number the box shows, so a number typed into it
 // counts on from there. It takes no focus: the box keeps it. Each step
 // changes the value and says so through valueChanged; values set by code
-// with the signals blocked say nothing.
+// with the signals blocked say nothing. The wheel never moves it: a control
+// moves by the wheel only while it has the focus, which the arrows never
+// take, so the wheel over them goes on to their parent whatever has the
+// focus, their own box included.
 #include <QAbstractSlider>
 
 class QLineEdit;
@@ -33,6 +36,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void Repeat(bool on);

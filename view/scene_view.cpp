@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "platform/user_change.h"
+#include "platform/wheel_focus.h"
 #include "render/model_editing.h"
 #include "render/model_rendering.h"
 #include "render/picture_image.h"
@@ -213,6 +214,7 @@ void SceneView::MakeZoomControls(QWidget *parent)
     TrackBarScale->setObjectName(QStringLiteral("TrackBarScale"));
     TrackBarScale->setRange(settings_.layout.zoomTrackMin, settings_.layout.zoomTrackMax);
     TrackBarScale->setValue(100);
+    WheelOnlyWithFocus(TrackBarScale);
     connect(TrackBarScale, &QSlider::valueChanged, this, [this] { RunGuarded([this] { TrackBarScaleChange(); }); });
 }
 

@@ -7,10 +7,12 @@
 #include "catalog/main_window_hint.h"
 #include "catalog/web_service.h"
 #include "scene/bitmap_ops.h"
+#include "support/mouse_on_controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace tav::testing {
 namespace {
@@ -102,6 +104,35 @@ TEST_F(SampleBrowserTest, TheFiltersListEveryStyleAndRoomTypeAfterAnAllItem)
     EXPECT_EQ(form->ComboBoxStyle->itemText(0), QStringLiteral("--所有风格--"));
     EXPECT_EQ(form->ComboBoxSales->itemText(0), QStringLiteral("--所有类型--"));
     EXPECT_EQ(form->ComboBoxSales->itemText(2), QStringLiteral("卧室"));
+}
+
+// The wheel over a filter while the page box has the focus changes neither
+// the filter nor the templates shown; with the focus on the filter, a notch
+// chooses the next entry and the page shows what it lets through at once.
+TEST_F(SampleBrowserTest, TheWheelOverAFilterWithoutTheFocusLeavesIt)
+{
+    AddTemplate(1, QStringLiteral("现代客厅"), 1, 1);
+    AddTemplate(2, QStringLiteral("欧式卧室"), 2, 2);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QStringList both = Captions();
+    ASSERT_EQ(both.mid(0, 2), (QStringList{QStringLiteral("欧式卧室"), QStringLiteral("现代客厅")}));
+    for (QComboBox *filter : {form->ComboBoxStyle, form->ComboBoxSales}) {
+        SCOPED_TRACE(filter->objectName().toStdString());
+        ASSERT_EQ(filter->currentIndex(), 0);
+        form->EditJump->setFocus();
+        TurnWheelAt(filter, filter->rect().center(), -1);
+        EXPECT_TRUE(form->EditJump->hasFocus());
+        EXPECT_EQ(filter->currentIndex(), 0);
+        EXPECT_EQ(Captions(), both);
+
+        filter->setFocus();
+        TurnWheelAt(filter, filter->rect().center(), -1);
+        EXPECT_EQ(filter->currentIndex(), 1);
+        EXPECT_EQ(Captions().mid(0, 2), (QStringList{QStringLiteral("现代客厅"), QString()}));
+        filter->setCurrentIndex(0);
+    }
 }
 
 TEST_F(SampleBrowserTest, ThePageBoxTakesTheDigitsOneToNineWhetherTypedOrPasted)

@@ -230,6 +230,13 @@ TEST_F(DeskWindowTest, TheWheelOverASidePanelBarMovesItOnlyWithTheFocus)
          {window->TrackBarReflect, kModelRegion, &TavPolygon::reflection, window->EditReflect}});
 }
 
+// The wheel over the zoom bar without the focus zooms nothing; on a focused
+// bar it zooms at once.
+TEST_F(DeskWindowTest, TheWheelOverTheZoomBarZoomsOnlyWithTheFocus)
+{
+    tav::testing::CheckTheWheelZoomsOnlyWithTheFocus(*window, [this](const QImage &photo) { UsePhoto(photo); });
+}
+
 // "特效" opens the effect dialog for a focused plain region only.
 TEST_F(DeskLayingTest, EffectButtonOpensTheDialogForAPlainRegion)
 {

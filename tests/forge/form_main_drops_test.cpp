@@ -22,6 +22,7 @@
 #include "scene/model_file.h"
 #include "scene/pattern_file.h"
 #include "scene/region_ops.h"
+#include "support/mouse_on_controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -643,6 +644,33 @@ TEST_F(LibraryWindowTest, ListsNewestFirstAndMakesAndDeletesItems)
     window->ComboBoxPartsType->setCurrentText(QStringLiteral("窗帘"));
     EXPECT_TRUE(window->MenuItemEditCurt->isVisible());
     EXPECT_EQ(Captions(list), (QStringList{"a", "b", "d"}));
+}
+
+// The wheel over the category while the item list has the focus leaves the
+// category and the items shown; with the focus on it, a notch chooses the
+// next category and its items are listed at once.
+TEST_F(LibraryWindowTest, TheWheelOverTheCategoryWithoutTheFocusLeavesIt)
+{
+    Item("product/curtain/帘.c2d", 10);
+    Item("product/yaoxian/线.c2d", 10);
+    ShowActive(*window);
+    window->PageControlRight->setCurrentWidget(window->TabSheetCurtain);
+    QComboBox *category = window->ComboBoxPartsType;
+    QListWidget *list = window->ListViewCurtain;
+    ASSERT_TRUE(category->isVisible());
+    ASSERT_EQ(category->currentText(), QStringLiteral("窗帘"));
+    ASSERT_EQ(Captions(list), QStringList{QStringLiteral("帘")});
+    list->setFocus();
+    TurnWheelAt(category, category->rect().center(), -1);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(category->currentText(), QStringLiteral("窗帘"));
+    EXPECT_EQ(Captions(list), QStringList{QStringLiteral("帘")});
+    EXPECT_EQ(window->MenuItemNewCurt->text(), QStringLiteral("新建窗帘"));
+
+    category->setFocus();
+    TurnWheelAt(category, category->rect().center(), -1);
+    EXPECT_EQ(category->currentText(), QStringLiteral("装饰线"));
+    EXPECT_EQ(Captions(list), QStringList{QStringLiteral("线")});
 }
 
 TEST_F(LibraryWindowTest, LibraryItemsDropAsModelsAndLines)

@@ -299,6 +299,13 @@ TEST_F(EditingWindowTest, TheWheelOverASidePanelBarMovesItOnlyWithTheFocus)
          {window->TrackBarBlur, kPlainRegion, &TavPolygon::blur, window->EditBlur}});
 }
 
+// The wheel over the zoom bar without the focus zooms nothing; on a focused
+// bar it zooms at once.
+TEST_F(EditingWindowTest, TheWheelOverTheZoomBarZoomsOnlyWithTheFocus)
+{
+    CheckTheWheelZoomsOnlyWithTheFocus(*window, [this](const QImage &photo) { UsePhoto(photo); });
+}
+
 TEST_F(HandlesTest, KindsReactAsTheirTableSays)
 {
     const RegionPtr model = Add(Box(40, 30, 120, 90), kModelRegion);

@@ -1,6 +1,6 @@
 // The window's picture-model commands: a PNG file inserted as a picture
 // model, angle pictures added, turned (menu and edge handles) and deleted,
-// and the light dialog of a lamp.
+// and the light and shadow dialogs of a lamp.
 #include "forge_window_fixture.h"
 #include "scene/document_fixture.h"
 
@@ -9,8 +9,12 @@
 #include "platform/input_state.h"
 #include "platform/prompts.h"
 #include "render/form_light.h"
+#include "render/form_shadow.h"
+#include "render/up_down.h"
+#include "support/mouse_on_controls.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -199,6 +203,74 @@ TEST_F(PictureWindowTest, TheLightDialogEditsTheSelectedLamp)
     EXPECT_EQ(window->scene().lamps[0]->glowSprite.width(), 200);
     EXPECT_EQ(window->FormLight->Light, nullptr);
     EXPECT_EQ(prompts.records.back().caption, QStringLiteral("灯光设置"));
+}
+
+// The wheel over an up-down's arrows never acts: a control moves by the wheel
+// only while it has the focus, and the arrows never take it. With the focus
+// on another control of the dialog or in the arrows' own number box, three
+// notches over them leave the box, the value in force and the picture as
+// they were, draw nothing again and leave the focus where it was.
+TEST_F(PictureWindowTest, TheWheelOverTheLampsArrowsNeverActs)
+{
+    ShowActive(*window);
+    Insert(Png(QStringLiteral("lamp.png"), 30, 20));
+    const RegionPtr lamp = window->scene().RegionAt(0);
+    lamp->partsInfo = QStringLiteral("PSTypeName=吸顶灯");
+    window->RenderAllRegions();
+    ASSERT_EQ(window->scene().lamps.size(), 1u);
+    const TLightObject &light = *window->scene().lamps[0];
+    Select(0);
+    struct Row {
+        TUpDown *arrows;
+        QLineEdit *box;
+        QWidget *elsewhere;  // another control of the dialog
+        std::function<double()> inForce;
+    };
+    int draws = 0;
+    const auto turnOverEachArrow = [&](auto &form, const std::vector<Row> &rows) {
+        ShowActive(form);
+        const auto render = form.RerenderRegion;
+        form.RerenderRegion = [&, render](const RegionPtr &r) {
+            ++draws;
+            render(r);
+        };
+        for (const Row &row : rows) {
+            for (QWidget *focus : {row.elsewhere, static_cast<QWidget *>(row.box)}) {
+                SCOPED_TRACE(row.box->objectName().toStdString() +
+                             (focus == row.box ? ", the focus in the box" : ", the focus elsewhere"));
+                focus->setFocus();
+                ASSERT_TRUE(focus->hasFocus());
+                const double before = row.inForce();
+                const QString shown = row.box->text();
+                const QImage frame = window->scenePicture.copy();
+                for (const TUpDown::Arrow arrow : {TUpDown::Arrow::Up, TUpDown::Arrow::Down})
+                    TurnWheelAt(row.arrows, row.arrows->ArrowRect(arrow).center(), 3);
+                EXPECT_TRUE(focus->hasFocus());
+                EXPECT_EQ(row.box->text(), shown);
+                EXPECT_EQ(row.inForce(), before);
+                EXPECT_EQ(draws, 0);
+                EXPECT_TRUE(window->scenePicture == frame);
+            }
+        }
+        form.RerenderRegion = render;
+        form.hide();
+    };
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormLight &>(dialog);
+        turnOverEachArrow(form, {{form.UpDownXpos, form.EditRadius, form.CheckBoxOn, [&] { return light.radius; }}});
+        return 1;
+    });
+    window->NLightSetClick();
+    prompts.modals.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TFormShadow &>(dialog);
+        turnOverEachArrow(form, {{form.UpDownXpos, form.EditXpos, form.CheckBoxCastShadow,
+                                  [&] { return double(lamp->shadowOffsetX); }},
+                                 {form.UpDownYpos, form.EditYpos, form.CheckBoxCastShadow,
+                                  [&] { return double(lamp->shadowOffsetY); }}});
+        return 1;
+    });
+    window->NSetShadowClick();
+    EXPECT_TRUE(prompts.modals.empty());
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // the perspective correction's mode, the keys and the close box, the files.
 #include "maptool_test_support.h"
 #include "placement/form_maptool.h"
+#include "placement/maptool_pictures.h"
 #include "placement/maptool_snapshots.h"
 #include "platform/bitmap.h"
 #include "platform/prompts.h"
 #include "render/form_image_size.h"
 #include "scene/bitmap_ops.h"
 #include "scene/model_file.h"
+#include "support/mouse_on_controls.h"
 #include "support/save_in_child.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 #include <QSlider>
 #include <QTimer>
 #include <QPushButton>
@@ -295,6 +298,27 @@ TEST_F(FormMaptoolTest, EdgeStrokeAndItsCancel)
     form->SButtonEdgeClick();
     EXPECT_EQ(form->Snapshots().Count(), 1);
     EXPECT_EQ(form->Picture().pixel(1, 10) & 0xFFFFFF, 0x0000FFu);
+}
+
+// The wheel over the 边宽 bar while another control has the focus leaves the
+// width where the bar stands: 描边, clicked afterwards, strokes one pixel.
+TEST_F(FormMaptoolTest, TheWheelOverTheEdgeWidthWithoutTheFocusLeavesIt)
+{
+    form->TakeNewPicture(AsymmetricPicture(30, 20));
+    const QImage picture = form->Picture();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QSlider *bar = form->TrackBarThick;
+    ASSERT_EQ(bar->value(), 1);
+    form->SButtonEdge->setFocus();
+    testing::TurnWheelAt(bar, bar->rect().center(), 3);
+    EXPECT_TRUE(form->SButtonEdge->hasFocus());
+    EXPECT_EQ(bar->value(), 1);
+    prompts.colors.push_back(QColor(0, 0, 255));
+    testing::ClickLeftAt(form->SButtonEdge, form->SButtonEdge->rect().center());
+    EXPECT_EQ(form->Snapshots().Count(), 1);
+    EXPECT_TRUE(SameBytes(form->Picture(), StrokePictureEdge(picture, QColor(0, 0, 255), 1)));
 }
 
 TEST_F(FormMaptoolTest, ResizingThroughTheSizeDialog)

@@ -545,4 +545,38 @@ void CheckTheWheelMovesOnlyAFocusedBar(Window &window, UsePhoto usePhoto, const 
     }
 }
 
+// The mouse wheel over the zoom bar while the region list has the focus: the
+// bar, the zoom box, the zoom and the picture as shown stay as they were, and
+// the wheel goes on past the bar. With the focus on the bar, a notch zooms at
+// once, as an arrow key does.
+template <class Window, class UsePhoto>
+void CheckTheWheelZoomsOnlyWithTheFocus(Window &window, UsePhoto usePhoto)
+{
+    SceneView &view = window.view();
+    PutWallAndModel(window, usePhoto);
+    QSlider *bar = view.TrackBarScale;
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->isEnabled());
+    const int before = bar->value();
+    const float zoom = view.zoom;
+    const QString shown = view.EditScaleZoom->text();
+    const QRect panel = view.PanelImage->geometry();
+    const QImage picture = view.Image2->grab().toImage();
+    view.ListBoxPoly->setFocus();
+    TurnWheelAt(bar, bar->rect().center(), 3);
+    EXPECT_TRUE(view.ListBoxPoly->hasFocus());
+    EXPECT_EQ(bar->value(), before);
+    EXPECT_EQ(view.EditScaleZoom->text(), shown);
+    EXPECT_EQ(view.zoom, zoom);
+    EXPECT_EQ(view.PanelImage->geometry(), panel);
+    EXPECT_TRUE(view.Image2->grab().toImage() == picture);
+
+    bar->setFocus();
+    TurnWheelAt(bar, bar->rect().center(), TowardsFartherEnd(*bar) ? 1 : -1);
+    EXPECT_NE(bar->value(), before);
+    EXPECT_EQ(view.EditScaleZoom->text(), QString::number(bar->value()));
+    EXPECT_FLOAT_EQ(view.zoom, bar->value() * 0.01f);
+    EXPECT_NE(view.PanelImage->geometry(), panel);
+}
+
 }  // namespace tav::testing
