@@ -14,20 +14,6 @@ using namespace tav::testing;
 
 namespace {
 
-// Every pixel drawn at random: a picture JPEG compresses worst, so its bytes
-// outgrow the buffer the encoder starts with.
-QImage Noise(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    uint32_t seed = 99;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            image.setPixel(x, y, seed >> 8);
-        }
-    return image;
-}
-
 QImage ReadByQt(const QByteArray &jpeg)
 {
     QBuffer buffer;
