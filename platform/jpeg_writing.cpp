@@ -4,10 +4,12 @@
 // resolution both ways (4:2:0) most writers default to: documents are read
 // and written again and again, and each round trip at half resolution would
 // blur the colour once more (a floor of small tiles of different colours
-// greys over a few saves). At quality 100 with full-resolution colour a
-// round trip changes a picture by about a level.
+// greys over a few saves). At quality 100 with full-resolution colour ten
+// round trips change a picture by a fraction of a level.
 #include "platform/bitmap.h"
 #include "platform/libjpeg_errors.h"
+
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +17,10 @@
 namespace tav {
 
 namespace {
+
+// libjpeg reads the rows as bytes B, G, R, X (JCS_EXT_BGRX), which is how a
+// 32-bit picture lies in memory on a little-endian machine.
+static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian);
 
 // The compressed bytes, in one buffer of malloc's that doubles when full
 // (realloc extends a large block in place where it can). Its owner frees
