@@ -99,21 +99,19 @@ QImage DecodePicture(const QByteArray &data, const char *format)
 }
 
 namespace {
-QByteArray Encode(const QImage &image, const char *format, int quality)
+QByteArray Encode(const QImage &image, const char *format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (quality >= 0) writer.setQuality(quality);
     if (!writer.write(image)) return QByteArray();
     return bytes;
 }
 }  // namespace
 
-QByteArray EncodeJpeg(const QImage &image) { return Encode(OpaqueForDisplay(image), "JPG", kJpegQuality); }
-QByteArray EncodePng(const QImage &image) { return Encode(image, "PNG", -1); }
-QByteArray EncodeBmp(const QImage &image) { return Encode(OpaqueForDisplay(image), "BMP", -1); }
+QByteArray EncodePng(const QImage &image) { return Encode(image, "PNG"); }
+QByteArray EncodeBmp(const QImage &image) { return Encode(OpaqueForDisplay(image), "BMP"); }
 
 bool SaveJpeg(const QImage &image, const QString &path)
 {

@@ -49,7 +49,9 @@ QImage DecodePicture(const QByteArray &data, const char *format = nullptr);
 // thumbnail limit gives a null image.
 QImage LoadSmallPicture(const QString &path, const char *format = nullptr);
 
-// JPEG at quality 100 (byte X ignored); false on a write error.
+// JPEG at quality 100, every colour component at full resolution (4:4:4),
+// byte X ignored: the system's one JPEG encoder (platform/jpeg_writing.cpp).
+// SaveJpeg is false on a write error, EncodeJpeg empty on a failure.
 bool SaveJpeg(const QImage &image, const QString &path);
 QByteArray EncodeJpeg(const QImage &image);
 QByteArray EncodePng(const QImage &image);

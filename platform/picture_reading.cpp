@@ -5,12 +5,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include <csetjmp>
+#include "platform/libjpeg_errors.h"
+
 #include <cstdlib>
-#include <cstdio>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jerror.h>
-#include <jpeglib.h>
 
 namespace tav {
 
@@ -31,21 +28,6 @@ constexpr int kAllocationLimitMb = static_cast<int>((kMaxPicturePixels * 4 + (1 
 // libjpeg recovers from missing and damaged data with a warning and grey
 // rows, which Qt's decoder passes on as a good picture. Decoding through
 // libjpeg here turns those warnings into a failure.
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    // Set once every scan is read (a picture of several scans is read
-    // whole before its first row) and rows are being decoded from the one
-    // Huffman-coded scan: data ending now may miss only the end marker, and
-    // a row that needs data past the end still fails as a scan cut short.
-    bool endMayBeMissing = false;
-};
-
-[[noreturn]] void JpegFail(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
-}
-
 void JpegMessage(j_common_ptr info, int level)
 {
     if (level != -1) return;  // trace messages

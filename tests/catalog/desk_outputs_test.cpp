@@ -10,6 +10,7 @@
 #include "platform/gbk.h"
 #include "platform/shell_open.h"
 #include "scene/scene.h"
+#include "support/jpeg_form.h"
 #include "support/save_in_child.h"
 
 #include <QLineEdit>
@@ -90,6 +91,7 @@ TEST_F(ProductReportTest, TheReportListsEveryLaidRegionAndFillsFirstLinesOnly)
     EXPECT_EQ(page, Path("report/report.htm"));
     EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(page).toString()});
     EXPECT_EQ(LoadPicture(Path("report/效果图.jpg")).size(), QSize(64, 48));
+    EXPECT_EQ(JpegFormOfFile(Path("report/效果图.jpg")), kWrittenJpegForm);
 
     const QStringList lines = ReportLines();
     ASSERT_EQ(lines.size(), kTemplate.size() + 1);
@@ -141,6 +143,7 @@ TEST_F(ProductReportTest, TheEffectPictureAsksBeforeReplacingAFile)
     EXPECT_EQ(SaveEffectPicture(picture), path);
     EXPECT_EQ(prompts.records.size(), 4u);  // dialog, No, dialog again, Yes
     EXPECT_EQ(LoadPicture(path).size(), QSize(64, 48));
+    EXPECT_EQ(JpegFormOfFile(path), kWrittenJpegForm);
 
     EXPECT_TRUE(SaveEffectPicture(picture).isEmpty());  // cancelled
 }
@@ -266,6 +269,7 @@ TEST_F(DeskTemplateTest, ASaveWritesRowDocumentAndAnUnsmoothedThumbnailUnderTheN
     EXPECT_EQ(Count(QStringLiteral("TableSample")), 1);
     const QImage thumbnail = LoadPicture(Path("temple/TempData/" + id + ".jpg"));
     ASSERT_EQ(thumbnail.size(), QSize(200, 150));
+    EXPECT_EQ(JpegFormOfFile(Path("temple/TempData/" + id + ".jpg")), kWrittenJpegForm);
     for (int x = 0; x < 200; x += 7) {
         const int grey = qGray(thumbnail.pixel(x, 75));
         EXPECT_TRUE(grey < 40 || grey > 215) << x << ": " << grey;

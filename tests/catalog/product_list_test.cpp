@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "scene/pattern_file.h"
+#include "support/jpeg_form.h"
 #include "support/mouse_on_controls.h"
 #include "support/save_in_child.h"
 
@@ -181,6 +182,7 @@ TEST_F(ProductListTest, JpegThumbnailsAreAHundredPixelsWide)
     const QString target = folder.filePath(QStringLiteral("thumb.jpg"));
     EXPECT_EQ(MakeJpegThumbnail(source, target, 100), 1);
     EXPECT_EQ(QImageReader(target).size(), QSize(100, 75));
+    EXPECT_EQ(JpegFormOfFile(target), kWrittenJpegForm);
     EXPECT_THROW(MakeJpegThumbnail(folder.filePath(QStringLiteral("missing.jpg")), target, 100), TavError);
     EXPECT_EQ(MakeJpegThumbnail(source, folder.filePath(QStringLiteral("no/such/folder/t.jpg")), 100), 0);
 }

@@ -12,6 +12,7 @@
 #include "render/sprites.h"
 #include "scene/stored_records.h"
 #include "scene/template_document.h"
+#include "support/jpeg_form.h"
 #include "support/save_in_child.h"
 
 #include <QAction>
@@ -73,28 +74,6 @@ RegionPtr Rect(uint8_t kind, QRect box)
     region->realWidth = 3000;
     region->realHeight = 2000;
     return region;
-}
-
-// Every quantisation value of a JPEG file: all 1 at quality 100.
-std::vector<int> QuantisationValues(const QByteArray &jpeg)
-{
-    std::vector<int> values;
-    for (qsizetype i = 2; i + 4 <= jpeg.size();) {
-        if (uchar(jpeg[i]) != 0xFF) break;
-        const uchar marker = uchar(jpeg[i + 1]);
-        const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
-        if (marker == 0xDB) {
-            for (qsizetype p = i + 4; p < i + 2 + length;) {
-                const bool sixteen = (uchar(jpeg[p]) >> 4) != 0;
-                ++p;
-                for (int k = 0; k < 64; ++k, p += sixteen ? 2 : 1)
-                    values.push_back(sixteen ? (uchar(jpeg[p]) << 8) | uchar(jpeg[p + 1]) : uchar(jpeg[p]));
-            }
-        }
-        if (marker == 0xDA) break;
-        i += 2 + length;
-    }
-    return values;
 }
 
 class LinkedWindowTest : public ForgeFolderTest {
@@ -407,11 +386,7 @@ TEST_F(PictureExportTest, WritesTheScenePictureAtQualityOneHundredAndAsksBeforeO
     // The question is the program's own: the dialog is asked not to confirm.
     ASSERT_EQ(prompts.fileRequests.size(), 2u);
     for (const FileDialogRequest &request : prompts.fileRequests) EXPECT_FALSE(request.confirmOverwrite);
-    const QByteArray jpeg = FileBytes(Path("old.jpg"));
-    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
-    const std::vector<int> quantisation = QuantisationValues(jpeg);
-    ASSERT_FALSE(quantisation.empty());
-    EXPECT_EQ(std::count(quantisation.begin(), quantisation.end(), 1), qsizetype(quantisation.size()));
+    EXPECT_EQ(JpegForm(FileBytes(Path("old.jpg"))), kWrittenJpegForm);
     EXPECT_EQ(QImage(Path("old.jpg")).size(), QSize(64, 48));
 
     // A new name is written without a question; cancel writes nothing.

@@ -9,6 +9,7 @@
 #include "render/form_image_size.h"
 #include "scene/bitmap_ops.h"
 #include "scene/model_file.h"
+#include "support/jpeg_form.h"
 #include "support/mouse_on_controls.h"
 #include "support/save_in_child.h"
 
@@ -283,6 +284,7 @@ TEST_F(FormMaptoolTest, SavingAsJpeg)
     form->SButtonSaveClick();
     const QImage saved = LoadPicture(path);
     EXPECT_EQ(saved.size(), QSize(30, 20));
+    EXPECT_EQ(testing::JpegFormOfFile(path), testing::kWrittenJpegForm);
     prompts.files.push_back(QString());
     form->SButtonSaveClick();  // cancelled
     EXPECT_EQ(prompts.records.size(), 2u);

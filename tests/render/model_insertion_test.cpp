@@ -12,6 +12,7 @@
 #include "scene/model_file.h"
 #include "scene/region_ops.h"
 #include "scene/scene.h"
+#include "support/jpeg_form.h"
 #include "support/save_in_child.h"
 
 #include <QFileInfo>
@@ -252,6 +253,7 @@ TEST_F(SaveSelectionTest, CompositeSavesItsPartsAndInsertsAsACompositeAgain)
     EXPECT_EQ(other.ListText(1), QStringLiteral("[set]件0"));
     // The thumbnail is the scene picture over the parts' box.
     EXPECT_EQ(LoadPicture(dir.filePath(QStringLiteral("set.jpg"))).size(), QSize(20, 10));
+    EXPECT_EQ(testing::JpegFormOfFile(dir.filePath(QStringLiteral("set.jpg"))), testing::kWrittenJpegForm);
 }
 
 TEST_F(SaveSelectionTest, RefusalsAndThePictureModelAlone)
@@ -309,6 +311,10 @@ TEST_F(ModelInsertionTest, WrittenRegionReadsBackAsOneModel)
     const QString path = dir.filePath(QStringLiteral("one.c2d"));
     ASSERT_TRUE(WriteRegionAsModel(*r, path));
     const ModelFileRegions back = ReadModelBytes(testing::ReadAll(path));
+    // The texture and the light map.
+    const std::vector<QByteArray> jpegs = testing::JpegStreamsIn(testing::ReadAll(path));
+    EXPECT_EQ(jpegs.size(), 2u);
+    for (const QByteArray &jpeg : jpegs) EXPECT_EQ(testing::JpegForm(jpeg), testing::kWrittenJpegForm);
     ASSERT_EQ(back.regions.size(), 1u);
     EXPECT_EQ(back.regions[0]->points[0], QPoint(7, 0));
     EXPECT_EQ(back.regions[0]->offsetX, 0);

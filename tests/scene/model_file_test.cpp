@@ -8,6 +8,7 @@
 #include "scene/model_file.h"
 #include "scene/region_ops.h"
 #include "scene/template_document.h"
+#include "support/jpeg_form.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -87,6 +88,10 @@ TEST_F(ModelFileTest, WrittenHeaderAndRegionsReadBack)
     EXPECT_EQ(static_cast<uint8_t>(file[4]), 16);
     EXPECT_EQ(file.mid(8, 4), QByteArray(4, '\0'));
     EXPECT_EQ(file.mid(16, 4), QByteArray::fromHex("03000000"));
+    // Two textures and two light maps.
+    const std::vector<QByteArray> jpegs = JpegStreamsIn(file);
+    EXPECT_EQ(jpegs.size(), 4u);
+    for (const QByteArray &jpeg : jpegs) EXPECT_EQ(JpegForm(jpeg), kWrittenJpegForm);
 
     const ModelFileRegions model = ReadModelBytes(file);
     ASSERT_EQ(model.regions.size(), 3u);

@@ -6,6 +6,8 @@
 #include "scene/stored_records.h"
 #include "scene/pattern_file.h"
 #include "scene/template_document.h"
+#include "support/jpeg_form.h"
+#include "support/picture_colour.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace tav;
@@ -637,4 +640,75 @@ TEST(TemplateDocument, APhotoThatCannotBeDecodedLeavesTheScene)
         ExpectSceneAsItWas(scene, before);
         EXPECT_EQ(services.renders, 0);
     }
+}
+
+namespace {
+
+// A room photo's kind of picture: light and colour that change slowly, with
+// fine grain.
+QImage PhotoLike(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    uint32_t seed = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int grain = int(seed >> 28) - 8;
+            image.setPixel(x, y, qRgb(std::clamp(140 + int(60 * std::sin(x / 23.0)) + grain, 0, 255),
+                                      std::clamp(110 + int(40 * std::cos(y / 17.0)) + grain, 0, 255),
+                                      std::clamp(90 + (x + y) / 4 + grain, 0, 255)));
+        }
+    return image;
+}
+
+}  // namespace
+
+// A scheme saved and opened again and again, as tavdesk does: its pictures
+// keep their colour. The floor's texture is a mosaic of 8-pixel tiles in
+// different hues (a blue mosaic laid on the floor), the chair's texture a
+// finer one, its light map and the photo smooth with grain; every stored
+// JPEG keeps each colour component at full resolution, so a round trip
+// cannot halve the colour once more.
+TEST(TemplateDocument, TenRoundTripsKeepTheColourOfEveryPicture)
+{
+    ScriptedPrompts prompts;
+    FakeServices services;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("方案.tav"));
+    Scene scene;
+    scene.background = PhotoLike(200, 150);
+    RegionPtr floor = Region(QStringLiteral("地面"), kPlainRegion);
+    floor->texture = TileMosaic(96, 64, 8);
+    scene.AppendRegion(floor);
+    RegionPtr chair = Region(QStringLiteral("沙发"), kModelRegion, 20);
+    chair->texture = TileMosaic(40, 40, 4);
+    chair->lightMap = PhotoLike(40, 40).mirrored(true, false);
+    scene.AppendRegion(chair);
+    const auto pictures = [](const Scene &s) {
+        return std::vector<std::pair<const char *, QImage>>{{"photo", s.background},
+                                                            {"floor texture", s.RegionAt(0)->texture},
+                                                            {"chair texture", s.RegionAt(1)->texture},
+                                                            {"chair light map", s.RegionAt(1)->lightMap}};
+    };
+
+    ASSERT_TRUE(SaveTemplateDocument(scene, services, path));
+    ASSERT_TRUE(ReadSchemeFile(scene, services, path));
+    const auto first = pictures(scene);
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(SaveTemplateDocument(scene, services, path));
+        const std::vector<QByteArray> jpegs = JpegStreamsIn(ReadAll(path));
+        ASSERT_EQ(jpegs.size(), first.size());
+        for (const QByteArray &jpeg : jpegs) EXPECT_EQ(JpegForm(jpeg), kWrittenJpegForm);
+        ASSERT_TRUE(ReadSchemeFile(scene, services, path));
+        const auto now = pictures(scene);
+        for (size_t i = 0; i < first.size(); ++i) {
+            SCOPED_TRACE(first[i].first);
+            const ColourSpread before = SpreadOf(first[i].second), after = SpreadOf(now[i].second);
+            EXPECT_GE(after.cb / before.cb, 0.97);
+            EXPECT_GE(after.cr / before.cr, 0.97);
+            EXPECT_LE(MeanDifference(now[i].second, first[i].second), 1.5);
+        }
+    }
+    EXPECT_TRUE(prompts.Texts().isEmpty());
 }

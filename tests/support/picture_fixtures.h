@@ -19,6 +19,18 @@ inline QImage Detailed(int w, int h)
     return image;
 }
 
+// Every pixel drawn at random: a picture no encoder compresses much.
+inline QImage Noise(int w, int h, uint32_t seed = 12345)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    return image;
+}
+
 inline QByteArray Encoded(const QImage &image, const char *format, bool progressive = false)
 {
     QByteArray bytes;

@@ -5,6 +5,7 @@
 // the parent then looks at the folder.
 #include "platform/bitmap.h"
 #include "support/file_size_limit.h"
+#include "support/picture_fixtures.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -85,13 +86,7 @@ constexpr int kUnbufferedSize = 40000;
 inline QImage PictureOfJpegSize(int bytes)
 {
     for (int side = 8;; side += 4) {
-        QImage image(side, side, QImage::Format_RGB32);
-        uint32_t seed = 12345;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                image.setPixel(x, y, seed >> 8);
-            }
+        const QImage image = Noise(side, side);
         if (EncodeJpeg(image).size() >= bytes) return image;
     }
 }
