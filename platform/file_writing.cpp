@@ -1,24 +1,36 @@
 #include "platform/file_writing.h"
 
 #include <QFile>
+#include <cerrno>
 
 namespace tav {
 
-bool WriteFileWhole(const QString &path, const QByteArray &bytes)
+bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+bool WriteFileWhole(const QString &path, const QByteArray &bytes, WriteFault *fault)
 {
     FileWriting file(path);
-    return file.Open() && file.Write(bytes) && file.Commit();
+    const bool written = file.Open() && file.Write(bytes) && file.Commit();
+    if (fault) *fault = file.Fault();
+    return written;
 }
 
-bool CopyFileWhole(const QString &source, const QString &target)
+bool CopyFileWhole(const QString &source, const QString &target, WriteFault *fault)
 {
+    const auto failed = [fault](WriteFault why) {
+        if (fault) *fault = why;
+        return false;
+    };
     QFile from(source);
-    if (!from.open(QIODevice::ReadOnly)) return false;
+    if (!from.open(QIODevice::ReadOnly)) return failed(WriteFault::SourceUnreadable);
     FileWriting to(target);
-    if (!to.Open()) return false;
+    if (!to.Open()) return failed(to.Fault());
     for (QByteArray chunk; !(chunk = from.read(1 << 20)).isEmpty();)
-        if (!to.Write(chunk)) return false;
-    return from.error() == QFileDevice::NoError && to.Commit();
+        if (!to.Write(chunk)) return failed(to.Fault());
+    if (from.error() != QFileDevice::NoError) return failed(WriteFault::SourceUnreadable);
+    if (!to.Commit()) return failed(to.Fault());
+    if (fault) *fault = WriteFault::None;
+    return true;
 }
 
 FileWriting::FileWriting(const QString &path) : file_(path)
@@ -30,13 +42,24 @@ FileWriting::FileWriting(const QString &path) : file_(path)
 
 FileWriting::~FileWriting() { Discard(); }
 
+// The error number is read right after the call that failed: the file's
+// error string alone does not tell a full disk from a folder that cannot be
+// written (a write the disk takes only part of sets no error at all).
+void FileWriting::Fail(int error, const QString &text)
+{
+    error_ = text;
+    failed_ = true;
+    fault_ = IsNoRoomError(error) ? WriteFault::NoRoom : WriteFault::NotWritable;
+}
+
 bool FileWriting::Open()
 {
     failed_ = false;
     error_.clear();
+    fault_ = WriteFault::None;
+    errno = 0;
     if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
-    error_ = file_.errorString();
-    failed_ = true;
+    Fail(errno, file_.errorString());
     return false;
 }
 
@@ -44,11 +67,15 @@ bool FileWriting::Write(const char *data, qint64 size)
 {
     if (failed_ || !file_.isOpen()) return false;
     if (size == 0) return true;
+    errno = 0;
     const qint64 written = file_.write(data, size);
+    const int error = errno;
     if (written == size) return true;
-    error_ = file_.error() != QFileDevice::NoError ? file_.errorString()
-                                                   : QStringLiteral("the disk took %1 of %2 bytes").arg(written).arg(size);
-    failed_ = true;
+    // A regular file takes fewer bytes than it is given only when the disk
+    // has no room for the rest.
+    Fail(error == 0 && written >= 0 ? ENOSPC : error,
+         file_.error() != QFileDevice::NoError ? file_.errorString()
+                                               : QStringLiteral("the disk took %1 of %2 bytes").arg(written).arg(size));
     Discard();
     return false;
 }
@@ -56,19 +83,20 @@ bool FileWriting::Write(const char *data, qint64 size)
 bool FileWriting::Commit()
 {
     if (failed_ || !file_.isOpen()) {
+        if (!failed_) fault_ = WriteFault::NotWritable;
         Discard();
         return false;
     }
+    errno = 0;
     if (!file_.flush()) {
-        error_ = file_.errorString();
-        failed_ = true;
+        Fail(errno, file_.errorString());
         Discard();
         return false;
     }
+    errno = 0;
     if (!file_.commit()) {
         // The temporary file is gone with the failed commit.
-        error_ = file_.errorString();
-        failed_ = true;
+        Fail(errno, file_.errorString());
         return false;
     }
     return true;
