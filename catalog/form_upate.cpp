@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace tav {
 
@@ -136,7 +137,11 @@ void TFormUpate::BuildUpdatePackage(const QString &archivePath)
         break;
     case PackageBuild::Outcome::FillFailed:
     case PackageBuild::Outcome::ArchiveFailed:
-        ShowMessage(QStringLiteral("更新包打包失败：%1\n%2").arg(archivePath, build.error));
+        // The files, the statement and the database's or the archive's own
+        // words are for the error output; the person is told the fault.
+        std::fprintf(stderr, "The update package %s was not built. %s\n", qPrintable(archivePath),
+                     qPrintable(build.error));
+        ShowMessage(QStringLiteral("更新包打包失败：") + build.told);
         break;
     }
 }

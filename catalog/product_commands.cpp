@@ -5,6 +5,7 @@
 #include "catalog/product_files.h"
 #include "catalog/product_list.h"
 #include "platform/errors.h"
+#include "platform/file_writing.h"
 #include "platform/program_folder.h"
 #include "scene/file_helpers.h"
 #include "scene/pattern_file.h"
@@ -80,7 +81,9 @@ AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files,
     SeedRandom();
     const int r = RandomFileNumber();
     const QString folder = ProgramPath(QString::fromLatin1(model ? "\\product\\c2d" : "\\product\\maps"));
-    QDir().mkpath(ProgramPath(QString::fromLatin1("\\product\\xjpg")));
+    // A message names what could not be written: the folder, or the file.
+    for (const QString &made : {ProgramPath(QString::fromLatin1("\\product\\xjpg")), folder})
+        if (!QDir().mkpath(made)) throw TavError(QStringLiteral("无法创建文件夹：%1").arg(made));
     for (int n = 1; n <= files.size(); ++n) {
         const QString &file = files[n - 1];
         const QString name = NameOfFile(file);
@@ -104,8 +107,9 @@ AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files,
         };
         if (MakeJpegThumbnail(thumbnailSource, thumbnail, kThumbnailWidth) != 1)
             fail(QStringLiteral("无法写入缩略图：%1").arg(thumbnail));
-        QDir().mkpath(folder);
-        if (CopyFileTo(file, copy, false) == 0) fail(QStringLiteral("无法复制产品文件：%1").arg(file));
+        if (WriteFault fault = WriteFault::None; !CopyFileWhole(file, copy, &fault))
+            fail(fault == WriteFault::SourceUnreadable ? QStringLiteral("无法读取产品文件：%1").arg(file)
+                                                       : QStringLiteral("无法写入产品文件：%1").arg(copy));
         if (!model && !WritePatternFile(pattern, file, kPatternTolerance))
             fail(QStringLiteral("无法写入材质文件：%1").arg(pattern));
 

@@ -35,9 +35,10 @@ bool FilesHaveExtension(const QStringList &files, const QString &extension);
 // a 100-pixel thumbnail from the JPEG named after the file's base name beside
 // it, a copy in the maps (".jpg") or model (".c2d") folder, for a material a
 // pattern file, then the row. A thumbnail source that cannot be read, or a
-// copy or pattern file that cannot be written, ends the batch at that file
-// with TavError, a row that cannot be written with DatabaseError: that file
-// leaves no row and no file, the ones before stay.
+// product folder, thumbnail, copy or pattern file that cannot be written,
+// ends the batch at that file with TavError naming it, a row that cannot be
+// written with DatabaseError: that file leaves no row and no file, the ones
+// before stay.
 AddedProducts AddProducts(TDataModule_Manager &module, const QStringList &files, const QString &extension,
                           const NewProductValues &values, const std::function<void(const AddedProducts &)> &added = {});
 

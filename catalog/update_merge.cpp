@@ -4,6 +4,7 @@
 #include "catalog/schema_upgrades.h"
 #include "catalog/template_library.h"
 #include "platform/errors.h"
+#include "platform/file_writing.h"
 #include "platform/program_folder.h"
 
 #include <QCryptographicHash>
@@ -45,12 +46,10 @@ private:
     MachineFault fault_;
 };
 
-bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 // The kind of a failed write of a new file.
 MachineFault FaultOfWriting(int error)
 {
-    if (NoRoom(error)) return MachineFault::DiskFull;
+    if (IsNoRoomError(error)) return MachineFault::DiskFull;
     if (error == EACCES || error == EPERM || error == EROFS || error == ENOTDIR || error == ENOENT)
         return MachineFault::FolderNotWritable;
     return MachineFault::Other;
@@ -396,7 +395,7 @@ void SyncDocuments(const QStringList &written)
     const int error = errno;
     if (folder >= 0) ::close(folder);
     if (!synced)
-        throw MachineFaultError(NoRoom(error) ? MachineFault::DiskFull : MachineFault::Other,
+        throw MachineFaultError(IsNoRoomError(error) ? MachineFault::DiskFull : MachineFault::Other,
                                 QStringLiteral("The template documents cannot be put on the disk: %1")
                                     .arg(QString::fromLocal8Bit(std::strerror(error))));
 }

@@ -1,6 +1,7 @@
 #include "catalog/update_package.h"
 
 #include "catalog/data_module.h"
+#include "catalog/database_faults.h"
 #include "catalog/template_library.h"
 #include "platform/errors.h"
 #include "platform/file_writing.h"
@@ -115,7 +116,8 @@ int FillPackageDatabase(TDataModule_Manager &module, const QStringList &sampleId
                 package.FieldByName(column).SetValue(row.value(key));
             } else {
                 throw DatabaseError(
-                    QStringLiteral("The local table TableSample has no column %1 of the package.").arg(column));
+                    QStringLiteral("The local table TableSample has no column %1 of the package.").arg(column),
+                    QStringLiteral("更新包模板数据库与产品数据库不符。"));
             }
         }
         package.Post();
@@ -125,6 +127,20 @@ int FillPackageDatabase(TDataModule_Manager &module, const QStringList &sampleId
     if (!database.commit())
         throw DatabaseError(QStringLiteral("Cannot commit the package database: ") + database.lastError().text());
     return count;
+}
+
+const QString kPackageNotMade = QStringLiteral("无法生成更新包数据库。");
+
+QString DiskFullWords() { return MachineFaultWords(MachineFault::DiskFull) + QStringLiteral("。"); }
+
+// A package database that could not be filled, in the program's words: a
+// statement as the catalogue tells it, a full disk as such, anything else
+// as a package database that could not be made.
+QString FillFaultWords(const TavError &e)
+{
+    if (e.told() != e.message()) return e.told();
+    if (FaultOfDatabase(e.message()) == MachineFault::DiskFull) return DiskFullWords();
+    return kPackageNotMade;
 }
 
 la_ssize_t WriteToSaveFile(struct archive *, void *client, const void *buffer, size_t length)
@@ -157,16 +173,22 @@ QString PackageEntryName(const QString &version)
 }
 
 bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, const QString &sourceFile,
-                         QString &error)
+                         QString &error, WriteFault *fault)
 {
+    const auto setFault = [fault](WriteFault why) {
+        if (fault) *fault = why;
+    };
+    setFault(WriteFault::None);
     QFile source(sourceFile);
     if (!source.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Cannot read \"%1\": %2").arg(sourceFile, source.errorString());
+        setFault(WriteFault::SourceUnreadable);
         return false;
     }
     FileWriting target(archivePath);
     if (!target.Open()) {
         error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.ErrorString());
+        setFault(target.Fault());
         return false;
     }
 
@@ -175,10 +197,12 @@ bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, c
                                                                                 archive_entry_free);
     // Each failure names its step; the reason is the archive library's, else
     // the file's, and never a bare "Unknown error".
-    auto failed = [&](const QString &step, const QString &reason) {
-        QString why = reason;
-        if (why.isEmpty()) why = target.ErrorString();
-        error = why.isEmpty() ? step + QStringLiteral(".") : step + QStringLiteral(": ") + why;
+    auto failed = [&](const QString &step, const QString &reason, WriteFault why = WriteFault::NotWritable) {
+        QString words = reason;
+        if (words.isEmpty()) words = target.ErrorString();
+        error = words.isEmpty() ? step + QStringLiteral(".") : step + QStringLiteral(": ") + words;
+        // A write the archive library passed on failed for the file's reason.
+        setFault(target.Fault() != WriteFault::None ? target.Fault() : why);
         target.Discard();
         return false;
     };
@@ -207,10 +231,12 @@ bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, c
             return failed(writing, zipError());
     }
     if (source.error() != QFileDevice::NoError)
-        return failed(QStringLiteral("Cannot read \"%1\"").arg(sourceFile), source.errorString());
+        return failed(QStringLiteral("Cannot read \"%1\"").arg(sourceFile), source.errorString(),
+                      WriteFault::SourceUnreadable);
     if (archive_write_close(zip.get()) != ARCHIVE_OK) return failed(writing, zipError());
     if (!target.Commit()) {
         error = QStringLiteral("Cannot write the archive \"%1\": %2").arg(archivePath, target.ErrorString());
+        setFault(target.Fault());
         return false;
     }
     return true;
@@ -244,10 +270,15 @@ PackageBuild BuildUpdatePackage(TDataModule_Manager &module, const QStringList &
         ProgramPath(kPackageWorkFolder + QStringLiteral("\\update") + version + QStringLiteral(".cdb"));
     // A package database that could not be made or filled is removed with
     // the rest of the work folder, and the build says which step failed.
-    if (!CopyFileTo(templateDatabase, packagePath, true)) {
+    // The copy never replaces a file the work folder could not give up.
+    WriteFault fault = WriteFault::None;
+    if (QFileInfo::exists(packagePath) || !CopyFileWhole(templateDatabase, packagePath, &fault)) {
         DeleteFilesByMask(workFolder, QStringLiteral("*.*"));
         result.outcome = PackageBuild::Outcome::FillFailed;
-        result.error = QStringLiteral("Cannot copy \"%1\" to \"%2\".").arg(templateDatabase, packagePath);
+        result.error = QStringLiteral("Cannot copy \"%1\" to \"%2\"%3.")
+                           .arg(templateDatabase, packagePath,
+                                fault == WriteFault::NoRoom ? QStringLiteral(": the disk is full") : QString());
+        result.told = fault == WriteFault::NoRoom ? DiskFullWords() : kPackageNotMade;
         return result;
     }
     try {
@@ -256,10 +287,13 @@ PackageBuild BuildUpdatePackage(TDataModule_Manager &module, const QStringList &
         DeleteFilesByMask(workFolder, QStringLiteral("*.*"));
         result.outcome = PackageBuild::Outcome::FillFailed;
         result.error = QStringLiteral("Cannot fill the package database \"%1\": %2").arg(packagePath, e.message());
+        result.told = FillFaultWords(e);
         return result;
     }
-    if (!WriteSingleEntryZip(archivePath, PackageEntryName(version), packagePath, result.error))
+    if (!WriteSingleEntryZip(archivePath, PackageEntryName(version), packagePath, result.error, &fault)) {
         result.outcome = PackageBuild::Outcome::ArchiveFailed;
+        result.told = fault == WriteFault::NoRoom ? DiskFullWords() : QStringLiteral("无法写入更新包文件。");
+    }
     DeleteFilesByMask(workFolder, QStringLiteral("*.*"));
     return result;
 }

@@ -11,6 +11,7 @@
 namespace tav {
 
 class TDataModule_Manager;
+enum class WriteFault;  // platform/file_writing.h
 
 inline const QString kPackageTemplateDatabase = QStringLiteral("\\db\\backup.cdb");
 inline const QString kPackageWorkFolder = QStringLiteral("\\temp\\updatedb");
@@ -38,7 +39,11 @@ struct PackageBuild {
     };
     Outcome outcome = Outcome::Built;
     int count = 0;  // templates packed
+    // Why it failed: the step with its files and the database's or the
+    // archive's own words, for the error output ...
     QString error;
+    // ... and in the program's words, for the person ("磁盘空间不足。").
+    QString told;
 };
 
 // Builds the package of the templates (SampleIDs, in this order) into the
@@ -51,8 +56,8 @@ PackageBuild BuildUpdatePackage(TDataModule_Manager &module, const QStringList &
 
 // Writes a ZIP archive holding the file as its one entry, under a temporary
 // name that replaces the archive once complete. False with the reason when
-// it cannot.
+// it cannot, and `fault` (when given) saying why.
 bool WriteSingleEntryZip(const QString &archivePath, const QString &entryName, const QString &sourceFile,
-                         QString &error);
+                         QString &error, WriteFault *fault = nullptr);
 
 }  // namespace tav

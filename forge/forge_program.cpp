@@ -41,7 +41,7 @@ int RunForge(ForgeStart start)
 {
     int code = 0;
     const bool ok = RunGuarded([&] {
-        if (!BeginProgram(QStringLiteral("家居雅筑2012-模板工具"))) {
+        if (!BeginProgram(kForgeStartTitle)) {
             code = 1;
             return;
         }

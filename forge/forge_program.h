@@ -11,6 +11,9 @@ namespace tav {
 
 class TFormMain;
 
+// The program's name while it starts, the caption of the messages its start shows.
+inline const QString kForgeStartTitle = QStringLiteral("家居雅筑2012-模板工具");
+
 // The forms of the program in creation order, as far as they exist in this build.
 extern const QStringList kForgeFormOrder;
 

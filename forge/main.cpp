@@ -5,7 +5,7 @@
 
 int main(int argc, char **argv)
 {
-    return tav::RunProgram(argc, argv, [&] {
+    return tav::RunProgram(argc, argv, tav::kForgeStartTitle, [&] {
         tav::ForgeStart start;
         // Not QApplication::arguments(): names that are not UTF-8 must reach the
         // message that names them.

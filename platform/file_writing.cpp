@@ -16,23 +16,21 @@ namespace {
 
 bool syncFailsForTests = false;
 
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// Empty when the data of the open file `handle` is on the disk and a close of
-// it reports nothing; else what went wrong.
-QString SyncedAndClosable(int handle)
+// 0 when the data of the open file `handle` is on the disk and a close of it
+// reports nothing; else the error number of what went wrong.
+int SyncedAndClosable(int handle)
 {
-    if (syncFailsForTests) return QStringLiteral("the sync failed (a test's fault)");
-    if (handle < 0) return QStringLiteral("the file has no handle to sync");
+    if (syncFailsForTests) return EIO;
+    if (handle < 0) return EBADF;
     int result = 0;
     do result = fdatasync(handle);
     while (result != 0 && errno == EINTR);
-    if (result != 0) return SystemError(errno);
+    if (result != 0) return errno;
     const int copy = fcntl(handle, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return SystemError(errno);
+    if (copy < 0) return errno;
     // Not retried on EINTR: Linux has closed the handle all the same.
-    if (close(copy) != 0) return SystemError(errno);
-    return {};
+    if (close(copy) != 0) return errno;
+    return 0;
 }
 
 // The file QSaveFile replaces for `path`: the end of its symbolic links.
@@ -46,21 +44,32 @@ QString FinalPath(const QString &path)
 
 }  // namespace
 
-bool WriteFileWhole(const QString &path, const QByteArray &bytes)
+bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+bool WriteFileWhole(const QString &path, const QByteArray &bytes, WriteFault *fault)
 {
     FileWriting file(path);
-    return file.Open() && file.Write(bytes) && file.Commit();
+    const bool written = file.Open() && file.Write(bytes) && file.Commit();
+    if (fault) *fault = file.Fault();
+    return written;
 }
 
-bool CopyFileWhole(const QString &source, const QString &target)
+bool CopyFileWhole(const QString &source, const QString &target, WriteFault *fault)
 {
+    const auto failed = [fault](WriteFault why) {
+        if (fault) *fault = why;
+        return false;
+    };
     QFile from(source);
-    if (!from.open(QIODevice::ReadOnly)) return false;
+    if (!from.open(QIODevice::ReadOnly)) return failed(WriteFault::SourceUnreadable);
     FileWriting to(target);
-    if (!to.Open()) return false;
+    if (!to.Open()) return failed(to.Fault());
     for (QByteArray chunk; !(chunk = from.read(1 << 20)).isEmpty();)
-        if (!to.Write(chunk)) return false;
-    return from.error() == QFileDevice::NoError && to.Commit();
+        if (!to.Write(chunk)) return failed(to.Fault());
+    if (from.error() != QFileDevice::NoError) return failed(WriteFault::SourceUnreadable);
+    if (!to.Commit()) return failed(to.Fault());
+    if (fault) *fault = WriteFault::None;
+    return true;
 }
 
 FileWriting::FileWriting(const QString &path) : file_(path)
@@ -72,24 +81,41 @@ FileWriting::FileWriting(const QString &path) : file_(path)
 
 FileWriting::~FileWriting() { Discard(); }
 
+// The error number is read right after the call that failed: the file's
+// error string alone does not tell a full disk from a folder that cannot be
+// written (a write the disk takes only part of sets no error at all).
+bool FileWriting::Fail(int error, const QString &text)
+{
+    error_ = text;
+    failed_ = true;
+    fault_ = IsNoRoomError(error) ? WriteFault::NoRoom : WriteFault::NotWritable;
+    Discard();
+    return false;
+}
+
 bool FileWriting::Open()
 {
     failed_ = false;
     completed_ = false;
     error_.clear();
+    fault_ = WriteFault::None;
+    errno = 0;
     if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
-    error_ = file_.errorString();
-    failed_ = true;
-    return false;
+    return Fail(errno, file_.errorString());
 }
 
 bool FileWriting::Write(const char *data, qint64 size)
 {
     if (failed_ || completed_ || !file_.isOpen()) return false;
     if (size == 0) return true;
+    errno = 0;
     const qint64 written = file_.write(data, size);
+    const int error = errno;
     if (written == size) return true;
-    return Fail(file_.error() != QFileDevice::NoError
+    // A regular file takes fewer bytes than it is given only when the disk
+    // has no room for the rest.
+    return Fail(error == 0 && written >= 0 ? ENOSPC : error,
+                file_.error() != QFileDevice::NoError
                     ? file_.errorString()
                     : QStringLiteral("the disk took %1 of %2 bytes").arg(written).arg(size));
 }
@@ -98,12 +124,14 @@ bool FileWriting::Complete()
 {
     if (completed_) return true;
     if (failed_ || !file_.isOpen()) {
+        if (!failed_) fault_ = WriteFault::NotWritable;
         Discard();
         return false;
     }
-    if (!file_.flush()) return Fail(file_.errorString());
-    const QString syncError = SyncedAndClosable(file_.handle());
-    if (!syncError.isEmpty()) return Fail(syncError);
+    errno = 0;
+    if (!file_.flush()) return Fail(errno, file_.errorString());
+    if (const int error = SyncedAndClosable(file_.handle()); error != 0)
+        return Fail(error, QString::fromLocal8Bit(std::strerror(error)));
     completed_ = true;
     return true;
 }
@@ -112,11 +140,10 @@ bool FileWriting::Commit()
 {
     if (!Complete()) return false;
     completed_ = false;
+    errno = 0;
     if (!file_.commit()) {
         // The temporary file is gone with the failed commit.
-        error_ = file_.errorString();
-        failed_ = true;
-        return false;
+        return Fail(errno, file_.errorString());
     }
     return true;
 }
@@ -132,14 +159,6 @@ void FileWriting::Discard()
 }
 
 QString FileWriting::ErrorString() const { return error_; }
-
-bool FileWriting::Fail(const QString &error)
-{
-    error_ = error;
-    failed_ = true;
-    Discard();
-    return false;
-}
 
 bool FilesTogether::Write(const QString &path, const QByteArray &bytes)
 {

@@ -28,14 +28,25 @@
 
 namespace tav {
 
+// Why a file was not written, as far as the person needs to know it.
+enum class WriteFault {
+    None,
+    NoRoom,            // the disk is full (or the user's quota, or the size a file may have, is reached)
+    NotWritable,       // the file or its folder cannot be written
+    SourceUnreadable,  // a copy's source cannot be read
+};
+
+// True for an error number that says the disk had no room for what was written.
+bool IsNoRoomError(int error);
+
 // Writes `bytes` as the whole content of `path`; false when it could not, the
-// file at `path` then being what it was before.
-bool WriteFileWhole(const QString &path, const QByteArray &bytes);
+// file at `path` then being what it was before, and `fault` (when given) why.
+bool WriteFileWhole(const QString &path, const QByteArray &bytes, WriteFault *fault = nullptr);
 
 // Copies the file at `source` whole to `target` by the same road; false when
 // the source cannot be read or the copy not completed, `target` then being
-// what it was before.
-bool CopyFileWhole(const QString &source, const QString &target);
+// what it was before, and `fault` (when given) why.
+bool CopyFileWhole(const QString &source, const QString &target, WriteFault *fault = nullptr);
 
 // A file written in parts (a download, an archive as it is packed). Discarded
 // unless Commit() succeeds; after a failed Write() it takes nothing more.
@@ -61,14 +72,19 @@ public:
     // Drops what was written; the target stays as it was.
     void Discard();
     QString ErrorString() const;
+    // Why the file was not written; None while nothing failed.
+    WriteFault Fault() const { return fault_; }
 
 private:
-    bool Fail(const QString &error);
+    // Records a failure whose error number is `error` (0: not known) and
+    // drops what was written; false.
+    bool Fail(int error, const QString &text);
 
     QSaveFile file_;
     bool failed_ = false;
     bool completed_ = false;
     QString error_;
+    WriteFault fault_ = WriteFault::None;
 };
 
 // The files of one command (a model and its picture, a report page and its

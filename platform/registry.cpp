@@ -67,26 +67,30 @@ void KeepDamaged(const QString &file)
                      qPrintable(QDir::toNativeSeparators(file)));
 }
 
-bool Save(const QString &file, const QJsonObject &root)
+StoreFault Save(const QString &file, const QJsonObject &root)
 {
-    return WriteFileWhole(file, QJsonDocument(root).toJson());
+    WriteFault fault = WriteFault::None;
+    if (WriteFileWhole(file, QJsonDocument(root).toJson(), &fault)) return StoreFault::None;
+    return fault == WriteFault::NoRoom ? StoreFault::DiskFull : StoreFault::NotWritable;
 }
 
 // Every change is a read, an edit and a write of the whole file. The three
 // programs change the store concurrently, so each change holds a lock file
 // from its read to its write; the write itself replaces the file atomically.
-bool Change(const QString &file, const std::function<bool(QJsonObject &)> &edit)
+StoreFault Change(const QString &file, const std::function<bool(QJsonObject &)> &edit)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) return false;
+    if (!lock.tryLock(kLockWaitMs))
+        // Any other error: the lock file itself could not be made.
+        return lock.error() == QLockFile::LockFailedError ? StoreFault::Held : StoreFault::NotWritable;
     Loaded loaded = Read(file);
     if (loaded.damaged) {
         KeepDamaged(file);
         // Still there when it could not be moved: never write over it.
-        if (QFileInfo::exists(file)) return false;
+        if (QFileInfo::exists(file)) return StoreFault::NotWritable;
     }
-    if (!edit(loaded.values)) return true;
+    if (!edit(loaded.values)) return StoreFault::None;
     return Save(file, loaded.values);
 }
 
@@ -102,6 +106,17 @@ const char *TypeName(RegType t)
 }
 
 }  // namespace
+
+QString StoreFaultWords(StoreFault fault)
+{
+    switch (fault) {
+    case StoreFault::None: break;
+    case StoreFault::Held: return QStringLiteral("设置文件被另一个程序占用");
+    case StoreFault::DiskFull: return QStringLiteral("磁盘空间不足");
+    case StoreFault::NotWritable: return QStringLiteral("设置文件无法写入");
+    }
+    return QString();
+}
 
 QString RegistryStore::DefaultFile()
 {
@@ -155,7 +170,8 @@ std::optional<RegValue> RegistryStore::Get(const QString &root, const QString &k
     return std::nullopt;
 }
 
-bool RegistryStore::Set(const QString &root, const QString &key, const QString &name, const RegValue &value)
+bool RegistryStore::Set(const QString &root, const QString &key, const QString &name, const RegValue &value,
+                        StoreFault *fault)
 {
     QJsonObject v;
     v.insert(QStringLiteral("type"), QLatin1String(TypeName(value.type)));
@@ -165,7 +181,7 @@ bool RegistryStore::Set(const QString &root, const QString &key, const QString &
     default: v.insert(QStringLiteral("value"), value.text); break;
     }
     const QString k = KeyName(root, key);
-    return Change(file_, [&](QJsonObject &all) {
+    const StoreFault changed = Change(file_, [&](QJsonObject &all) {
         QJsonObject values = all.value(k).toObject();
         for (const QString &existing : values.keys())
             if (existing.compare(name, Qt::CaseInsensitive) == 0) values.remove(existing);
@@ -173,6 +189,8 @@ bool RegistryStore::Set(const QString &root, const QString &key, const QString &
         all.insert(k, values);
         return true;
     });
+    if (fault) *fault = changed;
+    return changed == StoreFault::None;
 }
 
 }  // namespace tav

@@ -15,6 +15,17 @@ namespace tav {
 
 enum class RegType { String, ExpandString, Integer, Binary };
 
+// Why a change of the store was not made.
+enum class StoreFault {
+    None,
+    Held,         // another program holds the store's lock longer than a change waits
+    DiskFull,     // the disk has no room for the new file
+    NotWritable,  // the file, its lock or its folder cannot be written
+};
+
+// The fault in a few words of the programs' own ("磁盘空间不足").
+QString StoreFaultWords(StoreFault fault);
+
 struct RegValue {
     RegType type = RegType::String;
     QString text;       // String, ExpandString
@@ -32,8 +43,10 @@ public:
     bool KeyExists(const QString &root, const QString &key) const;
     std::optional<RegValue> Get(const QString &root, const QString &key, const QString &name) const;
     // Creates the key when missing; false when the file cannot be written
-    // or its lock is not had within a few seconds.
-    bool Set(const QString &root, const QString &key, const QString &name, const RegValue &value);
+    // or its lock is not had within a few seconds, `fault` (when given)
+    // saying why. The store is then as it was.
+    bool Set(const QString &root, const QString &key, const QString &name, const RegValue &value,
+             StoreFault *fault = nullptr);
 
     // Path of the default store file, without opening it.
     static QString DefaultFile();

@@ -33,8 +33,10 @@ QString ReadRegValue(const QString &root, const QString &key, const QString &nam
     return QString();
 }
 
-bool WriteRegValue(const QString &root, const QString &key, const QString &name, const QString &text)
+bool WriteRegValue(const QString &root, const QString &key, const QString &name, const QString &text,
+                   StoreFault *fault)
 {
+    if (fault) *fault = StoreFault::None;
     RegistryStore &store = RegistryStore::Default();
     const auto existing = store.Get(root, key, name);
     RegValue value;
@@ -45,7 +47,7 @@ bool WriteRegValue(const QString &root, const QString &key, const QString &name,
         value.type = RegType::String;
         value.text = text;
     }
-    return store.Set(root, key, name, value);
+    return store.Set(root, key, name, value, fault);
 }
 
 }  // namespace tav

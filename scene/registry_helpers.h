@@ -4,6 +4,8 @@
 
 namespace tav {
 
+enum class StoreFault;  // platform/registry.h
+
 extern const QString kHKeyLocalMachine;  // "HKEY_LOCAL_MACHINE"
 
 // The program's own key, "SOFTWARE\VELD\TAVLINE\1.0" until a main window
@@ -16,8 +18,10 @@ void SetProgramRegistryKey(const QString &key);
 // other type, a missing value or key gives the empty text.
 QString ReadRegValue(const QString &root, const QString &key, const QString &name);
 // Writes an integer when the value exists as an integer, else a string.
-// False when the text is no integer for an integer value, or the store
-// cannot be written.
-bool WriteRegValue(const QString &root, const QString &key, const QString &name, const QString &text);
+// False when the text is no integer for an integer value (`fault`, when
+// given, then None: the store was not asked), or the store cannot be
+// written (`fault` says why).
+bool WriteRegValue(const QString &root, const QString &key, const QString &name, const QString &text,
+                   StoreFault *fault = nullptr);
 
 }  // namespace tav

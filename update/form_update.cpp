@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/program_launch.h"
 #include "platform/prompts.h"
+#include "platform/registry.h"
 #include "scene/registry_helpers.h"
 #include "scene/text_helpers.h"
 #include "update/update_list.h"
@@ -44,6 +45,23 @@ public:
 private:
     TCppWebBrowser &browser_;
 };
+
+// Records the version of the last package in UPDATE.
+void RecordVersion(const QString &version)
+{
+    StoreFault fault = StoreFault::None;
+    if (WriteRegValue(kHKeyLocalMachine, kUpdateRegistryKey, kUpdateValueName, version, &fault)) return;
+    // An integer UPDATE takes no version that is no number; say so, as the
+    // conversion would have.
+    if (fault == StoreFault::None)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(version));
+    const char *reason = fault == StoreFault::DiskFull ? "the disk is full"
+                         : fault == StoreFault::Held   ? "another program holds its lock"
+                                                       : "it cannot be written";
+    throw TavError(QStringLiteral("The update version %1 could not be recorded in %2: %3.")
+                       .arg(version, RegistryStore::Default().File(), QLatin1String(reason)),
+                   QStringLiteral("无法记录更新版本：%1。").arg(StoreFaultWords(fault)));
+}
 
 }  // namespace
 
@@ -191,12 +209,11 @@ void TFormUpdate::NMHTTP1Success()
         return;
     }
     const QString version = GetParamValue(QStringLiteral("version"), updateList_.last());
-    const bool recorded = WriteRegValue(kHKeyLocalMachine, kUpdateRegistryKey, kUpdateValueName, version);
+    // Said before the run ends: once the program is told to end, no message
+    // stays open. The older version stays recorded, so the next run fetches
+    // the packages again, and the start merges none of them twice.
+    RunGuarded([&] { RecordVersion(version); });
     FinishRun();
-    // An integer UPDATE takes no version that is no number; say so, as the
-    // conversion would have.
-    if (!recorded)
-        RunGuarded([&] { throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(version)); });
 }
 
 void TFormUpdate::StartNextPackage()

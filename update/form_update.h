@@ -6,7 +6,9 @@
 // recorded in UPDATE, and tavdesk is started. However a run ends (a list
 // past its bounds, an item that names no archive, a download or unpack that
 // fails, a close), tavdesk starts exactly once and no version is recorded
-// unless every package was unpacked.
+// unless every package was unpacked. A version the settings store does not
+// take (a full disk, the store held by another program) is said in the
+// program's words before tavdesk starts, and the older one stays.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

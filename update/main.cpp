@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     // The hidden update page is a QtWebEngine view, whose shared graphics
     // contexts the program start asks for before the application.
     return tav::RunProgram(
-        argc, argv,
+        argc, argv, tav::kUpdateApplicationTitle,
         [] {
             if (!tav::BeginUpdate(tav::PrintStartFault)) return 1;
             tav::TFormUpdate form;

@@ -19,7 +19,8 @@ void ShowStartFault(const QString &message) { prompts().Message(message); }
 
 void PrintStartFault(const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message)); }
 
-int RunProgram(int &argc, char **argv, const std::function<int()> &body, const StartFault &fault)
+int RunProgram(int &argc, char **argv, const QString &applicationName, const std::function<int()> &body,
+               const StartFault &fault)
 {
     // First of all: Qt reads its locale once, as soon as anything asks.
     ChineseQtLocale chinese;
@@ -29,6 +30,10 @@ int RunProgram(int &argc, char **argv, const std::function<int()> &body, const S
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     chinese.End();
+    // The first start's message on the shipped data is the program's first
+    // message: its caption is the application's name, its buttons Qt's.
+    QCoreApplication::setApplicationName(applicationName);
+    LoadQtChineseTranslation();
     if (QString error; !PrepareInstalledProgramFolder(&error)) {
         fault(error);
         return 1;

@@ -23,10 +23,12 @@ void ShowStartFault(const QString &message);
 void PrintStartFault(const QString &message);
 
 // Makes the application, with Qt's dates, sizes and kinds of files in
-// Chinese (China) whatever the machine's language, and runs the program's
+// Chinese (China) whatever the machine's language, names it
+// `applicationName` with Qt's own texts in Chinese, and runs the program's
 // body in it once the installed program folder is ready; a folder that
-// cannot be made ends the program with 1 after `fault` named why.
-int RunProgram(int &argc, char **argv, const std::function<int()> &body,
+// cannot be made ends the program with 1 after `fault` named why, as every
+// later message says things: under the program's name, with Chinese buttons.
+int RunProgram(int &argc, char **argv, const QString &applicationName, const std::function<int()> &body,
                const StartFault &fault = ShowStartFault);
 
 // The application named, Qt's own texts in Chinese, and the program folder

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -420,6 +421,69 @@ TEST_F(ProductListTest, ARowThatCannotBeWrittenLeavesNoFileOfTheProduct)
     }
     module->RunSqlCommand(QStringLiteral("pragma query_only = 0"));
     EXPECT_EQ(Count(QStringLiteral("TableParts")), 0);
+}
+
+// 添加产品 on a disk that fills up part way names what could not be written,
+// the product's folder or file, never the file chosen; nothing of the
+// product stays.
+TEST_F(ProductListTest, AddingOnAFullDiskNamesWhatCouldNotBeWritten)
+{
+    const QString source = folder.filePath(QStringLiteral("chosen"));
+    // Many bytes, but a small thumbnail: the copy is what the disk cannot take.
+    QImage photo(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(SaveJpeg(photo, source + "/a.jpg"));
+    const auto size = static_cast<rlim_t>(QFileInfo(source + "/a.jpg").size());
+    WriteFile(source + "/sofa.c2d", QByteArray(40000, 'm'));
+    WritePicture(source + "/sofa.jpg", 300, 300, qRgb(0, 0, 0));
+    const auto said = [](const QString &words, const QString &folder, const QString &extension) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(words + ProgramPath(folder) + "/") + "[0-9]+-[0-9]+-1" +
+            QRegularExpression::escape(extension)));
+    };
+    struct Case {
+        const char *name;
+        const char *category;
+        QString file;
+        rlim_t limit;
+        QRegularExpression told;
+        std::function<void()> fault = {};
+    };
+    const std::vector<Case> cases = {
+        {"the copy of a picture", "链子", source + "/a.jpg", size - 1,
+         said(QStringLiteral("无法写入产品文件："), QStringLiteral("\\product\\maps"), ".jpg")},
+        {"the pattern file of a picture", "链子", source + "/a.jpg", size,
+         said(QStringLiteral("无法写入材质文件："), QStringLiteral("\\product\\maps"), ".h2d")},
+        {"the copy of a model", "沙发", source + "/sofa.c2d", 20000,
+         said(QStringLiteral("无法写入产品文件："), QStringLiteral("\\product\\c2d"), ".c2d")},
+        {"the product folder", "链子", source + "/a.jpg", RLIM_INFINITY,
+         QRegularExpression(QRegularExpression::anchoredPattern(
+             QRegularExpression::escape(QStringLiteral("无法创建文件夹：") + ProgramPath("\\product\\maps")))),
+         [] {
+             ASSERT_TRUE(QDir(ProgramPath("\\product\\maps")).removeRecursively());
+             WriteFile(ProgramPath("\\product\\maps"), "a file where the folder belongs");
+         }},
+    };
+    TFormSelParts form;
+    form.FormShow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault) c.fault();
+        form.TreeViewParts->setCurrentItem(FindItem(form.TreeViewParts, QString::fromUtf8(c.category)));
+        const auto message = SaveInChild(c.limit, [&] {
+            ScriptedPrompts prompts;
+            prompts.fileLists.push_back({c.file});
+            RunGuarded([&] { form.BitBtnAddPartsClick(); });
+            return prompts.records.empty() ? QString() : prompts.records.back().text;
+        });
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(c.told.match(*message).hasMatch()) << message->toStdString();
+        EXPECT_EQ(Count(QStringLiteral("TableParts")), 0);
+        for (const char *sub : {"\\product\\xjpg", "\\product\\maps", "\\product\\c2d"})
+            EXPECT_TRUE(QDir(ProgramPath(QString::fromLatin1(sub))).entryList(QDir::Files).isEmpty()) << sub;
+    }
 }
 
 // The price is a number column: an empty edit stores no price, and text that

@@ -4,7 +4,9 @@
 
 #include "catalog/form_upate.h"
 #include "catalog/update_package.h"
+#include "platform/file_writing.h"
 #include "scene/registry_helpers.h"
+#include "support/product_database_faults.h"
 #include "support/save_in_child.h"
 
 #include <QLineEdit>
@@ -53,6 +55,18 @@ protected:
         backup.Close();
         out = Path("out/package.zip");
         QDir().mkpath(Path("out"));
+    }
+
+    // The template database wants a column, ExtraColumn, that the local
+    // templates lack.
+    void WidenTemplateDatabase()
+    {
+        TConnection backup(QStringLiteral("Provider=QSQLITE"), Path("db/backup.cdb"));
+        backup.Open();
+        TQuery q(backup);
+        q.SetSql(QStringLiteral("alter table TableSample add column ExtraColumn varchar(10)"));
+        q.ExecSql();
+        backup.Close();
     }
 
     // The package database of the archive's one entry, opened.
@@ -171,14 +185,7 @@ TEST_F(UpdatePackageTest, FailuresAreReportedAndLeaveNothingBehind)
 
     // A package database that cannot be filled (its template wants a column
     // the local templates lack) goes with the work folder, and says why.
-    {
-        TConnection backup(QStringLiteral("Provider=QSQLITE"), Path("db/backup.cdb"));
-        backup.Open();
-        TQuery q(backup);
-        q.SetSql(QStringLiteral("alter table TableSample add column ExtraColumn varchar(10)"));
-        q.ExecSql();
-        backup.Close();
-    }
+    WidenTemplateDatabase();
     const PackageBuild unfilled = BuildUpdatePackage(*module, {"1"}, QStringLiteral("1"), out);
     EXPECT_EQ(unfilled.outcome, PackageBuild::Outcome::FillFailed);
     EXPECT_TRUE(unfilled.error.contains(QStringLiteral("ExtraColumn"))) << unfilled.error.toStdString();
@@ -274,6 +281,60 @@ TEST_F(FormUpateTest, BuildingAsksForTheArchiveAndBeforeReplacingOne)
     EXPECT_TRUE(prompts.Texts().last().startsWith(QStringLiteral("更新包打包失败"))) << prompts.Texts().last().toStdString();
 }
 
+// Each step of a build that can fail tells the person its fault in the
+// program's words; the files, the statement and the database's or the
+// archive's own words go to the error output only.
+TEST_F(FormUpateTest, AFailedBuildIsToldInTheProgramsWords)
+{
+    const qint64 templateSize = QFileInfo(Path("db/backup.cdb")).size();
+    struct Case {
+        const char *name;
+        // Makes the fault; what it returns keeps it while it lives.
+        std::function<std::shared_ptr<void>()> fault;
+        QString archive;
+        QString told;
+        QString detail;  // what the error output holds
+    };
+    const std::vector<Case> cases = {
+        {"the package database on a full disk",
+         [&] { return std::make_shared<FileSizeLimit>(static_cast<rlim_t>(templateSize / 2)); }, out,
+         QStringLiteral("更新包打包失败：磁盘空间不足。"), Path("db/backup.cdb")},
+        {"the product database held by another program",
+         [&] {
+             auto held = std::make_shared<HeldByAnotherProgram>(Path("db/product.cdb"));
+             EXPECT_TRUE(held->held());
+             return held;
+         },
+         out, QStringLiteral("更新包打包失败：产品数据库被占用或只读。"), QStringLiteral("from \"TableStyle\"")},
+        {"an archive in a missing folder", [] { return nullptr; }, Path("missing/folder/p.zip"),
+         QStringLiteral("更新包打包失败：无法写入更新包文件。"), Path("missing/folder/p.zip")},
+        // Last: the template stays unlike it.
+        {"a package template unlike the product database",
+         [&]() -> std::shared_ptr<void> {
+             WidenTemplateDatabase();
+             return nullptr;
+         },
+         out, QStringLiteral("更新包打包失败：更新包模板数据库与产品数据库不符。"), QStringLiteral("ExtraColumn")},
+    };
+    Select({0});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        ::testing::internal::CaptureStderr();
+        {
+            const std::shared_ptr<void> fault = c.fault();
+            form->BuildUpdatePackage(c.archive);
+        }
+        const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(prompts.Texts(), QStringList{c.told});
+        EXPECT_TRUE(InTheProgramsWords(prompts.Texts().value(0)));
+        EXPECT_TRUE(errors.contains(c.detail)) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(c.archive)) << errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.archive));
+        EXPECT_TRUE(QDir(Path("temp/updatedb")).isEmpty());
+    }
+}
+
 TEST_F(FormUpateTest, TheVersionBoxTakesDigitsAndTheMinusWhetherTypedOrPasted)
 {
     form->EditVer->clear();
@@ -303,9 +364,11 @@ TEST(UpdatePackageArchive, AFullDiskKeepsTheOlderArchive)
         {"package archive", QStringLiteral("update.zip"),
          [&](const QString &path, int size) {
              QString error;
-             if (WriteSingleEntryZip(path, QStringLiteral("updatedb/update1.cdb"), source(size), error))
+             WriteFault fault = WriteFault::None;
+             if (WriteSingleEntryZip(path, QStringLiteral("updatedb/update1.cdb"), source(size), error, &fault))
                  return QStringLiteral("saved");
-             return error.startsWith(failed) ? failed : error;
+             // A full disk is told as such.
+             return error.startsWith(failed) && fault == WriteFault::NoRoom ? failed : error;
          },
          failed},
     });

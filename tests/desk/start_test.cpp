@@ -30,7 +30,10 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <csignal>
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 namespace tav::desk::testing {
 namespace {
@@ -322,6 +325,37 @@ TEST_F(DeskFolderTest, QtsFileDialogSpeaksTheChineseOfChinaWhateverTheMachinesLa
         const QStringList shown = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
         EXPECT_EQ(shown, (QStringList{"a.txt", "2 字节", "纯文本文档", today, "sub", "", "文件夹", chinese(Path("files/sub"))}));
     }
+}
+
+// The first start from an installation, on a disk too full for the shipped
+// data it copies into the user's folder, says so as every later message
+// does: under the program's name, with Chinese buttons.
+TEST_F(DeskFolderTest, AFirstStartOnAFullDiskSaysSoUnderTheProgramsName)
+{
+    Touch("prefix/share/tav/.tav-shipped", "");
+    Touch("prefix/share/tav/db/product.cdb", QByteArray(40000, 'd'));
+    QDir().mkpath(Path("prefix/lib/tav"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TAV_HOME"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    // Files of the program grow to 1000 bytes at most, as on a full disk.
+    probe.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(1000, limit.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/first_start_probe"),
+                {Path("prefix/lib/tav"), kStartTitle});
+    ASSERT_TRUE(probe.waitForFinished(-1));
+    EXPECT_EQ(probe.exitCode(), 1) << probe.readAllStandardError().constData();
+    const QStringList shown = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    EXPECT_EQ(shown, (QStringList{kStartTitle, QStringLiteral("写文件失败。 ") + Path("data/tav/db/product.cdb"),
+                                  QStringLiteral("确定")}));
+    EXPECT_FALSE(QFileInfo::exists(Path("data/tav/db/product.cdb")));
 }
 
 // Calls of the library's names so far, from a test build loaded from `path`.

@@ -133,3 +133,29 @@ TEST(FilesTogether, AReplacementThatFailsPutsBackWhatWasReplaced)
         EXPECT_EQ(FilesIn(root.filePath("moved")), pictures);
     }
 }
+
+// A change the typed store cannot make says why: a disk without room for the
+// new file, a folder that cannot hold it. The store stays as it was.
+TEST(FileWriting, AChangeTheTypedStoreCannotMakeSaysWhy)
+{
+    QTemporaryDir dir;
+    RegValue older;
+    older.text = QStringLiteral("kept");
+    RegValue value;
+    value.text = QString(kUnbufferedSize, QLatin1Char('n'));
+    const auto change = [&](const QString &file) {
+        StoreFault fault = StoreFault::None;
+        const bool made = RegistryStore(file).Set(kRoot, kKey, QStringLiteral("new"), value, &fault);
+        return made ? QStringLiteral("made") : StoreFaultWords(fault);
+    };
+    const QString file = dir.filePath(QStringLiteral("registry.json"));
+    ASSERT_TRUE(RegistryStore(file).Set(kRoot, kKey, QStringLiteral("old"), older));
+    const auto before = FilesIn(dir.path());
+    EXPECT_EQ(SaveInChild(kFullDiskLimit, [&] { return change(file); }), QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(FilesIn(dir.path()), before);
+
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(change(dir.filePath(QStringLiteral("plain/registry.json"))), QStringLiteral("设置文件无法写入"));
+}

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -225,6 +226,76 @@ TEST_F(FormUpdateTest, AVersionThatIsNoNumberShowsTheConversionErrorAndWaits)
     prompts.answers.push_back(Answer::No);
     EXPECT_TRUE(form.close());
     EXPECT_EQ(TavdeskStarts(), 1);
+}
+
+// After the last package, a version the settings store does not take (a
+// full disk, the store held by another program) is said in the program's
+// words before tavdesk starts, its file on the error output only; the older
+// version stays, so the next run fetches the packages again.
+TEST_F(FormUpdateTest, AVersionTheStoreDoesNotTakeIsSaidAndTheOlderOneStays)
+{
+    // Room for the package, not for the settings written again.
+    static constexpr rlim_t kRoom = 4096;
+    RegValue older;
+    older.text = QStringLiteral("2");
+    SetUpdate(older);
+    RegValue notes;
+    notes.text = QString(2 * kRoom, QLatin1Char('n'));
+    ASSERT_TRUE(RegistryStore::Default().Set(kHKeyLocalMachine, ProgramRegistryKey(), QStringLiteral("Notes"), notes));
+    const QString store = RegistryStore::Default().File();
+    const auto bytes = [&store] {
+        QFile file(store);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    server.SetBytes("/pkg/update3.zip", MakeZip({{"updatedb/update3.cdb", "package three", {}}}));
+    struct Case {
+        const char *name;
+        // Makes the fault; what it returns keeps it while it lives.
+        std::function<std::shared_ptr<void>()> fault;
+        QString told;
+    };
+    const Case cases[] = {
+        {"disk full", [] { return std::make_shared<FileSizeLimit>(kRoom); },
+         QStringLiteral("无法记录更新版本：磁盘空间不足。")},
+        {"store held by another program",
+         [&store] {
+             auto lock = std::make_shared<QLockFile>(store + QStringLiteral(".lock"));
+             EXPECT_TRUE(lock->tryLock(0));
+             return lock;
+         },
+         QStringLiteral("无法记录更新版本：设置文件被另一个程序占用。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path("updatedb/update3.cdb"));
+        prompts.records.clear();
+        const int starts = TavdeskStarts();
+        int startsWhileTold = -1;
+        prompts.whileShown = [&] { startsWhileTold = TavdeskStarts(); };
+        TFormUpdate pass;
+        FakePage fake(pass);
+        pass.SetPage(&fake);
+        pass.ProgramEnd = [] {};
+        fake.list = Item("/pkg/update3.zip", "3");
+        ::testing::internal::CaptureStderr();
+        {
+            const std::shared_ptr<void> fault = c.fault();
+            RunGuarded([&] { pass.FormCreate(); });
+            RunGuarded([&] { pass.FormShow(); });
+            EXPECT_TRUE(WaitFor([&] { return pass.Ended(); }));
+        }
+        const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        prompts.whileShown = {};
+        EXPECT_EQ(Read("updatedb/update3.cdb"), "package three");
+        EXPECT_EQ(prompts.Texts(), QStringList{c.told});
+        EXPECT_TRUE(errors.contains(store)) << errors.toStdString();
+        EXPECT_EQ(startsWhileTold, starts);
+        EXPECT_EQ(TavdeskStarts(), starts + 1);
+        EXPECT_EQ(bytes(), before);
+        ASSERT_TRUE(Update());
+        EXPECT_EQ(Update()->text, QStringLiteral("2"));
+    }
 }
 
 TEST_F(FormUpdateTest, CloseQuestionDuringADownload)

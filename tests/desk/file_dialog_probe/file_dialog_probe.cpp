@@ -15,7 +15,7 @@ int main(int argc, char **argv)
 {
     if (argc < 3) return 2;
     return tav::RunProgram(
-        argc, argv,
+        argc, argv, QStringLiteral("file_dialog_probe"),
         [argc, argv] {
             if (!tav::BeginProgram(QStringLiteral("file_dialog_probe"), tav::PrintStartFault)) return 1;
             const QDir folder(QString::fromLocal8Bit(argv[1]));
