@@ -19,6 +19,7 @@
 #include "platform/wheel_focus.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -188,6 +189,11 @@ TFormSelParts::TFormSelParts(Options options, QWidget *parent) : QDialog(parent)
     ConnectGuarded(ButtonUpdate, &QPushButton::clicked, this, &TFormSelParts::ButtonUpdateClick);
     ConnectGuarded(BitBtnAddParts, &QPushButton::clicked, this, &TFormSelParts::BitBtnAddPartsClick);
     SetDialogDefaultButton(*this, nullptr);
+    // A tree owed by a failed read is read at the person's next click
+    // anywhere in the dialog (eventFilter).
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        if (!child->isWindow()) child->installEventFilter(this);
 
     FormCreate();
 }
@@ -225,7 +231,13 @@ void TFormSelParts::FormCreate()
 void TFormSelParts::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
+    // The window system shows the dialog again when it is restored (the
+    // person may have left it for the program holding the database): an
+    // owed tree is read then too.
+    if (!event->spontaneous())
+        RunGuarded([this] { FormShow(); });
+    else if (NeedTreeRebuild)
+        RunGuarded([this] { ReadOwedTree(); });
 }
 
 void TFormSelParts::FormShow()
@@ -242,15 +254,19 @@ void TFormSelParts::FormShow()
     ListView1->setEnabled(true);
     // The controls of the mode come first: a tree the database does not give
     // now leaves the dialog of its mode, empty, to read it at its next showing.
-    if (NeedTreeRebuild) {
-        RebuildTree();
-        TreeViewParts->expandAll();
-    }
+    ReadOwedTree();
     if (!picking) {
         const QString number = EditPartsNumber->text();
         const QString photo = ProductFile(kProductJpgFolder, number, QStringLiteral(".jpg"));
         if (IsPlainFileName(number) && QFileInfo::exists(photo)) ShowDetailPicture(LoadPicture(photo));
     }
+}
+
+void TFormSelParts::ReadOwedTree()
+{
+    if (!NeedTreeRebuild) return;
+    RebuildTree();
+    TreeViewParts->expandAll();
 }
 
 void TFormSelParts::RebuildTree()
@@ -430,10 +446,11 @@ void TFormSelParts::NModStypeClick()
 
 void TFormSelParts::ListView1Change(QListWidgetItem *item)
 {
-    // The previous product's picture must not stand beside this one's
-    // details, nor be taken by a pick, should its own picture be missing or
-    // its reading stop on a message.
+    // The previous product's picture and details must not stand for this
+    // one, nor be taken by a pick, should its own picture be missing or its
+    // reading stop on a message.
     ShowDetailPicture(QImage());
+    for (QLineEdit *edit : {EditPartsName, EditPartsNumber, EditPartsSpecs, EditPartsPrice}) edit->clear();
     CurPartsID = ItemPartsId(item);
     TQuery &q = DataModule().QuerySelect;
     q.SetSql(QStringLiteral("select P.*,B.PartsSubType from TableParts P,TableSales S,TablePartsSubType B where "
@@ -631,6 +648,27 @@ void TFormSelParts::N2Click()
 
 bool TFormSelParts::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        clickReadTree_ = false;
+        if (!NeedTreeRebuild || !isVisible()) break;
+        // The dialog showed nothing to click on: the click reads the tree
+        // and does nothing else, so it picks or opens nothing that the read
+        // put under the pointer.
+        clickReadTree_ = true;
+        RunGuarded([this] { ReadOwedTree(); });
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (clickReadTree_) return true;
+        break;
+    case QEvent::ContextMenu:
+        if (clickReadTree_ && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse)
+            return true;
+        break;
+    default:
+        break;
+    }
     if (watched == ImageParts && event->type() == QEvent::MouseButtonDblClick) {
         RunGuarded([this] { ImagePartsDblClick(); });
         return true;

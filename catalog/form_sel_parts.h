@@ -118,6 +118,8 @@ public:
 
     // Fills the tree for the mode; the first leaf's products fill the list.
     void RebuildTree();
+    // The tree a read that failed still owes (NeedTreeRebuild), read now.
+    void ReadOwedTree();
 
     // The PartsIDs of the selected list items, in list order.
     QStringList SelectedPartsIds() const;
@@ -135,6 +137,9 @@ private:
     void SelectItemAfterChange();
     void RequestCaptionEdit(QTreeWidgetItem *item);
     QTreeWidgetItem *editingItem_ = nullptr;
+    // The rest of a click that read the owed tree (its release, a double
+    // click) goes nowhere, until the next press.
+    bool clickReadTree_ = false;
     Options options_;
 };
 

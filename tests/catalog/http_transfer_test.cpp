@@ -21,12 +21,19 @@ namespace {
 
 using testing::ScriptedHttpServer;
 
+// A stall period or rate window that no test waits out: a test whose
+// outcome is not the window's own ends long before it, however busy the
+// machine is, and one that would wait it out has failed anyway.
+constexpr int kUnwaitedMs = 60000;
+// The stall period of the tests about that period.
+constexpr int kShortStallMs = 400;
+
 class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved = DownloadLimits();
-        SetDownloadLimits({10000, 400});
+        SetDownloadLimits({10000, kUnwaitedMs});
         target = dir.filePath(QStringLiteral("sub/file.bin"));
     }
     void TearDown() override { SetDownloadLimits(saved); }
@@ -63,8 +70,11 @@ TEST_F(TransferTest, WholeBodyTakesTheNameAndReplacesAnOldFile)
     EXPECT_EQ(file.readAll(), QByteArray(3000, 'x'));
 }
 
+// A busy machine cannot make these go through: the servers' timers do not
+// catch up after a delay, so no period ever holds the bytes the rule asks.
 TEST_F(TransferTest, StallsEndByTheStallRuleAndLeaveNoFile)
 {
+    SetDownloadLimits({10000, kShortStallMs});
     server.On("/silent", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, {}, 0); });
     server.On("/trickle", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 100); });
     server.On("/endless", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, -1, QByteArray(64, 'y'), 50); });
@@ -82,15 +92,20 @@ TEST_F(TransferTest, StallsEndByTheStallRuleAndLeaveNoFile)
 // window end there; a body that keeps the rate goes on through many windows.
 // The windows run from the headers and the first burst comes with them, so
 // the first window holds it however late the server answers: at once, or
-// only after a window's time has passed.
+// only after a window's time has passed. A busy machine cannot turn either
+// outcome: the servers' timers do not catch up after a delay, so a window
+// holds a handful of bursts, far below its bytes; and each piece of the
+// steady body keeps the rate alone, so only a window in which none of its
+// twelve pieces came could end it. The stall rule, which no burst fails, is
+// not waited out.
 TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
 {
     TransferLimits limits;
-    limits.stallMs = 2000;
-    limits.rateWindowMs = 300;
-    limits.rateWindowBytes = 15000;
+    limits.stallMs = kUnwaitedMs;
+    limits.rateWindowMs = 600;
+    limits.rateWindowBytes = 40000;
     SetDownloadLimits(limits);
-    // 6,300 bytes in a window, each burst more than the stall rule asks.
+    // About 12,600 bytes in a window, each burst more than the stall rule asks.
     const auto bursts = [](QTcpSocket *s) {
         ScriptedHttpServer::Trickle(s, -1, QByteArray(4200, 'b'), 200);
         s->write(QByteArray(4200, 'b'));
@@ -99,8 +114,12 @@ TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
     server.On("/late-bursts", [bursts, limits](QTcpSocket *s) {
         QTimer::singleShot(2 * limits.rateWindowMs, s, [bursts, s] { bursts(s); });
     });
-    // 60,000 bytes in a window, four times the rate, for about seven windows.
-    server.On("/steady", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 400000, QByteArray(10000, 's'), 50); });
+    // A window's bytes every 50 ms, twelve times the rate, for about three windows.
+    constexpr int kSteadyPiece = 40000;
+    constexpr int kSteadyLength = 40 * kSteadyPiece;
+    server.On("/steady", [](QTcpSocket *s) {
+        ScriptedHttpServer::Trickle(s, kSteadyLength, QByteArray(kSteadyPiece, 's'), 50);
+    });
     // Were the rule missing, the bursts would go on for ever, until the test
     // run's timeout.
     TransferResult result;
@@ -114,7 +133,7 @@ TEST_F(TransferTest, BurstsTooSlowOnAverageEndAtTheRateWindow)
     }
     result = TransferToFile(server.Url("/steady"), target);
     EXPECT_EQ(result.outcome, TransferOutcome::Complete);
-    EXPECT_EQ(result.received, 400000);
+    EXPECT_EQ(result.received, kSteadyLength);
 }
 
 TEST_F(TransferTest, SizesPastTheCapAreRefused)
@@ -166,7 +185,6 @@ TEST_F(TransferTest, FailuresLeaveNoFile)
 
 TEST_F(TransferTest, EscapeCancelsWhileTheWindowKeepsPainting)
 {
-    SetDownloadLimits({10000, 20000});
     server.On("/slow", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 50); });
     QWidget window;
     window.show();
@@ -189,7 +207,6 @@ TEST_F(TransferTest, EscapeCancelsWhileTheWindowKeepsPainting)
 
 TEST_F(TransferTest, CancelEndsTheWaitAndLeavesNoFile)
 {
-    SetDownloadLimits({10000, 20000});
     server.On("/slow", [](QTcpSocket *s) { ScriptedHttpServer::Trickle(s, 5000, "x", 50); });
     QTimer::singleShot(300, [] { CancelTransfers(); });
     EXPECT_EQ(TransferToFile(server.Url("/slow"), target).outcome, TransferOutcome::Cancelled);
@@ -212,7 +229,8 @@ TEST(DownloadedFileName, TakesQueriesRefusesPathsAndLongNames)
 // download never leaves a file at its name, the older one included.
 TEST_F(TransferTest, AFullDiskEndsTheDownloadWithNothingLeft)
 {
-    SetDownloadLimits({100000, 400});
+    // Room for the body: the child's write must fail, not the cap.
+    SetDownloadLimits({100000, kUnwaitedMs});
     QDir().mkpath(dir.filePath(QStringLiteral("sub")));
     for (const int size : {testing::kBufferedSize, testing::kUnbufferedSize}) {
         SCOPED_TRACE(size);

@@ -60,8 +60,10 @@ TEST(LocalHttpServer, AnswersEachKindOfReplyAndLogsTheRequests)
     server.SetReply("/cut", cut);
     HttpReply trickle = HttpReply::Bytes(body);
     trickle.pace = HttpReply::Pace::Trickle;
-    trickle.chunkBytes = 500;
-    trickle.chunkMilliseconds = 5;
+    // Pieces far enough apart that a busy machine still reads the first
+    // before the last comes (a few milliseconds apart, they could come as one).
+    trickle.chunkBytes = 1000;
+    trickle.chunkMilliseconds = 150;
     trickle.headers = {{"X-Kind", "trickle"}};
     server.SetReply("/trickle", trickle);
     QTemporaryDir dir;

@@ -14,14 +14,18 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
-// The toolkit's test module has no mouse wheel; this is the entry through
-// which a window system hands the toolkit a wheel turn (exported, but its
-// header is not installed).
+// The toolkit's test module has no mouse wheel, nor a window minimised and
+// restored by the window system; these are the entries through which a
+// window system hands the toolkit a wheel turn and a window's new state
+// (exported, but their header is not installed).
 class QWindowSystemInterface {
 public:
     static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global, QPoint pixelDelta,
                                  QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
                                  Qt::MouseEventSource source);
+    struct DefaultDelivery;
+    template <typename Delivery = DefaultDelivery>
+    static void handleWindowStateChanged(QWindow *window, Qt::WindowStates newState, int oldState = -1);
 };
 
 namespace tav::testing {
