@@ -239,11 +239,16 @@ TEST_F(TransferTest, AFullDiskEndsTheDownloadWithNothingLeft)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("older package");
         old.close();
-        const auto said = testing::SaveInChild(testing::kFullDiskLimit, [&] {
-            const TransferResult result = TransferToFile(server.Url("/package"), target);
-            return QString::number(static_cast<int>(result.outcome));
-        });
-        EXPECT_EQ(said, QString::number(static_cast<int>(TransferOutcome::WriteFailed)));
+        // In this process, not a forked child: the network runs on threads
+        // of its own, and a child has only a copy of the one that forked it,
+        // with any lock another thread held then held for ever (its transfer
+        // then stalled on a busy machine).
+        TransferOutcome outcome = TransferOutcome::Complete;
+        {
+            testing::FileSizeLimit full(testing::kFullDiskLimit);
+            outcome = TransferToFile(server.Url("/package"), target).outcome;
+        }
+        EXPECT_EQ(outcome, TransferOutcome::WriteFailed);
         ExpectNoFile();
     }
 }
