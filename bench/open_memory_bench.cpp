@@ -9,16 +9,19 @@
 //   - the road a person takes, through the programs' prompts: Qt's file
 //     dialog shown and painted, the name typed into its name box, accepted.
 // Each prints the growth of resident memory over its 200 openings and over
-// the last 100 of them, with the goal: under 2 MB over the 200, or flat over
-// the last 100 once a bounded cache is full. The heap in use (malloc's own
-// count) is printed beside them: it tells memory the program keeps from
-// pages the allocator holds.
+// the last 100 of them (each level the median of the 11 samples around it),
+// with the goal: under 2 MB over the 200, or flat over the last 100 once a
+// bounded cache is full. The heap in use (malloc's own count) is printed
+// beside them: it tells memory the program keeps from pages the allocator
+// holds.
 //
 // The program runs as tavdesk runs (RunProgram, its forms made once in
 // their order, its start document opened after the first paint), without
 // the splash's second and without the advert page, whose web engine settles
 // for its first seconds whatever the window does. The demo folder is laid
 // out by scripts/demo-folder.sh in a temporary folder.
+#include "bench_support.h"
+
 #include "desk/desk_program.h"
 #include "desk/form_main.h"
 #include "platform/program_folder.h"
@@ -36,6 +39,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -49,6 +53,7 @@ namespace {
 constexpr int kWarmUp = 20;
 constexpr int kMeasured = 200;
 constexpr double kGoalMb = 2.0;
+constexpr int kLevelSpread = 5;
 // The dialog is answered once it has stood this many looks (20 ms apart),
 // so that it has been painted as on a screen; given up after the last.
 constexpr int kLooksBeforeAnswer = 3;
@@ -104,8 +109,8 @@ void AnswerNextFileDialog(const QString &path, bool &failed)
     look->start();
 }
 
-// One road: kWarmUp + kMeasured openings, a sample after the warm-up and
-// after each measured opening; `done` runs after the last.
+// One road of kWarmUp + kMeasured openings: the openings so far, and a
+// sample after the warm-up and after each measured opening.
 struct Road {
     bool throughDialog = false;
     int opened = 0;
@@ -113,9 +118,24 @@ struct Road {
     std::vector<Sample> samples;
 };
 
+// The memory at a sample: the median of the samples around it (fewer at the
+// ends), as the pages the allocator holds after a document's pictures went
+// come and go by a few MB from one opening to the next.
+Sample Level(const std::vector<Sample> &samples, int at)
+{
+    const int from = std::max(0, at - kLevelSpread), to = std::min(int(samples.size()) - 1, at + kLevelSpread);
+    std::vector<double> resident, heap;
+    for (int i = from; i <= to; ++i) {
+        resident.push_back(samples[size_t(i)].resident);
+        heap.push_back(samples[size_t(i)].heap);
+    }
+    return {tav::bench::Median(resident), tav::bench::Median(heap)};
+}
+
 void Report(const char *label, const Road &road)
 {
-    const Sample &first = road.samples.front(), &middle = road.samples[kMeasured / 2], &last = road.samples.back();
+    const Sample first = Level(road.samples, 0), middle = Level(road.samples, kMeasured / 2),
+                 last = Level(road.samples, kMeasured);
     std::printf("open_memory growth over %d openings%s %.2f MB (last %d: %.2f MB) (goal < %.0f)\n", kMeasured, label,
                 Mb(last.resident - first.resident), kMeasured / 2, Mb(last.resident - middle.resident), kGoalMb);
     std::printf("open_memory heap in use over %d openings%s %.2f MB (last %d: %.2f MB), resident %.1f MB at the end\n",
