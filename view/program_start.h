@@ -23,7 +23,8 @@ void ShowStartFault(const QString &message);
 void PrintStartFault(const QString &message);
 
 // Makes the application, with Qt's dates, sizes and kinds of files in
-// Chinese (China) whatever the machine's language, and runs the program's
+// Chinese (China) whatever the machine's language, and its style keeping its
+// standard icons (platform/kept_icons_style.h), and runs the program's
 // body in it once the installed program folder is ready; a folder that
 // cannot be made ends the program with 1 after `fault` named why.
 int RunProgram(int &argc, char **argv, const std::function<int()> &body,
