@@ -1,6 +1,7 @@
 #include "view/program_start.h"
 
 #include "platform/installed_layout.h"
+#include "platform/kept_icons_style.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/qt_plugins.h"
@@ -34,6 +35,9 @@ int RunProgram(int &argc, char **argv, const QString &applicationName, const std
     // message: its caption is the application's name, its buttons Qt's.
     QCoreApplication::setApplicationName(applicationName);
     LoadQtChineseTranslation();
+    // Before any window: every dialog draws its icons from the pixmaps the
+    // first one left in Qt's pixmap cache.
+    KeepStandardIcons();
     if (QString error; !PrepareInstalledProgramFolder(&error)) {
         fault(error);
         return 1;

@@ -24,7 +24,8 @@ void PrintStartFault(const QString &message);
 
 // Makes the application, with Qt's dates, sizes and kinds of files in
 // Chinese (China) whatever the machine's language, names it
-// `applicationName` with Qt's own texts in Chinese, and runs the program's
+// `applicationName` with Qt's own texts in Chinese, gives its style the
+// standard icons kept (platform/kept_icons_style.h), and runs the program's
 // body in it once the installed program folder is ready; a folder that
 // cannot be made ends the program with 1 after `fault` named why, as every
 // later message says things: under the program's name, with Chinese buttons.

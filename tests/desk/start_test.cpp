@@ -358,6 +358,26 @@ TEST_F(DeskFolderTest, AFirstStartOnAFullDiskSaysSoUnderTheProgramsName)
     EXPECT_FALSE(QFileInfo::exists(Path("data/tav/db/product.cdb")));
 }
 
+// A file dialog shown again draws its icons from the pictures the first one
+// left in Qt's pixmap cache: made anew for each dialog, they would add new
+// ones, never asked for again, with every scheme opened or saved.
+TEST_F(DeskFolderTest, QtsFileDialogShownAgainDrawsTheIconPicturesOfTheFirst)
+{
+    QDir().mkpath(Path("files"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAV_HOME"), dir.path());
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/file_dialog_probe"),
+                {QStringLiteral("--icons"), Path("files")});
+    ASSERT_TRUE(probe.waitForFinished(-1));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
+    const QStringList dialogs = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(dialogs.size(), 2);
+    EXPECT_TRUE(dialogs[0].contains(QStringLiteral("backButton="))) << dialogs[0].toStdString();
+    EXPECT_EQ(dialogs[1], dialogs[0]);
+}
+
 // Calls of the library's names so far, from a test build loaded from `path`.
 int CallCount(const QString &path)
 {
