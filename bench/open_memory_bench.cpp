@@ -143,11 +143,21 @@ void Report(const char *label, const Road &road)
                 Mb(last.resident));
 }
 
+// The offscreen platform says at every file dialog shown that it cannot
+// pass on size hints; the figures should not drown in it.
+QtMessageHandler qtMessages = nullptr;
+
+void QuietSizeHints(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints"))) qtMessages(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtMessages = qInstallMessageHandler(QuietSizeHints);
     QTemporaryDir scratch;
     const QString folder = scratch.filePath(QStringLiteral("demo"));
     qputenv("TAV_HOME", folder.toLocal8Bit());
